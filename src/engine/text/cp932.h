@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace y5::text {
+
+// Text inside the program is UTF-8; files exchanged with other programs are CP932 (Windows-31J).
+// Byte rules ("40 bytes") count the CP932 form.
+
+class EncodingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// UTF-8 -> CP932 bytes. Throws EncodingError naming the first character CP932 cannot hold.
+std::string toCp932(std::string_view utf8);
+// CP932 bytes -> UTF-8. Throws EncodingError on bytes that are not valid CP932.
+std::string fromCp932(std::string_view cp932);
+// True when every character of the text can be written in CP932.
+bool fitsCp932(std::string_view utf8);
+// The first character CP932 cannot hold, or empty when the whole text fits.
+std::string firstNonCp932(std::string_view utf8);
+// Length of the CP932 form in bytes (a character CP932 cannot hold counts 2).
+std::size_t cp932Length(std::string_view utf8);
+// The longest leading part of the text whose CP932 form has at most maxBytes bytes; never splits
+// a character (a double-byte character that would straddle the limit is dropped whole).
+std::string cutToBytes(std::string_view utf8, std::size_t maxBytes);
+
+}  // namespace y5::text

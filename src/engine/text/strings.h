@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace y5::text {
+
+// Removes every half-width space and every full-width space (U+3000).
+std::string StripSpaces(std::string_view text);
+// The same, character by character, for UTF-16 text (Qt's QString holds UTF-16).
+std::u16string StripSpacesWide(std::u16string_view text);
+// For double names written "A／B" (U+FF0F): the text's spaces (half-width ones first, then
+// full-width ones, in order) followed by at most 100 CP932 bytes of what follows the first "／".
+// A text without "／" comes back unchanged.
+std::string NameAfterSlash(std::string_view text);
+
+}  // namespace y5::text
