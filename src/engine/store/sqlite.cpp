@@ -1,0 +1,274 @@
+#include "store/sqlite.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace y5::store {
+
+std::string valueText(const Value& v) {
+  if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+  if (auto d = std::get_if<double>(&v)) {
+    if (std::isfinite(*d) && *d == std::trunc(*d) && std::fabs(*d) < 1e15) {
+      return std::to_string(static_cast<std::int64_t>(*d));
+    }
+    return fmt::format("{:.15g}", *d);
+  }
+  if (auto s = std::get_if<std::string>(&v)) return *s;
+  return {};
+}
+
+Value moneyValue(Money m) {
+  if (m.isBlank()) return {};
+  if (m.units() % Money::kScale == 0) return m.wholeYen();
+  return m.toDouble();
+}
+
+Value dateValue(const std::optional<Date>& d) {
+  if (!d) return {};
+  return d->iso();
+}
+
+Value flagValue(const Flag& f) {
+  if (!f) return {};
+  return *f;
+}
+
+Value textValue(std::string_view s) {
+  if (s.empty()) return {};
+  return std::string(s);
+}
+
+std::string quoteId(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+// ---- Statement -------------------------------------------------------------------------------
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+  int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+  if (rc != SQLITE_OK) {
+    throw StoreError(fmt::format("{} [{}]", sqlite3_errmsg(db), sql));
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+
+void Statement::check(int rc) const {
+  if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db_));
+}
+
+Statement& Statement::bind(int index, const Value& v) {
+  if (auto i = std::get_if<std::int64_t>(&v)) return bind(index, *i);
+  if (auto d = std::get_if<double>(&v)) return bind(index, *d);
+  if (auto s = std::get_if<std::string>(&v)) return bind(index, std::string_view(*s));
+  return bindNull(index);
+}
+
+Statement& Statement::bind(int index, std::int64_t v) {
+  check(sqlite3_bind_int64(stmt_, index, v));
+  return *this;
+}
+
+Statement& Statement::bind(int index, double v) {
+  check(sqlite3_bind_double(stmt_, index, v));
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view v) {
+  check(sqlite3_bind_text(stmt_, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+  check(sqlite3_bind_null(stmt_, index));
+  return *this;
+}
+
+bool Statement::step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  std::string msg = sqlite3_errmsg(db_);
+  sqlite3_reset(stmt_);
+  throw StoreError(msg);
+}
+
+void Statement::run() {
+  while (step()) {
+  }
+  sqlite3_reset(stmt_);
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+std::string Statement::columnName(int i) const { return sqlite3_column_name(stmt_, i); }
+std::string Statement::columnDeclType(int i) const {
+  const char* t = sqlite3_column_decltype(stmt_, i);
+  return t ? t : "";
+}
+bool Statement::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+Value Statement::value(int i) const {
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt_, i);
+    case SQLITE_NULL:
+      return {};
+    default:
+      return getText(i);
+  }
+}
+
+std::int64_t Statement::getInt(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+std::optional<std::int64_t> Statement::getOptInt(int i) const {
+  if (isNull(i)) return std::nullopt;
+  return sqlite3_column_int64(stmt_, i);
+}
+
+double Statement::getDouble(int i) const { return sqlite3_column_double(stmt_, i); }
+
+std::string Statement::getText(int i) const {
+  auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  if (!p) return {};
+  return std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+}
+
+Money Statement::getMoney(int i) const {
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_NULL:
+      return Money();
+    case SQLITE_INTEGER:
+      return Money::yen(sqlite3_column_int64(stmt_, i));
+    case SQLITE_FLOAT:
+      return Money::fromDouble(sqlite3_column_double(stmt_, i));
+    default: {
+      auto m = Money::parse(getText(i));
+      return m ? *m : Money();
+    }
+  }
+}
+
+std::optional<Date> Statement::getDate(int i) const {
+  if (isNull(i)) return std::nullopt;
+  return Date::parse(getText(i));
+}
+
+// ---- Database --------------------------------------------------------------------------------
+
+namespace {
+void configure(Database& db, std::string_view schema) {
+  db.exec(fmt::format("PRAGMA {}.journal_mode=DELETE; PRAGMA {}.synchronous=FULL;", schema, schema));
+}
+}  // namespace
+
+Database::Database(const std::filesystem::path& file) {
+  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw StoreError(fmt::format("データベースファイルを開けません: {}（{}）", file.string(), msg));
+  }
+  sqlite3_busy_timeout(db_, 1500);
+  sqlite3_extended_result_codes(db_, 1);
+  try {
+    // Reading the schema fails at once on a damaged or foreign file.
+    scalar("SELECT count(*) FROM main.sqlite_master");
+    configure(*this, "main");
+  } catch (const StoreError& e) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw StoreError(fmt::format("データベースファイルが壊れているか、データベースではありません: {}（{}）",
+                                 file.string(), e.what()));
+  }
+}
+
+Database::~Database() { sqlite3_close(db_); }
+
+void Database::exec(std::string_view sql) {
+  char* err = nullptr;
+  std::string text(sql);
+  int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errmsg(db_);
+    sqlite3_free(err);
+    throw StoreError(fmt::format("{} [{}]", msg, sql.substr(0, 200)));
+  }
+}
+
+Value Database::scalar(std::string_view sql) {
+  Statement st = prepare(sql);
+  if (!st.step()) return {};
+  return st.value(0);
+}
+
+std::int64_t Database::changes() const { return sqlite3_changes64(db_); }
+
+void Database::attach(const std::filesystem::path& file, std::string_view schema) {
+  if (isAttached(schema)) detach(schema);
+  Statement st = prepare(fmt::format("ATTACH DATABASE ?1 AS {}", quoteId(schema)));
+  st.bind(1, file.string());
+  try {
+    st.run();
+  } catch (const StoreError& e) {
+    throw StoreError(fmt::format("データベースファイルを開けません: {}（{}）", file.string(), e.what()));
+  }
+  try {
+    scalar(fmt::format("SELECT count(*) FROM {}.sqlite_master", quoteId(schema)));
+    configure(*this, quoteId(schema));
+  } catch (const StoreError& e) {
+    detach(schema);
+    throw StoreError(fmt::format("データベースファイルが壊れているか、データベースではありません: {}（{}）",
+                                 file.string(), e.what()));
+  }
+}
+
+void Database::detach(std::string_view schema) { exec(fmt::format("DETACH DATABASE {}", quoteId(schema))); }
+
+bool Database::isAttached(std::string_view schema) {
+  Statement st = prepare("SELECT 1 FROM pragma_database_list WHERE name = ?1");
+  st.bind(1, schema);
+  return st.step();
+}
+
+// ---- Transaction -----------------------------------------------------------------------------
+
+Transaction::Transaction(Database& db) : db_(db) {
+  static std::atomic<int> counter{0};
+  name_ = "y5_tx" + std::to_string(++counter);
+  db_.exec("SAVEPOINT " + name_);
+}
+
+Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    db_.exec("ROLLBACK TO " + name_ + "; RELEASE " + name_);
+  } catch (...) {
+    // A failed rollback leaves SQLite's own recovery to the journal; nothing more to do here.
+  }
+}
+
+void Transaction::commit() {
+  db_.exec("RELEASE " + name_);
+  done_ = true;
+}
+
+}  // namespace y5::store

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ask.h"
+#include "store/store.h"
+
+namespace y5::store {
+
+// A table, or the rows of it that a fixed filter selects. `where` is SQL text written in the code
+// (never typed by a user) with ?1, ?2 ... bound from `params`.
+struct TableRef {
+  Folder folder = Folder::Data;
+  std::string name;
+  std::string where;
+  std::vector<Value> params;
+  std::string orderBy;  // SQL text; empty keeps the stored order
+
+  bool filtered() const { return !where.empty(); }
+  // SELECT <columns> FROM the table [WHERE ...] [ORDER BY ...]
+  std::string selectSql(const Store& store, const std::string& columns = "*") const;
+  void bindParams(Statement& st, int first = 1) const;
+};
+
+// Appends one row given as values in field order (missing trailing values are NULL); each value is
+// checked against its field first. Throws FieldError naming the field.
+void insertRow(Store& store, Folder f, const TableDef& def, const std::vector<Value>& values);
+
+// Copies every row of `source` into `target` field by field by position, as text. The target table
+// is created with the source's layout when it does not exist. Modes: 0 overwrites the target's one
+// row (a one-row table such as the header; an empty target gets its first row); 1, 2, 3 update the
+// target row whose first 1, 2 or 3 fields equal the source row's, or append it. One transaction.
+void CopyTableInto(Store& store, const TableRef& source, Folder targetFolder, const std::string& target, int mode);
+
+// Rebuilds `oldName` in the layout `newDef` (whose name is the temporary one, such as "Head$"):
+// copies each row's fields by name as text (a row that cannot be stored is skipped), then drops the
+// old table and gives the new one the old name, with the new layout's indexes. One transaction.
+void RebuildByCopy(Store& store, Folder f, const std::string& oldName, const TableDef& newDef);
+
+// Appends every row of `source` to `target`, copying the fields whose names both have, as text. A
+// field that cannot be copied is reported by its name and left empty; copying goes on.
+void CopyRowsByName(Store& store, Folder f, const std::string& source, const std::string& target, Ask& ask);
+
+}  // namespace y5::store

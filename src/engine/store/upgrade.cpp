@@ -1,0 +1,143 @@
+#include "store/upgrade.h"
+
+#include <fmt/format.h>
+
+#include "store/field_value.h"
+#include "store/table_copy.h"
+#include "text/comma_text.h"
+
+namespace y5::store {
+
+namespace {
+
+const std::vector<TableDef>& tablesOf(Folder f) {
+  return f == Folder::Program ? catalogue::programTables()
+         : f == Folder::Data  ? catalogue::dataTables()
+                              : catalogue::workTables();
+}
+
+bool hasField(Store& store, Folder f, std::string_view table, std::string_view field) {
+  return store.field(f, table, field).has_value();
+}
+
+bool fieldHasSize(Store& store, Folder f, std::string_view table, std::string_view field, int size) {
+  auto fd = store.field(f, table, field);
+  return fd && fd->size == size;
+}
+
+// Renames `table` to "XXXX", recreates it from the folder's script and copies the rows back by
+// name, in one transaction: when anything fails the old table keeps its name and rows. "XXXX"
+// stays in the folder after success.
+void rebuildThroughXXXX(Store& store, Folder f, const std::string& table, Ask& ask) {
+  Transaction tx(store.db());
+  store.drop(f, "XXXX");
+  store.rename(f, table, "XXXX");
+  RunFolderScript(store, f);
+  CopyRowsByName(store, f, "XXXX", table, ask);
+  tx.commit();
+}
+
+}  // namespace
+
+void RunFolderScript(Store& store, Folder f) {
+  for (const TableDef& t : tablesOf(f)) {
+    store.db().exec(t.createSql(schemaOf(f)));
+    for (const std::string& ix : t.indexSql(schemaOf(f))) {
+      try {
+        store.db().exec(ix);
+      } catch (const StoreError&) {
+        // A table of an older layout may lack an indexed field; its rebuild adds the index.
+      }
+    }
+  }
+}
+
+const std::vector<std::string>& SyohizeiSeed() {
+  static const std::vector<std::string> seed = {
+      R"(0,"非課税科目",1.05,0,105,4,25,100)",         R"(1,"課税科目",1.05,1,105,4,25,100)",
+      R"(2,"課税個別対応科目",1.05,2,105,4,25,100)",   R"(3,"使途特定の特定収入",1.05,3,105,4,25,100)",
+      R"(4,"使途不特定の特定収入",1.05,4,105,4,25,100)", R"(10,"非課税科目",1.08,0,108,6.3,17,63)",
+      R"(11,"課税科目",1.08,1,108,6.3,17,63)",         R"(12,"課税個別対応科目",1.08,2,108,6.3,17,63)",
+      R"(13,"使途特定の特定収入",1.08,3,108,6.3,17,63)", R"(14,"使途不特定の特定収入",1.08,4,108,6.3,17,63)",
+      R"(20,"非課税科目",1.1,0,110,7.8,22,78)",         R"(21,"課税科目",1.1,1,110,7.8,22,78)",
+      R"(22,"課税個別対応科目",1.1,2,110,7.8,22,78)",   R"(23,"使途特定の特定収入",1.1,3,110,7.8,22,78)",
+      R"(24,"使途不特定の特定収入",1.1,4,110,7.8,22,78)",
+  };
+  return seed;
+}
+
+void UpgradeProgramFolder(Store& store, Ask&) {
+  const Folder f = Folder::Program;
+  store.create(f, catalogue::programTable("HeadM"));
+  store.create(f, catalogue::programRegistNarrow());
+  if (!hasField(store, f, "HeadM", "PathName3")) {
+    store.db().exec(R"(ALTER TABLE "main"."HeadM" ADD "PathName3" CHARACTER(100))");
+  }
+  if (fieldHasSize(store, f, "Regist", "S1", 50)) {
+    RebuildByCopy(store, f, "Regist", catalogue::programTable("Regist").renamed("Regist$"));
+  }
+  if (!store.tableExists(f, "PathRec")) store.create(f, catalogue::programTable("PathRec"));
+}
+
+void UpgradeDataFolder(Store& store, Ask& ask) {
+  const Folder f = Folder::Data;
+  for (const char* t : {"kamoku", "kamoku2", "Mkamoku", "Mkamoku2", "hojokamoku", "Mhojokamoku", "head", "denpyou1",
+                        "BUMON", "kariire", "syohizei"}) {
+    if (!store.tableExists(f, t)) {
+      RunFolderScript(store, f);
+      break;
+    }
+  }
+  if (fieldHasSize(store, f, "Head", "職印１", 6)) {
+    RebuildByCopy(store, f, "Head", catalogue::workTable("Head").renamed("Head$"));
+  }
+  if (fieldHasSize(store, f, "BUMON", "Path", 50)) {
+    RebuildByCopy(store, f, "BUMON", catalogue::dataBumonNarrow());
+  }
+  if (!hasField(store, f, "Mkamoku", "前年実績")) {
+    Transaction tx(store.db());
+    store.db().exec(R"(ALTER TABLE "data"."Mkamoku" ADD "前年実績" MONEY)");
+    store.db().exec(R"(ALTER TABLE "data"."Mkamoku" ADD "差異２" MONEY)");
+    store.db().exec(R"(ALTER TABLE "data"."Mkamoku" ADD "実績比" FLOAT)");
+    tx.commit();
+  }
+  if (!hasField(store, f, "kamoku", "B01")) {
+    Transaction tx(store.db());
+    for (int i = 0; i <= 25; ++i) store.db().exec(fmt::format(R"(ALTER TABLE "data"."kamoku" ADD "B{:02}" Integer)", i));
+    tx.commit();
+  }
+  if (!hasField(store, f, "kamoku2", "FlgI")) {
+    RebuildByCopy(store, f, "kamoku2", catalogue::dataTable("kamoku2").renamed("kamoku2$$"));
+  }
+  if (!hasField(store, f, "BUMON", "F4")) rebuildThroughXXXX(store, f, "BUMON", ask);
+  if (store.isEmpty(f, "syohizei")) {
+    const TableDef& def = catalogue::dataTable("syohizei");
+    Transaction tx(store.db());
+    for (const std::string& line : SyohizeiSeed()) {
+      auto items = text::SplitCommaText(line);
+      std::vector<Value> values;
+      for (std::size_t i = 0; i < items.size(); ++i) values.push_back(parseFieldText(def.fields[i], items[i]));
+      insertRow(store, f, def, values);
+    }
+    tx.commit();
+  }
+}
+
+void UpgradeWorkFolder(Store& store, Ask& ask) {
+  const Folder f = Folder::Work;
+  RunFolderScript(store, f);
+  if (!hasField(store, f, "kamoku", "前年実績") || hasField(store, f, "kamoku", "B00")) {
+    rebuildThroughXXXX(store, f, "kamoku", ask);
+  }
+  if (!hasField(store, f, "TEKIYOU", "BMNFlg")) {
+    store.db().exec(R"(ALTER TABLE "work"."TEKIYOU" ADD "BMNFlg" SMALLINT)");
+  }
+  if (fieldHasSize(store, f, "Head", "職印１", 6)) {
+    RebuildByCopy(store, f, "Head", catalogue::workTable("Head").renamed("Head$"));
+  }
+  if (fieldHasSize(store, f, "Head", "法人名", 40)) {
+    RebuildByCopy(store, f, "Head", catalogue::workTable("Head").renamed("Head$"));
+  }
+}
+
+}  // namespace y5::store
