@@ -1,0 +1,171 @@
+#include "report/sheet_export.h"
+
+#include <fmt/format.h>
+#include <xlsxwriter.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "text/csv.h"
+
+namespace y5::report {
+namespace {
+
+constexpr std::size_t kMaxSheetName = 31;
+
+std::vector<int> FieldIndexes(const Sheet& sheet, const Fields& fields) {
+  std::vector<int> idx;
+  for (const auto& c : sheet.columns) idx.push_back(fields.at(c.field));
+  return idx;
+}
+
+double NumberOf(const Value& v) {
+  if (auto* m = std::get_if<Money>(&v)) return m->toDouble();
+  if (auto* d = std::get_if<double>(&v)) return *d;
+  if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+  return 0;
+}
+
+bool IsNumber(const Value& v) {
+  return std::holds_alternative<Money>(v) || std::holds_alternative<double>(v) ||
+         std::holds_alternative<std::int64_t>(v);
+}
+
+struct WorkbookCloser {
+  void operator()(lxw_workbook* wb) const { workbook_close(wb); }
+};
+
+void Check(lxw_error err, const std::filesystem::path& path) {
+  if (err != LXW_NO_ERROR) {
+    throw std::runtime_error(
+        fmt::format("cannot write the spreadsheet {}: {}", path.string(), lxw_strerror(err)));
+  }
+}
+
+}  // namespace
+
+std::vector<SheetColumn> SheetColumnsOf(const std::vector<TableColumn>& columns) {
+  std::vector<SheetColumn> out;
+  for (const auto& c : columns) {
+    SheetColumn s;
+    for (const auto& h : c.headings) {
+      if (h.empty()) continue;
+      if (!s.heading.empty()) s.heading += ' ';
+      s.heading += h;
+    }
+    s.field = c.field;
+    switch (c.format.kind) {
+      case Format::Kind::Number:
+      case Format::Kind::NumberN:
+        s.kind = SheetKind::Amount;
+        break;
+      case Format::Kind::Date:
+        s.kind = SheetKind::Date;
+        break;
+      case Format::Kind::Plain:
+        s.kind = SheetKind::Text;
+        break;
+    }
+    s.width = c.width / 2.2;  // about 2.2 mm per character of the default font
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::string SafeSheetName(std::string_view name) {
+  std::string out;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < name.size() && chars < kMaxSheetName;) {
+    auto b = static_cast<unsigned char>(name[i]);
+    std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : 4;
+    len = std::min(len, name.size() - i);
+    std::string_view ch = name.substr(i, len);
+    if (len == 1 && std::string_view("[]:*?/\\").find(ch[0]) != std::string_view::npos) {
+      out += '_';
+    } else {
+      out += ch;
+    }
+    i += len;
+    ++chars;
+  }
+  // A leading or trailing apostrophe is refused as well.
+  if (!out.empty() && out.front() == '\'') out.front() = '_';
+  if (!out.empty() && out.back() == '\'') out.back() = '_';
+  return out.empty() ? "Sheet1" : out;
+}
+
+void WriteXlsx(const Sheet& sheet, RowSource& rows, const std::filesystem::path& path) {
+  auto idx = FieldIndexes(sheet, rows.fields());
+  std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(path.string().c_str()));
+  if (!wb) throw std::runtime_error("cannot create the spreadsheet " + path.string());
+  std::string name = SafeSheetName(sheet.name);
+  lxw_worksheet* ws = workbook_add_worksheet(wb.get(), name.c_str());
+  if (!ws) throw std::runtime_error("cannot add the worksheet " + name + " to " + path.string());
+
+  lxw_format* head = workbook_add_format(wb.get());
+  format_set_bold(head);
+  format_set_align(head, LXW_ALIGN_CENTER);
+  lxw_format* amount = workbook_add_format(wb.get());
+  format_set_num_format(amount, "#,##0");
+  lxw_format* date = workbook_add_format(wb.get());
+  format_set_num_format(date, "yyyy/mm/dd");
+
+  for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+    const auto& col = sheet.columns[c];
+    auto cc = static_cast<lxw_col_t>(c);
+    if (col.width > 0) Check(worksheet_set_column(ws, cc, cc, col.width, nullptr), path);
+    Check(worksheet_write_string(ws, 0, cc, col.heading.c_str(), head), path);
+  }
+  lxw_row_t r = 1;
+  rows.rewind();
+  while (const Row* row = rows.next()) {
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+      const Value& v = (*row)[static_cast<std::size_t>(idx[c])];
+      if (IsBlank(v)) continue;
+      auto cc = static_cast<lxw_col_t>(c);
+      const auto kind = sheet.columns[c].kind;
+      if ((kind == SheetKind::Amount || kind == SheetKind::Number) && IsNumber(v)) {
+        Check(worksheet_write_number(ws, r, cc, NumberOf(v), kind == SheetKind::Amount ? amount : nullptr),
+              path);
+      } else if (auto* d = std::get_if<Date>(&v)) {
+        lxw_datetime dt{d->year(), d->month(), d->day(), 0, 0, 0};
+        Check(worksheet_write_datetime(ws, r, cc, &dt, date), path);
+      } else if (IsNumber(v)) {
+        Check(worksheet_write_number(ws, r, cc, NumberOf(v), nullptr), path);
+      } else {
+        Check(worksheet_write_string(ws, r, cc, FormatValue(v, {}).c_str(), nullptr), path);
+      }
+    }
+    ++r;
+  }
+  Check(workbook_close(wb.release()), path);
+}
+
+void WriteCsv(const Sheet& sheet, RowSource& rows, const std::filesystem::path& path, bool header) {
+  auto idx = FieldIndexes(sheet, rows.fields());
+  text::CsvWriter csv;
+  if (header) {
+    std::vector<text::CsvValue> line;
+    for (const auto& c : sheet.columns) line.push_back(text::CsvValue::quote(c.heading));
+    csv.addLine(line);
+  }
+  rows.rewind();
+  std::vector<text::CsvValue> line;
+  while (const Row* row = rows.next()) {
+    line.clear();
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+      const Value& v = (*row)[static_cast<std::size_t>(idx[c])];
+      if (auto* d = std::get_if<Date>(&v)) {
+        line.push_back(text::CsvValue::quote(d->slash()));
+      } else if (IsNumber(v)) {
+        line.push_back(text::CsvValue::bare(FormatValue(v, {})));
+      } else {
+        line.push_back(text::CsvValue::quote(FormatValue(v, {})));
+      }
+    }
+    csv.addLine(line);
+  }
+  csv.save(path);
+}
+
+}  // namespace y5::report
