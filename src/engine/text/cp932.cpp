@@ -1,0 +1,179 @@
+#include "text/cp932.h"
+
+#include <fmt/format.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace y5::text {
+namespace {
+
+// ICU's "windows-31j" maps 0x8160/0x815F/0x817C to U+FF5E/U+FF3C/U+FF0D as Windows does (not to
+// U+301C/U+005C/U+2212 as plain Shift_JIS tables do). Fallbacks are off and both directions stop at
+// the first unmappable character: a character is written exactly or refused, never replaced.
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+UConverter* converter() {
+  thread_local std::unique_ptr<UConverter, ConverterCloser> cnv = [] {
+    UErrorCode err = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> c(ucnv_open("windows-31j", &err));
+    if (U_FAILURE(err)) {
+      throw EncodingError(fmt::format("the CP932 converter is not available: {}", u_errorName(err)));
+    }
+    ucnv_setFallback(c.get(), false);
+    ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    if (U_FAILURE(err)) {
+      throw EncodingError(fmt::format("the CP932 converter cannot be set up: {}", u_errorName(err)));
+    }
+    return c;
+  }();
+  return cnv.get();
+}
+
+// Walks UTF-8 text one character at a time. `cp` is negative for a malformed sequence.
+struct Utf8Char {
+  std::size_t begin, end;
+  UChar32 cp;
+};
+
+template <typename F>
+void forEachChar(std::string_view utf8, F&& f) {
+  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+  int32_t length = static_cast<int32_t>(utf8.size());
+  int32_t i = 0;
+  while (i < length) {
+    int32_t begin = i;
+    UChar32 cp;
+    U8_NEXT(s, i, length, cp);
+    if (!f(Utf8Char{static_cast<std::size_t>(begin), static_cast<std::size_t>(i), cp})) return;
+  }
+}
+
+// The CP932 bytes of one code point, or 0 when CP932 has no such character.
+int encodeChar(UChar32 cp, char out[4]) {
+  if (cp < 0) return 0;
+  if (cp < 0x80) {  // identical in CP932, including 0x5C and 0x7E
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  UChar u[2];
+  int32_t ulen = 0;
+  U16_APPEND_UNSAFE(u, ulen, cp);  // cp is a valid code point here
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = ucnv_fromUChars(converter(), out, 4, u, ulen, &err);
+  if (U_FAILURE(err) || n <= 0) return 0;
+  return n;
+}
+
+std::string describe(const Utf8Char& c, std::string_view utf8) {
+  if (c.cp < 0) return fmt::format("bytes that are not UTF-8 at byte {}", c.begin + 1);
+  return fmt::format("\"{}\" (U+{:04X})", utf8.substr(c.begin, c.end - c.begin), c.cp);
+}
+
+}  // namespace
+
+std::string toCp932(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  forEachChar(utf8, [&](const Utf8Char& c) {
+    char bytes[4];
+    int n = encodeChar(c.cp, bytes);
+    if (n == 0) {
+      throw EncodingError(
+          c.cp < 0 ? fmt::format("the text has {}", describe(c, utf8))
+                   : fmt::format("the character {} cannot be written in CP932", describe(c, utf8)));
+    }
+    out.append(bytes, static_cast<std::size_t>(n));
+    return true;
+  });
+  return out;
+}
+
+std::string fromCp932(std::string_view cp932) {
+  UConverter* cnv = converter();
+  ucnv_resetToUnicode(cnv);
+  std::u16string wide(cp932.size() + 1, u'\0');
+  const char* src = cp932.data();
+  const char* srcEnd = src + cp932.size();
+  UChar* dst = reinterpret_cast<UChar*>(wide.data());
+  UChar* dstEnd = dst + wide.size();
+  UErrorCode err = U_ZERO_ERROR;
+  // Each CP932 byte gives at most one UTF-16 unit, so one call converts everything.
+  ucnv_toUnicode(cnv, &dst, dstEnd, &src, srcEnd, nullptr, true, &err);
+  if (U_FAILURE(err)) {
+    char bad[8];
+    int8_t badLen = sizeof bad;
+    UErrorCode err2 = U_ZERO_ERROR;
+    ucnv_getInvalidChars(cnv, bad, &badLen, &err2);
+    if (U_FAILURE(err2)) badLen = 0;
+    std::string hex;
+    for (int8_t i = 0; i < badLen; ++i) {
+      hex += fmt::format("{}{:02X}", i ? " " : "", static_cast<unsigned char>(bad[i]));
+    }
+    std::size_t offset = static_cast<std::size_t>(src - cp932.data()) - static_cast<std::size_t>(badLen);
+    ucnv_resetToUnicode(cnv);
+    throw EncodingError(fmt::format("bytes {} at byte {} are not CP932", hex, offset + 1));
+  }
+  wide.resize(static_cast<std::size_t>(dst - reinterpret_cast<UChar*>(wide.data())));
+
+  std::string out;
+  out.reserve(wide.size() * 3);
+  for (std::size_t i = 0; i < wide.size();) {
+    UChar32 cp;
+    U16_NEXT(wide.data(), i, wide.size(), cp);
+    char buf[4];
+    int32_t n = 0;
+    U8_APPEND_UNSAFE(reinterpret_cast<uint8_t*>(buf), n, cp);
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+bool fitsCp932(std::string_view utf8) {
+  return firstNonCp932(utf8).empty();
+}
+
+std::string firstNonCp932(std::string_view utf8) {
+  std::string found;
+  forEachChar(utf8, [&](const Utf8Char& c) {
+    char bytes[4];
+    if (encodeChar(c.cp, bytes) != 0) return true;
+    // A malformed sequence is named by the replacement character so that the result stays UTF-8.
+    found = c.cp < 0 ? std::string("\xEF\xBF\xBD") : std::string(utf8.substr(c.begin, c.end - c.begin));
+    return false;
+  });
+  return found;
+}
+
+std::size_t cp932Length(std::string_view utf8) {
+  std::size_t total = 0;
+  forEachChar(utf8, [&](const Utf8Char& c) {
+    char bytes[4];
+    int n = encodeChar(c.cp, bytes);
+    total += n == 0 ? 2 : static_cast<std::size_t>(n);
+    return true;
+  });
+  return total;
+}
+
+std::string cutToBytes(std::string_view utf8, std::size_t maxBytes) {
+  std::size_t total = 0;
+  std::size_t end = 0;
+  forEachChar(utf8, [&](const Utf8Char& c) {
+    char bytes[4];
+    int n = encodeChar(c.cp, bytes);
+    total += n == 0 ? 2 : static_cast<std::size_t>(n);
+    if (total > maxBytes) return false;
+    end = c.end;
+    return true;
+  });
+  return std::string(utf8.substr(0, end));
+}
+
+}  // namespace y5::text

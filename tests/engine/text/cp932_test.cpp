@@ -1,0 +1,106 @@
+#include "text/cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace y5::text {
+namespace {
+
+std::string bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int c : b) s += static_cast<char>(c);
+  return s;
+}
+
+TEST(Cp932, MapsCharactersTheWayWindowsDoes) {
+  struct Case {
+    const char* utf8;
+    std::string cp932;
+  } cases[] = {
+      {"A\\~", "A\\~"},             // 0x5C and 0x7E stay ASCII
+      {"～", bytes({0x81, 0x60})},  // U+FF5E, not the wave dash
+      {"＼", bytes({0x81, 0x5F})},  // U+FF3C
+      {"－", bytes({0x81, 0x7C})},  // U+FF0D, not the minus sign
+      {"∥", bytes({0x81, 0x61})},   // U+2225
+      {"￢", bytes({0x81, 0xCA})},  // U+FFE2
+      {"￤", bytes({0xFA, 0x55})},  // U+FFE4
+      {"①", bytes({0x87, 0x40})},   // NEC special characters
+      {"ｱ", bytes({0xB1})},         // half-width katakana
+      {"給料", bytes({0x8B, 0x8B, 0x97, 0xBF})},
+      {"\xEE\x80\x80", bytes({0xF0, 0x40})},  // U+E000, first user-defined character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(toCp932(c.utf8), c.cp932) << c.utf8;
+    EXPECT_EQ(fromCp932(c.cp932), c.utf8) << c.utf8;
+  }
+  // NEC-selected IBM extensions read as the same character as the IBM extensions.
+  EXPECT_EQ(fromCp932(bytes({0xED, 0x40})), "纊");
+  EXPECT_EQ(toCp932("纊"), bytes({0xFA, 0x5C}));
+}
+
+TEST(Cp932, RefusesWhatItCannotHoldInsteadOfSubstituting) {
+  // Look-alikes that other tables map to 0x8160/0x815F/0x817C, and characters outside CP932.
+  for (const char* text : {"〜", "‖", "−", "¥", "‾", "¦", "¬", "🍣", "𠮷", "é"}) {
+    std::string line = std::string("摘要") + text + "x";
+    EXPECT_FALSE(fitsCp932(line)) << text;
+    EXPECT_EQ(firstNonCp932(line), text);
+    try {
+      toCp932(line);
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const EncodingError& e) {
+      EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(fitsCp932("普通預金　①～"));
+  EXPECT_EQ(firstNonCp932("普通預金"), "");
+  EXPECT_THROW(toCp932("a\xFF"), EncodingError);
+  EXPECT_FALSE(fitsCp932("a\xC3"));
+}
+
+TEST(Cp932, RefusesBytesThatAreNotCp932) {
+  struct Case {
+    std::string in;
+    const char* where;
+  } cases[] = {
+      {bytes({'a', 0x80}), "at byte 2"},
+      {bytes({'a', 'b', 0xA0}), "at byte 3"},
+      {bytes({0xFF}), "at byte 1"},
+      {bytes({0x85, 0x40}), "at byte 1"},       // unassigned double-byte code
+      {bytes({'x', 0x81, 0x20}), "at byte 2"},  // lead byte without a trail byte
+      {bytes({'x', 0x81}), "at byte 2"},        // cut off at the end
+  };
+  for (const Case& c : cases) {
+    try {
+      fromCp932(c.in);
+      ADD_FAILURE() << "no error for case " << c.where;
+    } catch (const EncodingError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+    }
+  }
+  // The converter is usable again after an error.
+  EXPECT_EQ(fromCp932(bytes({0x82, 0xA0})), "あ");
+}
+
+TEST(Cp932, LengthAndCutCountCp932Bytes) {
+  struct Case {
+    const char* text;
+    std::size_t length;
+    std::size_t max;
+    const char* cut;
+  } cases[] = {
+      {"", 0, 5, ""},           {"abc", 3, 2, "ab"},
+      {"ｱｲｳ", 3, 2, "ｱｲ"},                             // half-width katakana: one byte each, three in UTF-8
+      {"a給料", 5, 4, "a給"},   {"a給料", 5, 2, "a"},  // the lead byte of 給 would be byte 2: dropped whole
+      {"a給料", 5, 5, "a給料"}, {"a給料", 5, 100, "a給料"},
+      {"給料", 4, 1, ""},       {"a🍣b", 4, 2, "a"},  // refused characters count two
+      {"a🍣b", 4, 3, "a🍣"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cp932Length(c.text), c.length) << c.text;
+    EXPECT_EQ(cutToBytes(c.text, c.max), c.cut) << c.text << " to " << c.max;
+  }
+}
+
+}  // namespace
+}  // namespace y5::text
