@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 libicu-dev libfmt-dev libsodium-dev libxlsxwriter-dev
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipaexfont poppler-utils hyperfine
+  fonts-ipaexfont poppler-utils hyperfine unzip
 )
 
 missing=()

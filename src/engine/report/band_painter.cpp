@@ -82,6 +82,10 @@ CellLines LinesOf(const Cell& cell, const CellLook& look, const std::string& tex
 }
 
 void AddFrame(const RectMm& r, unsigned sides, double width, Page& page) {
+  if (sides == kAllSides) {  // one item instead of four lines: grids have many cells
+    page.items.emplace_back(BoxItem{r, std::nullopt, width});
+    return;
+  }
   if (sides & kTop) page.items.emplace_back(LineItem{r.x, r.y, r.right(), r.y, width});
   if (sides & kBottom) page.items.emplace_back(LineItem{r.x, r.bottom(), r.right(), r.bottom(), width});
   if (sides & kLeft) page.items.emplace_back(LineItem{r.x, r.y, r.x, r.bottom(), width});
