@@ -1,1 +1,95 @@
-int main() { return 0; }
+// y5cli: batch entry points over the engine. Exit 0 on success, 2 with a usage line for bad
+// arguments, 1 with a one-line message on stderr for anything else.
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+
+namespace y5::cli {
+
+Args::Args(const std::vector<std::string>& args, const std::vector<std::string>& known) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool ok = a.rfind("--", 0) == 0;
+    std::string name = ok ? a.substr(2) : a;
+    ok = ok && std::find(known.begin(), known.end(), name) != known.end();
+    if (!ok) throw UsageError("unknown argument: " + a);
+    if (i + 1 >= args.size()) throw UsageError("missing value for " + a);
+    values_[name] = args[++i];
+  }
+}
+
+std::optional<std::string> Args::get(const std::string& name) const {
+  auto it = values_.find(name);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Args::require(const std::string& name) const {
+  auto v = get(name);
+  if (!v) throw UsageError("missing --" + name);
+  return *v;
+}
+
+int Args::integer(const std::string& name, int lo, int hi) const {
+  std::string v = require(name);
+  std::size_t used = 0;
+  int n = 0;
+  try {
+    n = std::stoi(v, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != v.size() || v.empty() || n < lo || n > hi) {
+    throw UsageError("--" + name + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  }
+  return n;
+}
+
+namespace {
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> list = {
+      {"init", "y5cli init [--home DIR] [--data DIR]", {"home", "data"}, RunInit},
+      {"build-division", "y5cli build-division [--home DIR] --division N", {"home", "division"}, RunBuildDivision},
+  };
+  return list;
+}
+
+void printUsage() {
+  std::fprintf(stderr, "usage:\n");
+  for (const Command& c : commands()) std::fprintf(stderr, "  %s\n", c.usage);
+}
+
+}  // namespace
+}  // namespace y5::cli
+
+int main(int argc, char** argv) {
+  using namespace y5::cli;
+  if (argc < 2) {
+    printUsage();
+    return 2;
+  }
+  std::string name = argv[1];
+  for (const Command& c : commands()) {
+    if (name != c.name) continue;
+    try {
+      return c.run(Args(std::vector<std::string>(argv + 2, argv + argc), c.options));
+    } catch (const UsageError& e) {
+      std::fprintf(stderr, "%s\nusage: %s\n", e.what(), c.usage);
+      return 2;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    } catch (...) {
+      std::fprintf(stderr, "unexpected failure\n");
+      return 1;
+    }
+  }
+  std::fprintf(stderr, "unknown command: %s\n", name.c_str());
+  printUsage();
+  return 2;
+}

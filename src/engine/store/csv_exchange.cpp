@@ -93,8 +93,12 @@ int ImportCsv(Store& store, const fs::path& path, const TableRef& table, int mod
     table.bindParams(del);
     del.run();
   }
+  // The filter's own parameters come first (?1 ...), the key values after them.
+  const std::size_t p = table.params.size();
   std::string find = fmt::format("SELECT rowid FROM {} WHERE ", target);
-  for (std::size_t k = 0; k < keys; ++k) find += fmt::format("{}{} IS ?", k ? " AND " : "", quoteId(def.fields[k].name));
+  for (std::size_t k = 0; k < keys; ++k) {
+    find += fmt::format("{}{} IS ?{}", k ? " AND " : "", quoteId(def.fields[k].name), p + k + 1);
+  }
   if (table.filtered()) find += " AND (" + table.where + ")";
 
   int stored = 0;
@@ -128,8 +132,8 @@ int ImportCsv(Store& store, const fs::path& path, const TableRef& table, int mod
     if (mode > 0) {
       if (items.size() < keys) throw CsvImportError(fmt::format("{}行目: キーの項目がありません。", lineNo));
       Statement look = store.db().prepare(find);
-      for (std::size_t k = 0; k < keys; ++k) look.bind(static_cast<int>(k) + 1, values[k - first].second);
-      table.bindParams(look, static_cast<int>(keys) + 1);
+      table.bindParams(look);
+      for (std::size_t k = first; k < keys; ++k) look.bind(static_cast<int>(p + k) + 1, values[k - first].second);
       if (look.step()) rowid = look.getInt(0);
       if (!rowid && table.filtered()) continue;
     }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace y5::cli {
+
+// Bad arguments: the program prints the usage line and exits 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "--name value" options of one command.
+class Args {
+ public:
+  Args(const std::vector<std::string>& args, const std::vector<std::string>& known);
+  std::optional<std::string> get(const std::string& name) const;
+  std::string require(const std::string& name) const;
+  int integer(const std::string& name, int lo, int hi) const;  // required, within lo..hi
+
+ private:
+  std::map<std::string, std::string> values_;
+};
+
+struct Command {
+  const char* name;
+  const char* usage;
+  std::vector<std::string> options;
+  int (*run)(const Args& args);
+};
+
+int RunInit(const Args& args);
+int RunBuildDivision(const Args& args);
+
+}  // namespace y5::cli

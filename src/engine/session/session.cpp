@@ -1,0 +1,18 @@
+#include "session/session.h"
+
+namespace y5::session {
+
+Session::Session(std::filesystem::path programFolder)
+    : programFolder_(std::move(programFolder)), store_(std::make_unique<store::Store>(programFolder_)) {}
+
+void Reconnect(Session& s) {
+  using store::Folder;
+  s.store().detach(Folder::Data);
+  s.store().detach(Folder::Work);
+  if (!s.dataFolder.empty() && std::filesystem::is_directory(s.dataFolder)) s.store().attach(Folder::Data, s.dataFolder);
+  if (std::filesystem::is_directory(s.workFolder())) s.store().attach(Folder::Work, s.workFolder());
+  s.adjustmentOption = 0;
+  s.unsettledOption = 0;
+}
+
+}  // namespace y5::session

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "fixtures/temp_dir.h"
+#include "store/sqlite.h"
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out;  // stdout and stderr together
+};
+
+Result run(const std::string& args) {
+  std::string cmd = std::string(Y5_CLI_PATH) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  Result r{-1, {}};
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+TEST(Cli, InitMakesTheFoldersAndASecondRunChangesNothing) {
+  y5::testing::TempDir dir;
+  auto home = dir / "home";
+  Result first = run("init --home " + quoted(home) + " --data data");
+  ASSERT_EQ(first.code, 0) << first.out;
+  EXPECT_EQ(first.out, "program folder: " + home.string() + "\ndata folder: " + (home / "data").string() +
+                           "\nwork folder: " + (home / "WKData").string() + "\n");
+  auto snapshot = [&] {
+    std::string all;
+    for (auto [file, table] : {std::pair{home / "program.sqlite3", "HeadM"}, {home / "data" / "data.sqlite3", "BUMON"},
+                               {home / "WKData" / "work.sqlite3", "kamoku"}}) {
+      y5::store::Database db(file);
+      auto st = db.prepare("SELECT name, sql FROM sqlite_master ORDER BY name");
+      while (st.step()) all += st.getText(0) + st.getText(1);
+      all += y5::store::valueText(db.scalar(std::string("SELECT count(*) FROM \"") + table + "\""));
+    }
+    return all;
+  };
+  std::string before = snapshot();
+  Result second = run("init --home " + quoted(home));  // the data folder comes from the program folder now
+  ASSERT_EQ(second.code, 0) << second.out;
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST(Cli, BadArgumentsAndUnusableFolders) {
+  y5::testing::TempDir dir;
+  EXPECT_EQ(run("").code, 2);
+  EXPECT_EQ(run("frobnicate").code, 2);
+  Result r = run("init --home " + quoted(dir / "h") + " --bogus 1");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.out.find("usage: y5cli init"), std::string::npos);
+  EXPECT_EQ(run("build-division --home " + quoted(dir / "h") + " --division 21").code, 2);
+  EXPECT_EQ(run("build-division --home " + quoted(dir / "h") + " --division x").code, 2);
+
+  std::ofstream(dir / "file") << "not a folder";
+  r = run("init --home " + quoted(dir / "h") + " --data " + quoted(dir / "file"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "データパス名が不正ですので、データパス名の設定で確認してください。　\n");
+
+  std::filesystem::create_directories(dir / "bad");
+  std::ofstream(dir / "bad" / "program.sqlite3") << "garbage garbage garbage garbage garbage garbage garbage";
+  r = run("init --home " + quoted(dir / "bad"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+
+  r = run("build-division --home " + quoted(dir / "missing") + " --division 1");
+  EXPECT_EQ(r.code, 1);
+}
+
+TEST(Cli, BuildDivisionWritesTheDivisionsVoucherView) {
+  y5::testing::TempDir dir;
+  auto home = dir / "home";
+  ASSERT_EQ(run("init --home " + quoted(home) + " --data data").code, 0);
+  {
+    y5::store::Database db(home / "data" / "data.sqlite3");
+    db.exec(R"(INSERT INTO "kamoku" ("code", "FlgB", "A01", "A02") VALUES ('41000', 2, 33, 67))");
+    db.exec(R"(INSERT INTO "denpyou1" ("SNo", "Sub_No", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "FlgT") VALUES
+               (1, 1, '41000', '11100', 1000, 1000, 0), (10001, 1, '41000', '11100', 5, 5, 1),
+               (20001, 1, '41000', '11100', 7, 7, 2))");
+  }
+  Result r = run("build-division --home " + quoted(home) + " --division 2");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "division 2: 2 voucher lines\n");
+  y5::store::Database work(home / "WKData" / "work.sqlite3");
+  auto st = work.prepare(R"(SELECT "SNo", "Lkingaku", "FlgT" FROM "denpyou1" ORDER BY "SNo")");
+  std::string rows;
+  while (st.step()) rows += st.getText(0) + ":" + st.getText(1) + ":" + st.getText(2) + " ";
+  EXPECT_EQ(rows, "1:670:2 20001:7:2 ");
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "store/table_copy.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures/store_fixture.h"
+#include "store/field_value.h"
+#include "store/folders.h"
+#include "store/upgrade.h"
+
+namespace y5::store {
+namespace {
+
+using testing::StoreFixture;
+
+TEST(CopyTableInto, ModesOverwriteUpdateOrAppend) {
+  StoreFixture f;
+  auto& db = f.db();
+  db.exec(R"(CREATE TABLE "work"."src" ("k1" INTEGER, "k2" CHARACTER(3), "v" MONEY, "d" DATE))");
+  db.exec(R"(INSERT INTO "work"."src" VALUES (1, 'a', 10, '2025-04-01'), (1, 'b', 20.5, NULL))");
+
+  // A missing target is created with the source's layout; mode 0 keeps one row, the last copied.
+  CopyTableInto(f.store(), {Folder::Work, "src"}, Folder::Data, "one", 0);
+  EXPECT_EQ(f.layout(Folder::Data, "one"),
+            (std::vector<std::string>{"k1 INTEGER", "k2 CHARACTER(3)", "v MONEY", "d DATE"}));
+  EXPECT_EQ(f.rows(R"(SELECT * FROM "data"."one")"), (std::vector<std::string>{"1|b|20.5|"}));
+
+  db.exec(R"(CREATE TABLE "data"."keyed" ("k1" INTEGER, "k2" VARCHAR(3), "v" MONEY, "d" DATE))");
+  db.exec(R"(INSERT INTO "data"."keyed" VALUES (1, 'a', 0, NULL), (9, 'z', 9, NULL))");
+  CopyTableInto(f.store(), {Folder::Work, "src"}, Folder::Data, "keyed", 2);
+  EXPECT_EQ(f.rows(R"(SELECT * FROM "data"."keyed" ORDER BY 1, 2)"),
+            (std::vector<std::string>{"1|a|10|2025-04-01", "1|b|20.5|", "9|z|9|"}));
+  // Mode 1 matches on the first field only: both source rows land on the one k1 = 1 row... which
+  // then holds the last one.
+  db.exec(R"(DELETE FROM "data"."keyed" WHERE "k2" = 'b')");
+  CopyTableInto(f.store(), {Folder::Work, "src"}, Folder::Data, "keyed", 1);
+  EXPECT_EQ(f.rows(R"(SELECT * FROM "data"."keyed" ORDER BY 1, 2)"), (std::vector<std::string>{"1|b|20.5|", "9|z|9|"}));
+}
+
+TEST(RebuildByCopy, KeepsFittingRowsAndSkipsTheRest) {
+  StoreFixture f;
+  f.db().exec(R"(CREATE TABLE "data"."t" ("id" INTEGER PRIMARY KEY, "name" VARCHAR(20), "gone" INTEGER))");
+  f.db().exec(R"(INSERT INTO "data"."t" VALUES (1, 'short', 5), (2, '十バイトを超える名前', 6), (3, NULL, 7))");
+  TableDef narrow{"t$", {{"id", FieldType::Integer, 0}, {"name", FieldType::Character, 10}, {"new", FieldType::Money, 0}},
+                  {"id"}, {{"byName", {"name"}}}};
+  RebuildByCopy(f.store(), Folder::Data, "t", narrow);
+  EXPECT_EQ(f.layout(Folder::Data, "t"), (std::vector<std::string>{"id INTEGER", "name CHARACTER(10)", "new MONEY"}));
+  EXPECT_EQ(f.rows(R"(SELECT * FROM "data"."t" ORDER BY 1)"), (std::vector<std::string>{"1|short|", "3||"}));
+  EXPECT_FALSE(f.store().tableExists(Folder::Data, "t$"));
+  EXPECT_EQ(f.rows(R"(SELECT name FROM "data".sqlite_master WHERE type = 'index')"), (std::vector<std::string>{"t.byName"}));
+}
+
+TEST(CopyRowsByName, ReportsAFieldThatDoesNotFitAndGoesOn) {
+  StoreFixture f;
+  f.db().exec(R"(CREATE TABLE "data"."a" ("x" VARCHAR(10), "y" VARCHAR(10), "only_a" INTEGER))");
+  f.db().exec(R"(CREATE TABLE "data"."b" ("y" SMALLINT, "x" VARCHAR(10)))");
+  f.db().exec(R"(INSERT INTO "data"."a" VALUES ('p', '12', 1), ('q', 'abc', 2))");
+  CopyRowsByName(f.store(), Folder::Data, "a", "b", f.ask());
+  EXPECT_EQ(f.rows(R"(SELECT "x", "y" FROM "data"."b" ORDER BY 1)"), (std::vector<std::string>{"p|12", "q|"}));
+  EXPECT_EQ(f.ask().shown, (std::vector<std::string>{"error: y"}));
+}
+
+TEST(FieldValue, TextIsCheckedAndConvertedByFieldType) {
+  struct Case {
+    FieldDef field;
+    const char* in;
+    const char* out;  // nullptr: refused
+  } cases[] = {
+      {{"c", FieldType::Character, 5}, "ab", "ab"},
+      {{"c", FieldType::Character, 4}, "現金", "現金"},
+      {{"c", FieldType::Character, 3}, "現金", nullptr},   // 4 CP932 bytes
+      {{"c", FieldType::Varchar, 10}, "〜", nullptr},      // not in CP932
+      {{"s", FieldType::SmallInt, 0}, " 12 ", "12"},
+      {{"s", FieldType::SmallInt, 0}, "32768", nullptr},
+      {{"s", FieldType::SmallInt, 0}, "1.5", nullptr},
+      {{"i", FieldType::Integer, 0}, "3.0", "3"},
+      {{"m", FieldType::Money, 0}, "-12.5", "-12.5"},
+      {{"m", FieldType::Money, 0}, "1,000", nullptr},
+      {{"f", FieldType::Float, 0}, "0.26984126984127", "0.26984126984127"},
+      {{"d", FieldType::Date, 0}, "2025/4/1", "2025-04-01"},
+      {{"d", FieldType::Date, 0}, "2025/2/30", nullptr},
+      {{"b", FieldType::Boolean, 0}, "True", "1"},
+      {{"b", FieldType::Boolean, 0}, "yes", nullptr},
+      {{"i", FieldType::Integer, 0}, "", ""},
+  };
+  for (const Case& c : cases) {
+    if (c.out) {
+      EXPECT_EQ(valueText(parseFieldText(c.field, c.in)), c.out) << c.in;
+    } else {
+      EXPECT_THROW(parseFieldText(c.field, c.in), FieldError) << c.in;
+    }
+  }
+  EXPECT_EQ(fieldText({"d", FieldType::Date, 0}, std::string("2025-04-01")), "2025/04/01");
+  EXPECT_EQ(fieldText({"b", FieldType::Boolean, 0}, std::int64_t{0}), "False");
+  EXPECT_EQ(fieldText({"m", FieldType::Money, 0}, 0.1 + 0.2), "0.3");
+}
+
+TEST(Folders, ChainCreatesOnlyComponentsFollowedByASeparator) {
+  testing::TempDir dir;
+  // 表 is 0x95 0x5C in CP932: its second byte is a backslash, never a separator here.
+  std::string base = dir.path().string();
+  EXPECT_TRUE(MakeFolderChain(base + "\\表\\能/last"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "表" / "能"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "表" / "能" / "last"));
+  EXPECT_FALSE(MakeFolderChain(base + "/表/"));
+
+  std::filesystem::path home = "/opt/y5home";
+  EXPECT_EQ(ResolveFolder("data\\2025", home), home / "data" / "2025");
+  EXPECT_EQ(ResolveFolder("/srv/share/会計", home), std::filesystem::path("/srv/share/会計"));
+  EXPECT_EQ(ResolveFolder("../other", home), std::filesystem::path("/opt/other"));
+}
+
+TEST(Transactions, AFailedWriteInTheMiddleLeavesNothing) {
+  StoreFixture f;
+  UpgradeDataFolder(f.store(), f.ask());
+  try {
+    Transaction tx(f.db());
+    insertRow(f.store(), Folder::Data, catalogue::dataTable("BUMON"), {std::int64_t{1}, std::string("本部")});
+    insertRow(f.store(), Folder::Data, catalogue::dataTable("BUMON"), {std::int64_t{1}, std::string("重複")});
+    tx.commit();
+    ADD_FAILURE() << "duplicate key accepted";
+  } catch (const StoreError&) {
+  }
+  EXPECT_EQ(f.rows(R"(SELECT count(*) FROM "data"."BUMON")"), (std::vector<std::string>{"0"}));
+}
+
+}  // namespace
+}  // namespace y5::store
