@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "fixtures/store_fixture.h"
 #include "store/field_value.h"
 #include "store/folders.h"
@@ -102,6 +104,20 @@ TEST(Folders, ChainCreatesOnlyComponentsFollowedByASeparator) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "表" / "能"));
   EXPECT_FALSE(std::filesystem::exists(dir / "表" / "能" / "last"));
   EXPECT_FALSE(MakeFolderChain(base + "/表/"));
+
+  std::filesystem::create_directories(dir / "src" / "sub");
+  std::ofstream(dir / "src" / "cyuki1.txt") << "new";
+  std::ofstream(dir / "src" / "sub" / "x.txt") << "x";
+  std::filesystem::create_directories(dir / "dst");
+  std::ofstream(dir / "dst" / "cyuki1.txt") << "old";
+  EXPECT_TRUE(CopyFileToFolder(dir / "src", dir / "dst", "cyuki1.txt"));
+  EXPECT_FALSE(CopyFileToFolder(dir / "src", dir / "dst", "missing.txt"));
+  EXPECT_EQ(1, CopyFolder(dir / "src", dir / "copy" / "deep"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "copy" / "deep" / "sub" / "x.txt"));
+  std::ifstream copied(dir / "dst" / "cyuki1.txt");
+  std::string content;
+  copied >> content;
+  EXPECT_EQ(content, "new");
 
   std::filesystem::path home = "/opt/y5home";
   EXPECT_EQ(ResolveFolder("data\\2025", home), home / "data" / "2025");
