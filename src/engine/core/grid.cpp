@@ -1,0 +1,17 @@
+#include "core/grid.h"
+
+namespace y5 {
+
+std::optional<CellPos> GridSource::nextOnEnter(int row, int column) const {
+  const int n = static_cast<int>(columns().size());
+  for (int c = column + 1; c < n; ++c) {
+    if (!readOnly(row, c)) return CellPos{row, c};
+  }
+  if (row + 1 >= rowCount()) return std::nullopt;
+  for (int c = 0; c < n; ++c) {
+    if (!readOnly(row + 1, c)) return CellPos{row + 1, c};
+  }
+  return std::nullopt;
+}
+
+}  // namespace y5
