@@ -44,7 +44,7 @@ inline Layout LedgerLayout(PageSetup page, double rowHeight = 5) {
       Cell::label({0, 9, 60, 5}, "社会福祉法人　みどり会", small),
       Cell::label({0, 14, 60, 5}, "本部拠点区分", small),
       Cell::label({40, 9, 48, 5}, "令和6年4月1日～令和7年3月31日", small),
-      Cell::label({width - 30, 19, 30, 5}, "（単位　　円）", right),
+      Cell::label({width - 56, 19, 30, 5}, "（単位　　円）", right),
       Cell::label({width - 24, 9, 12, 4}, "理事長", small),
       Cell::label({width - 12, 9, 12, 4}, "会計責任者", small),
   };
@@ -68,7 +68,7 @@ inline Layout LedgerLayout(PageSetup page, double rowHeight = 5) {
   account.header.cells = {Cell::value({0, 0, 20, rowHeight + 1}, "code", {}, head),
                           Cell::value({20, 0, 80, rowHeight + 1}, "name", {}, head)};
   account.footer = TableTotals(table, "合　計");
-  account.footer.fill = Color{0xF0F0F0};
+  for (auto& c : account.footer.cells) c.style.fill = Color{0xF0F0F0};
   l.groups.push_back(std::move(account));
 
   l.detail = TableDetail(table);
