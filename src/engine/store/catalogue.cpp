@@ -288,6 +288,10 @@ std::vector<TableDef> makeProgramTables() {
   add(headM, numbered("PM", 1, 15, itg));
   add(headM, {chr("PassWord", 10), chr("PassWord1", 10), chr("PassWord2", 10), bln("PassCheck")});
   add(headM, numbered("PathName", 1, 3, [](std::string n) { return chr(std::move(n), 100); }));
+  // Password hashes and the settings that replace the clear passwords of PM4/PM5 and the fixed
+  // master code (see the login).
+  add(headM, {vch("UserPassHash", 128), vch("ViewPassHash", 128), vch("MasterHash", 128), chr("DefaultPassword", 10),
+              itg("TitleMark")});
   return {
       {"HeadM", headM, {}, {}},
       registTable(100),

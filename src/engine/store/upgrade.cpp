@@ -73,6 +73,15 @@ void UpgradeProgramFolder(Store& store, Ask&) {
   if (!hasField(store, f, "HeadM", "PathName3")) {
     store.db().exec(R"(ALTER TABLE "main"."HeadM" ADD "PathName3" CHARACTER(100))");
   }
+  if (!hasField(store, f, "HeadM", "UserPassHash")) {
+    Transaction tx(store.db());
+    const TableDef& headM = catalogue::programTable("HeadM");
+    for (std::size_t i = static_cast<std::size_t>(*headM.fieldIndex("UserPassHash")); i < headM.fields.size(); ++i) {
+      store.db().exec(fmt::format(R"(ALTER TABLE "main"."HeadM" ADD {} {})", quoteId(headM.fields[i].name),
+                                  headM.fields[i].declType()));
+    }
+    tx.commit();
+  }
   if (fieldHasSize(store, f, "Regist", "S1", 50)) {
     RebuildByCopy(store, f, "Regist", catalogue::programTable("Regist").renamed("Regist$"));
   }
