@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
+#include "session/session.h"
+
+namespace y5::master {
+
+// Where each division's data goes: map[old] = new, a permutation of 1..20 (0 stays 0).
+using DivisionMap = std::array<int, session::kDivisionCount>;
+
+DivisionMap IdentityMap();
+// "部門移動": divisions x and y trade places.
+DivisionMap SwapMap(int x, int y);
+// "部門挿入" at division a: a..19 move up by one and the former 20 arrives at a.
+DivisionMap InsertMap(int a);
+// "部門削除" of division n: n+1..20 move down by one and the emptied n ends at 20.
+DivisionMap DeleteMap(int n);
+
+// Per-division voucher numbers would give two lines the same key (SNo, Sub_No).
+class VoucherNumberCollision : public std::runtime_error {
+ public:
+  explicit VoucherNumberCollision(std::int64_t sno);
+  std::int64_t sno;
+};
+
+// The voucher number a line would have with per-division numbering if it belonged to `division`:
+// (SNo mod 10000) + division × 10000 for divisions above 0; other lines keep their number.
+std::int64_t DivisionVoucherNumber(std::int64_t sno, int division);
+
+// Moves every division's data to its new number in one transaction: the masters (Mkamoku,
+// Mkamoku2, Mhojokamoku by B_ID), the voucher lines (by FlgT) and the BUMON fields Bumonmei, Path,
+// F1, F2, F3. With per-division numbering (data head PM1 = 1) every voucher line then takes the
+// number of its division. A renumbering that would give two lines one key is found before anything
+// is written and throws VoucherNumberCollision; nothing changes.
+void MoveDivisionData(session::Session& s, const DivisionMap& map);
+
+// `RowMove`: divisions x and y trade all their data.
+inline void RowMove(session::Session& s, int x, int y) { MoveDivisionData(s, SwapMap(x, y)); }
+
+// "部門削除" of division n (1..20): its name and class are cleared, its masters and voucher lines
+// deleted, and the following divisions move down by one. One transaction.
+void DeleteDivision(session::Session& s, int n);
+
+}  // namespace y5::master
