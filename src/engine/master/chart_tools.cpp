@@ -90,24 +90,22 @@ void RenumberFundAccounts(store::Store& chart) {
   auto& db = chart.db();
   const std::string kamoku2 = chart.table(Folder::Data, "kamoku2");
   store::Transaction tx(db);
-  std::vector<std::int64_t> rowids;
-  std::int64_t highest = 0;
-  auto rows = db.prepare(fmt::format(R"(SELECT rowid, "SNo" FROM {} ORDER BY "SNo")", kamoku2));
-  while (rows.step()) {
-    rowids.push_back(rows.getInt(0));
-    highest = std::max(highest, rows.getInt(1));
-  }
-  const auto n = static_cast<std::int64_t>(rowids.size());
+  // SNo is the table's key (and SQLite's row id), so rows are followed by their number.
+  std::vector<std::int64_t> numbers;
+  auto rows = db.prepare(fmt::format(R"(SELECT "SNo" FROM {} ORDER BY "SNo")", kamoku2));
+  while (rows.step()) numbers.push_back(rows.getInt(0));
+  const auto n = static_cast<std::int64_t>(numbers.size());
+  if (n == 0) return;
   // First out of the way of every old and every new number, then 100, 200, ... in the old order.
-  const std::int64_t parked = std::max(highest, 100 * n) + 1;
-  auto set = db.prepare(fmt::format(R"(UPDATE {} SET "SNo" = ?1 WHERE rowid = ?2)", kamoku2));
+  const std::int64_t parked = std::max(numbers.back(), 100 * n) + 1;
+  auto set = db.prepare(fmt::format(R"(UPDATE {} SET "SNo" = ?1 WHERE "SNo" = ?2)", kamoku2));
   for (std::int64_t i = 0; i < n; ++i) {
     set.reset();
-    set.bind(1, parked + i).bind(2, rowids[static_cast<std::size_t>(i)]).run();
+    set.bind(1, parked + i).bind(2, numbers[static_cast<std::size_t>(i)]).run();
   }
   for (std::int64_t i = 0; i < n; ++i) {
     set.reset();
-    set.bind(1, 100 * (i + 1)).bind(2, rowids[static_cast<std::size_t>(i)]).run();
+    set.bind(1, 100 * (i + 1)).bind(2, parked + i).run();
   }
   tx.commit();
 }

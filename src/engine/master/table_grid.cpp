@@ -110,9 +110,11 @@ std::string TableGrid::postRow(int row) {
         sets += fmt::format("{}{} = ?{}", i ? ", " : "", store::quoteId(fields_[i].name), i + 1);
       }
       store::Statement st = store_.db().prepare(
-          fmt::format("UPDATE {} SET {} WHERE rowid = ?{}", table, sets, spec_.columns.size() + 1));
+          fmt::format("UPDATE {} SET {} WHERE rowid = ?{} RETURNING rowid", table, sets, spec_.columns.size() + 1));
       for (std::size_t i = 0; i < spec_.columns.size(); ++i) st.bind(static_cast<int>(i) + 1, r.values[i]);
       st.bind(static_cast<int>(spec_.columns.size()) + 1, *rowid);
+      // A key that is SQLite's row id (kamoku2.SNo) changes the row id with it.
+      if (st.step()) rowid = st.getInt(0);
       st.run();
     } else {
       std::string cols, marks;
@@ -120,10 +122,11 @@ std::string TableGrid::postRow(int row) {
         cols += (i ? ", " : "") + store::quoteId(fields_[i].name);
         marks += fmt::format("{}?{}", i ? ", " : "", i + 1);
       }
-      store::Statement st = store_.db().prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, cols, marks));
+      store::Statement st =
+          store_.db().prepare(fmt::format("INSERT INTO {} ({}) VALUES ({}) RETURNING rowid", table, cols, marks));
       for (std::size_t i = 0; i < spec_.columns.size(); ++i) st.bind(static_cast<int>(i) + 1, r.values[i]);
+      if (st.step()) rowid = st.getInt(0);
       st.run();
-      rowid = std::get<std::int64_t>(store_.db().scalar("SELECT last_insert_rowid()"));
     }
   } catch (const store::StoreError& e) {
     std::string what = e.what();
