@@ -4,6 +4,7 @@
 
 #include "session/init.h"
 #include "session/period_format.h"
+#include "shell/division_choice.h"
 #include "shell/login.h"
 #include "shell/messages.h"
 #include "store/field_value.h"
@@ -130,16 +131,10 @@ void MainMenuController::clickDivision(int item) {
     applySelectionLayout();
     return;
   }
-  const auto i = static_cast<std::size_t>(item);
-  selection_ = items_[i].empty() ? session::kNoDivision : item;
-  if (session_.rowKind[i] >= 2) {
+  selection_ = items_[static_cast<std::size_t>(item)].empty() ? session::kNoDivision : item;
+  if (std::string refusal = DivisionRefusal(session_, item); !refusal.empty()) {
     selection_ = session::kNoDivision;
-    ask_.info(msg::kSubtotalRow);
-    return;
-  }
-  if (session_.accessCodesEnforced == 1 && std::to_string(session_.accessCode[i]) != session_.loginPassword) {
-    selection_ = session::kNoDivision;
-    ask_.info(msg::kNoPermission);
+    ask_.info(refusal);
     return;
   }
   applySelectionLayout();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <vector>
 #include <stdexcept>
 
 namespace y5::text {
@@ -97,6 +98,75 @@ std::string FormatDateTime(std::string_view pattern, const Date& date) {
     i += run;
   }
   return out;
+}
+
+std::optional<Date> ParseDateText(std::string_view text) {
+  // Split into the era (letter or name, may be absent) and up to three runs of digits.
+  std::string_view rest = text;
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  const EraStart* era = nullptr;
+  for (const EraStart& e : kEras) {
+    std::string_view name(e.name);
+    if (rest.substr(0, name.size()) == name) {
+      era = &e;
+      rest.remove_prefix(name.size());
+      break;
+    }
+    if (!rest.empty() && lower(rest.front()) == lower(e.letter[0])) {
+      era = &e;
+      rest.remove_prefix(1);
+      break;
+    }
+  }
+  std::vector<std::string> parts;
+  std::string cur;
+  for (std::size_t i = 0; i < rest.size();) {
+    unsigned char c = static_cast<unsigned char>(rest[i]);
+    if (c >= '0' && c <= '9') {
+      cur += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (!cur.empty()) parts.push_back(cur);
+    cur.clear();
+    // Separators: / - . and the multi-byte 年 月 日.
+    if (c == '/' || c == '-' || c == '.') {
+      ++i;
+    } else if (rest.substr(i, 3) == "年" || rest.substr(i, 3) == "月" || rest.substr(i, 3) == "日") {
+      i += 3;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  if (!era && parts.size() == 1 && parts[0].size() == 8) {
+    parts = {parts[0].substr(0, 4), parts[0].substr(4, 2), parts[0].substr(6, 2)};
+  }
+  if (parts.size() != 3) return std::nullopt;
+  for (const auto& p : parts) {
+    if (p.size() > 4) return std::nullopt;
+  }
+  int y = std::stoi(parts[0]), m = std::stoi(parts[1]), d = std::stoi(parts[2]);
+  if (era) {
+    if (y < 1 || parts[0].size() > 2) return std::nullopt;
+    y = era->year + y - 1;
+  } else if (parts[0].size() != 4) {
+    return std::nullopt;
+  }
+  auto date = Date::fromYmd(y, m, d);
+  if (!date) return std::nullopt;
+  if (era) {
+    // The day must belong to that era (令和1年4月1日 is still 平成).
+    EraStart e = *era;
+    Date first = *Date::fromYmd(e.year, e.month, e.day);
+    if (*date < first) return std::nullopt;
+    for (const EraStart& later : kEras) {
+      if (&later == era) break;
+      if (*date >= *Date::fromYmd(later.year, later.month, later.day)) return std::nullopt;
+    }
+  }
+  return date;
 }
 
 }  // namespace y5::text

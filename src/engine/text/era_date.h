@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,10 @@ Era EraOf(const Date& date);
 //   text in double or single quotes is literal; '' inside a single-quoted part is nothing
 //   (so "gg''ee" is the era name directly followed by the era year); other characters literal.
 std::string FormatDateTime(std::string_view pattern, const Date& date);
+
+// A date typed by a user: western "2025/4/1", "2025-04-01", "20250401"; era forms with the era's
+// letter or name, "R7/4/1", "R07.04.01", "令和7年4月1日" (a year within the era is checked against
+// the era's first day). Nullopt for anything else or a day that does not exist.
+std::optional<Date> ParseDateText(std::string_view text);
 
 }  // namespace y5::text

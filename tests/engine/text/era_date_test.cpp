@@ -64,3 +64,31 @@ TEST(FormatDateTime, RefusesMonthAndDayNames) {
 
 }  // namespace
 }  // namespace y5::text
+
+namespace y5::text {
+namespace {
+
+TEST(ParseDateText, WesternAndEraForms) {
+  struct Case {
+    const char* in;
+    const char* iso;  // nullptr: refused
+  } cases[] = {
+      {"2025/4/1", "2025-04-01"},   {"2025-04-01", "2025-04-01"}, {"20250401", "2025-04-01"},
+      {"R7/4/1", "2025-04-01"},     {"r07.04.01", "2025-04-01"},  {"令和7年4月1日", "2025-04-01"},
+      {"H31/4/30", "2019-04-30"},   {"R1/4/30", nullptr},         {"H32/1/1", nullptr},
+      {"2025/2/29", nullptr},       {"25/4/1", nullptr},          {"2025/4", nullptr},
+      {"x2025/4/1", nullptr},       {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto d = ParseDateText(c.in);
+    if (c.iso) {
+      ASSERT_TRUE(d) << c.in;
+      EXPECT_EQ(d->iso(), c.iso) << c.in;
+    } else {
+      EXPECT_FALSE(d) << c.in;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace y5::text

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <memory>
+
+#include "core/grid.h"
+#include "ui/grid_model.h"
+
+namespace y5::ui {
+
+// The editable grid of the screens: columns, colours and read-only cells come from the engine's
+// GridSource; Enter moves where the source says; a row whose cells were edited is checked by the
+// source when the cursor leaves it (the screen's message shows and the cursor stays); Escape
+// undoes the row's edits; Insert adds a row and Ctrl+Delete removes one where the source allows;
+// the context menu copies the whole grid to a spreadsheet (.xlsx) or a CSV file.
+class DataGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit DataGrid(QWidget* parent = nullptr);
+  ~DataGrid() override;
+
+  void setSource(GridSource* source);
+  GridSource* source() const { return source_; }
+  GridModel* gridModel() const { return model_.get(); }
+  // Number of leading columns that stay fixed (drawn as headings).
+  void setFixedColumns(int n) { fixedColumns_ = n; }
+
+  // Checks the row being edited, as leaving it would; false (message shown) when refused. Screens
+  // call it before their own actions (closing, saving).
+  bool postPending();
+  // Writes the whole grid (as shown) to a file: .xlsx or .csv by the extension.
+  void exportTo(const QString& path, const QString& sheetName);
+
+ signals:
+  void refused(const QString& message);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void moveAfterEnter(const QModelIndex& from);
+  void showRefusal(const QString& message);
+  void applyWidths();
+
+  GridSource* source_ = nullptr;
+  std::unique_ptr<GridModel> model_;
+  int dirtyRow_ = -1;
+  int fixedColumns_ = 0;
+  bool moving_ = false;
+};
+
+// Edit boxes of the grid's cells by the column's kind.
+class GridDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool eventFilter(QObject* editor, QEvent* event) override;
+
+ signals:
+  void enterPressed(const QModelIndex& index);
+};
+
+}  // namespace y5::ui
