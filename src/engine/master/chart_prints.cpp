@@ -62,7 +62,7 @@ Layout listLayout(const std::string& title, const PrintHeading& h, const TableSp
   CellStyle right = small;
   right.align = Align::Right;
 
-  const std::string date = text::FormatDateTime(h.eraDates ? "ggee年m月d日" : "yyyy年m月d日", h.date);
+  const std::string date = text::FormatDateTime(h.eraDates ? "gge年m月d日" : "yyyy年m月d日", h.date);
   l.pageHeader.height = 17;
   l.pageHeader.cells = {Cell::label({0, 0, w, 9}, title, titleStyle),
                         Cell::label({0, 11, w * 0.6, 5}, h.corporation, small),
