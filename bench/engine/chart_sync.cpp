@@ -1,11 +1,12 @@
 // Closing "勘定科目設定": 400 accounts, 150 fund lines and 500 sub-accounts brought into the masters
 // of 20 named divisions, on the first close (every master row added) and on a later one (every
 // row updated, the money columns kept). Target: under 1 s.
+#include "master/chart_sync.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include "core/ask.h"
-#include "master/chart_sync.h"
 #include "session/init.h"
 #include "store/sqlite.h"
 
@@ -30,21 +31,28 @@ y5::session::Session& session() {
       name.reset();
       name.bind(1, d).bind(2, fmt::format("拠点区分{}", d)).run();
     }
-    auto account = db.prepare(R"(INSERT INTO "data"."kamoku" ("code", "科目名", "FlgA", "FlgB", "FlgC", "FlgD", "FlgE")
+    auto account =
+        db.prepare(R"(INSERT INTO "data"."kamoku" ("code", "科目名", "FlgA", "FlgB", "FlgC", "FlgD", "FlgE")
                                  VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0))");
     for (int i = 0; i < 400; ++i) {
       account.reset();
-      account.bind(1, fmt::format("{}", 10000 + i * 200)).bind(2, fmt::format("　　勘定科目{}", i)).bind(3, i % 7 ? 0 : 3);
+      account.bind(1, fmt::format("{}", 10000 + i * 200))
+          .bind(2, fmt::format("　　勘定科目{}", i))
+          .bind(3, i % 7 ? 0 : 3);
       account.bind(4, i < 150 ? 1 : 2).bind(5, i % 2);
-      if (i % 4 == 1) account.bind(6, 1);  // sub-accounts; FlgD stays blank otherwise
-      else account.bindNull(6);
+      if (i % 4 == 1)
+        account.bind(6, 1);  // sub-accounts; FlgD stays blank otherwise
+      else
+        account.bindNull(6);
       account.run();
     }
     auto fund = db.prepare(R"(INSERT INTO "data"."kamoku2" ("SNo", "code", "科目名", "FlgA", "FlgB", "FlgC")
                               VALUES (?1, ?2, ?3, 0, 2, ?4))");
     for (int i = 0; i < 150; ++i) {
       fund.reset();
-      fund.bind(1, 100 * (i + 1)).bind(2, fmt::format("{}", 10000 + (150 + i) * 200)).bind(3, fmt::format("　　資金科目{}", i));
+      fund.bind(1, 100 * (i + 1))
+          .bind(2, fmt::format("{}", 10000 + (150 + i) * 200))
+          .bind(3, fmt::format("　　資金科目{}", i));
       fund.bind(4, i % 2).run();
     }
     // 500 sub-accounts over the 100 accounts with FlgD = 1, five each.
@@ -64,7 +72,8 @@ y5::session::Session& session() {
 
 void emptyMasters(y5::session::Session& s) {
   y5::store::Transaction tx(s.db());
-  for (const char* t : {"Mkamoku", "Mkamoku2", "Mhojokamoku"}) s.db().exec(fmt::format(R"(DELETE FROM "data"."{}")", t));
+  for (const char* t : {"Mkamoku", "Mkamoku2", "Mhojokamoku"})
+    s.db().exec(fmt::format(R"(DELETE FROM "data"."{}")", t));
   tx.commit();
 }
 

@@ -59,7 +59,9 @@ TBumonM3::TBumonM3(session::Session& s, Ask& ask) : s_(s), ask_(ask) {
 
 TBumonM3::~TBumonM3() = default;
 
-TableGrid& TBumonM3::divisions() { return *grid_; }
+TableGrid& TBumonM3::divisions() {
+  return *grid_;
+}
 
 bool TBumonM3::close() {
   if (std::string refused = grid_->postAll(); !refused.empty()) {
@@ -68,7 +70,8 @@ bool TBumonM3::close() {
   }
   if (enforcement != stored_) {
     if (!session::RequireFullSession(s_, ask_)) return true;
-    if (s_.store().isEmpty(Folder::Program, "HeadM")) s_.db().exec(R"(INSERT INTO "main"."HeadM" DEFAULT VALUES)");
+    if (s_.store().isEmpty(Folder::Program, "HeadM"))
+      s_.db().exec(R"(INSERT INTO "main"."HeadM" DEFAULT VALUES)");
     auto st = s_.db().prepare(R"(UPDATE "main"."HeadM" SET "PM8" = ?1)");
     st.bind(1, enforcement).run();
     stored_ = enforcement;

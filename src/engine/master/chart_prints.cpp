@@ -35,7 +35,8 @@ std::vector<Row> queryRows(store::Database& db, const std::string& sql) {
   return rows;
 }
 
-TableColumn column(std::vector<std::string> headings, std::string field, double width, Align align = Align::Left) {
+TableColumn column(std::vector<std::string> headings, std::string field, double width,
+                   Align align = Align::Left) {
   TableColumn c;
   c.headings = std::move(headings);
   c.field = std::move(field);
@@ -107,14 +108,16 @@ DisplayList ChartReport::layOut() const {
 ChartReport AccountListReport(store::Store& chart, const PrintHeading& h) {
   ChartReport r;
   r.fields = Fields({"code", "科目名", "FlgA", "FlgB", "FlgC", "FlgE", "FlgD", "FlgG", "FlgH", "FlgF"});
-  r.rows = queryRows(chart.db(), fmt::format(R"(SELECT "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgE", "FlgD", "FlgG",
+  r.rows = queryRows(chart.db(),
+                     fmt::format(R"(SELECT "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgE", "FlgD", "FlgG",
                                                         "FlgH", "FlgF" FROM {} ORDER BY "code")",
-                                             chart.table(Folder::Data, "kamoku")));
-  TableSpec t = spec({column({"科目ｺｰﾄﾞ"}, "code", 17, Align::Center), column({"科目名"}, "科目名", 74),
-                      column({"FlgA"}, "FlgA", 12, Align::Center), column({"FlgB"}, "FlgB", 12, Align::Center),
-                      column({"FlgC"}, "FlgC", 12, Align::Center), column({"小科目"}, "FlgE", 12, Align::Center),
-                      column({"補助科目"}, "FlgD", 14, Align::Center), column({"FlgG"}, "FlgG", 11, Align::Center),
-                      column({"FlgH"}, "FlgH", 11, Align::Center), column({"消費税"}, "FlgF", 11, Align::Center)});
+                                 chart.table(Folder::Data, "kamoku")));
+  TableSpec t =
+      spec({column({"科目ｺｰﾄﾞ"}, "code", 17, Align::Center), column({"科目名"}, "科目名", 74),
+            column({"FlgA"}, "FlgA", 12, Align::Center), column({"FlgB"}, "FlgB", 12, Align::Center),
+            column({"FlgC"}, "FlgC", 12, Align::Center), column({"小科目"}, "FlgE", 12, Align::Center),
+            column({"補助科目"}, "FlgD", 14, Align::Center), column({"FlgG"}, "FlgG", 11, Align::Center),
+            column({"FlgH"}, "FlgH", 11, Align::Center), column({"消費税"}, "FlgF", 11, Align::Center)});
   r.layout = listLayout(kAccountListTitle, h, t, Orientation::Portrait);
   shadeNonPosting(r.layout);
   return r;
@@ -123,14 +126,16 @@ ChartReport AccountListReport(store::Store& chart, const PrintHeading& h) {
 ChartReport FundListReport(store::Store& chart, const PrintHeading& h) {
   ChartReport r;
   r.fields = Fields({"SNo", "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgE", "FlgG", "FlgH"});
-  r.rows = queryRows(chart.db(), fmt::format(R"(SELECT "SNo", "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgE", "FlgG",
+  r.rows = queryRows(chart.db(),
+                     fmt::format(R"(SELECT "SNo", "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgE", "FlgG",
                                                         "FlgH" FROM {} ORDER BY "SNo")",
-                                             chart.table(Folder::Data, "kamoku2")));
-  TableSpec t = spec({column({"連番"}, "SNo", 16, Align::Right), column({"科目ｺｰﾄﾞ"}, "code", 17, Align::Center),
-                      column({"科目名"}, "科目名", 78), column({"FlgA"}, "FlgA", 12, Align::Center),
-                      column({"FlgB"}, "FlgB", 12, Align::Center), column({"FlgC"}, "FlgC", 12, Align::Center),
-                      column({"小科目"}, "FlgE", 12, Align::Center), column({"FlgG"}, "FlgG", 12, Align::Center),
-                      column({"FlgH"}, "FlgH", 15, Align::Center)});
+                                 chart.table(Folder::Data, "kamoku2")));
+  TableSpec t =
+      spec({column({"連番"}, "SNo", 16, Align::Right), column({"科目ｺｰﾄﾞ"}, "code", 17, Align::Center),
+            column({"科目名"}, "科目名", 78), column({"FlgA"}, "FlgA", 12, Align::Center),
+            column({"FlgB"}, "FlgB", 12, Align::Center), column({"FlgC"}, "FlgC", 12, Align::Center),
+            column({"小科目"}, "FlgE", 12, Align::Center), column({"FlgG"}, "FlgG", 12, Align::Center),
+            column({"FlgH"}, "FlgH", 15, Align::Center)});
   r.layout = listLayout(kFundListTitle, h, t, Orientation::Portrait);
   shadeNonPosting(r.layout);
   return r;
@@ -139,11 +144,11 @@ ChartReport FundListReport(store::Store& chart, const PrintHeading& h) {
 ChartReport SubAccountListReport(store::Store& chart, const PrintHeading& h) {
   ChartReport r;
   r.fields = Fields({"kamoku_CD", "科目名", "hojo_CD", "補助科目名"});
-  r.rows = queryRows(chart.db(), fmt::format(R"(SELECT h."kamoku_CD", k."科目名", h."hojo_CD", h."補助科目名"
+  r.rows = queryRows(
+      chart.db(), fmt::format(R"(SELECT h."kamoku_CD", k."科目名", h."hojo_CD", h."補助科目名"
                                                  FROM {} AS h LEFT JOIN {} AS k ON k."code" = h."kamoku_CD"
                                                  ORDER BY h."kamoku_CD", h."hojo_CD")",
-                                             chart.table(Folder::Data, "hojokamoku"),
-                                             chart.table(Folder::Data, "kamoku")));
+                              chart.table(Folder::Data, "hojokamoku"), chart.table(Folder::Data, "kamoku")));
   TableColumn code = column({"科目ｺｰﾄﾞ"}, "kamoku_CD", 20, Align::Center);
   TableColumn name = column({"勘定科目名"}, "科目名", 78);
   code.suppressRepeats = name.suppressRepeats = true;

@@ -44,18 +44,19 @@ class AccountGrid : public TableGrid {
  public:
   static constexpr int kCode = 0, kFlgH = 8, kTax = 9;
   AccountGrid(store::Store& chart, const session::Session& s)
-      : TableGrid(chart, s,
-                  {Folder::Data,
-                   "kamoku",
-                   {col("code", "科目ｺｰﾄﾞ", 7, CellKind::Code, 5), col("科目名", "科目名", 30, CellKind::Text, 40),
-                    col("FlgA", "FlgA", 4), col("FlgB", "FlgB", 4), col("FlgC", "FlgC", 4), col("FlgE", "小科目", 5),
-                    col("FlgD", "補助科目", 6), col("FlgG", "FlgG", 4), col("FlgH", "FlgH", 4),
-                    col("FlgF", "消費税", 5)},
-                   {},
-                   "",
-                   {},
-                   R"("code")",
-                   kMsgDuplicateAccountCode}) {}
+      : TableGrid(
+            chart, s,
+            {Folder::Data,
+             "kamoku",
+             {col("code", "科目ｺｰﾄﾞ", 7, CellKind::Code, 5), col("科目名", "科目名", 30, CellKind::Text, 40),
+              col("FlgA", "FlgA", 4), col("FlgB", "FlgB", 4), col("FlgC", "FlgC", 4),
+              col("FlgE", "小科目", 5), col("FlgD", "補助科目", 6), col("FlgG", "FlgG", 4),
+              col("FlgH", "FlgH", 4), col("FlgF", "消費税", 5)},
+             {},
+             "",
+             {},
+             R"("code")",
+             kMsgDuplicateAccountCode}) {}
 
   CellStyle style(int row, int) const override {
     CellStyle st;
@@ -63,7 +64,8 @@ class AccountGrid : public TableGrid {
     return st;
   }
   std::optional<CellPos> nextOnEnter(int row, int column) const override {
-    if (column == kFlgH) return row + 1 < rowCount() ? std::optional<CellPos>({row + 1, kCode}) : std::nullopt;
+    if (column == kFlgH)
+      return row + 1 < rowCount() ? std::optional<CellPos>({row + 1, kCode}) : std::nullopt;
     if (column == kTax) return row + 1 < rowCount() ? std::optional<CellPos>({row + 1, kTax}) : std::nullopt;
     return CellPos{row, column + 1};
   }
@@ -83,8 +85,9 @@ class FundGrid : public TableGrid {
                   {Folder::Data,
                    "kamoku2",
                    {col("SNo", "連番", 6), col("code", "科目ｺｰﾄﾞ", 7, CellKind::Code, 5),
-                    col("科目名", "科目名", 30, CellKind::Text, 40), col("FlgA", "FlgA", 4), col("FlgB", "FlgB", 4),
-                    col("FlgC", "FlgC", 4), col("FlgE", "小科目", 5), col("FlgG", "FlgG", 4), col("FlgH", "FlgH", 4)},
+                    col("科目名", "科目名", 30, CellKind::Text, 40), col("FlgA", "FlgA", 4),
+                    col("FlgB", "FlgB", 4), col("FlgC", "FlgC", 4), col("FlgE", "小科目", 5),
+                    col("FlgG", "FlgG", 4), col("FlgH", "FlgH", 4)},
                    {},
                    "",
                    {},
@@ -104,7 +107,9 @@ class FundGrid : public TableGrid {
 
 }  // namespace
 
-Tkamoku::Tkamoku(session::Session& s, Ask& ask) : s_(s), ask_(ask), chart_(&s.store()) { openGrids(); }
+Tkamoku::Tkamoku(session::Session& s, Ask& ask) : s_(s), ask_(ask), chart_(&s.store()) {
+  openGrids();
+}
 
 Tkamoku::Tkamoku(session::Session& s, Ask& ask, const fs::path& templateFolder)
     : s_(s), ask_(ask), templateFolder_(templateFolder) {
@@ -124,8 +129,12 @@ void Tkamoku::openGrids() {
   }
 }
 
-TableGrid& Tkamoku::accounts() { return *accounts_; }
-TableGrid& Tkamoku::funds() { return *funds_; }
+TableGrid& Tkamoku::accounts() {
+  return *accounts_;
+}
+TableGrid& Tkamoku::funds() {
+  return *funds_;
+}
 
 std::string Tkamoku::windowCaption() const {
   return isTemplate() ? "データパス名【" + templateFolder_.string() + "】" : session::DataPathLabel(s_);
@@ -133,8 +142,9 @@ std::string Tkamoku::windowCaption() const {
 
 std::vector<TaxHelpLine> Tkamoku::taxHelp() const {
   if (simplifiedTax_) {
-    return {{"0", "非課税"},           {"1", "第一種事業(90%)"}, {"2", "第二種事業(80%)"}, {"3", "第三種事業(70%)"},
-            {"4", "第四種事業(60%)"}, {"5", "第五種事業(50%)"}, {"6", "第六種事業(40%)"}, {"", "消費税の対象外"}};
+    return {{"0", "非課税"},          {"1", "第一種事業(90%)"}, {"2", "第二種事業(80%)"},
+            {"3", "第三種事業(70%)"}, {"4", "第四種事業(60%)"}, {"5", "第五種事業(50%)"},
+            {"6", "第六種事業(40%)"}, {"", "消費税の対象外"}};
   }
   return {{"0", "非課税科目"}, {"1", "課税科目"},   {"2", "課税個別対応"},
           {"3", "使途特定"},   {"4", "使途不特定"}, {"", "消費税の対象外"}};
@@ -223,13 +233,17 @@ bool Tkamoku::renumberFunds() {
   return true;
 }
 
-fs::path Tkamoku::csvFolder() const { return isTemplate() ? templateFolder_ : s_.dataFolder; }
+fs::path Tkamoku::csvFolder() const {
+  return isTemplate() ? templateFolder_ : s_.dataFolder;
+}
 
 bool Tkamoku::exportChartCsv(const fs::path& folder) {
   if (!postGrids()) return false;
   try {
-    bool a = store::ExportTableCsv(*chart_, {Folder::Data, "kamoku", "", {}, R"("code")"}, folder / kCsvAccounts, ask_);
-    bool b = store::ExportTableCsv(*chart_, {Folder::Data, "kamoku2", "", {}, R"("SNo")"}, folder / kCsvFunds, ask_);
+    bool a = store::ExportTableCsv(*chart_, {Folder::Data, "kamoku", "", {}, R"("code")"},
+                                   folder / kCsvAccounts, ask_);
+    bool b = store::ExportTableCsv(*chart_, {Folder::Data, "kamoku2", "", {}, R"("SNo")"}, folder / kCsvFunds,
+                                   ask_);
     return a && b;
   } catch (const store::StoreError& e) {
     ask_.error(e.what());
@@ -281,7 +295,9 @@ ChartReport Tkamoku::chartList(const Date& today) {
   return tab == 0 ? AccountListReport(*chart_, heading(today)) : FundListReport(*chart_, heading(today));
 }
 
-ChartReport Tkamoku::subAccountList(const Date& today) { return SubAccountListReport(*chart_, heading(today)); }
+ChartReport Tkamoku::subAccountList(const Date& today) {
+  return SubAccountListReport(*chart_, heading(today));
+}
 
 ChartReport Tkamoku::checkList(const Date& today) {
   RebuildCheckTable(s_, CheckListRows(*chart_));

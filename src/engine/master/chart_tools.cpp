@@ -26,7 +26,8 @@ void eraseFirst(std::string& s, std::string_view what) {
 
 }  // namespace
 
-std::string FundAccountName(std::string_view accountName, const Flag& flgA, const Flag& flgE, bool incomeSide) {
+std::string FundAccountName(std::string_view accountName, const Flag& flgA, const Flag& flgE,
+                            bool incomeSide) {
   std::string name = text::StripSpaces(accountName);
   if (auto p = name.find(kWideSlash); p != std::string::npos) name.erase(0, p + kWideSlash.size());
   // Activity-statement income is named "…収益" or "…益"; its fund line is named "…収入".
@@ -55,11 +56,12 @@ int CopyNamesToFundAccounts(store::Store& chart) {
   auto accounts = db.prepare(fmt::format(R"(SELECT "code", "科目名", "FlgA", "FlgE", "FlgH" FROM {}
                                             WHERE "FlgB" = 2 ORDER BY "code")",
                                          chart.table(Folder::Data, "kamoku")));
-  auto find = db.prepare(fmt::format(R"(SELECT rowid FROM {} WHERE "FlgC" = ?1 AND "code" = ?2 ORDER BY "SNo" LIMIT 1)",
-                                     kamoku2));
-  auto write = db.prepare(fmt::format(R"(UPDATE {} SET "科目名" = ?1, "FlgA" = ?2, "FlgB" = 2, "FlgC" = ?3, "FlgE" = ?4
+  auto find = db.prepare(fmt::format(
+      R"(SELECT rowid FROM {} WHERE "FlgC" = ?1 AND "code" = ?2 ORDER BY "SNo" LIMIT 1)", kamoku2));
+  auto write =
+      db.prepare(fmt::format(R"(UPDATE {} SET "科目名" = ?1, "FlgA" = ?2, "FlgB" = 2, "FlgC" = ?3, "FlgE" = ?4
                                          WHERE rowid = ?5)",
-                                      kamoku2));
+                             kamoku2));
   int written = 0;
   while (accounts.step()) {
     const std::string code = accounts.getText(0);
@@ -149,7 +151,8 @@ std::vector<CheckRow> CheckListRows(store::Store& chart) {
 
   std::map<std::pair<std::int64_t, std::string>, CheckSide> bySideAndCode;  // first in SNo order
   std::map<std::int64_t, CheckSide> byLink;                                 // last in SNo order
-  auto funds = db.prepare(fmt::format("SELECT {} FROM {} ORDER BY \"SNo\"", cols, chart.table(Folder::Data, "kamoku2")));
+  auto funds = db.prepare(
+      fmt::format("SELECT {} FROM {} ORDER BY \"SNo\"", cols, chart.table(Folder::Data, "kamoku2")));
   while (funds.step()) {
     CheckSide f = read(funds);
     if (f.flgC) bySideAndCode.try_emplace({*f.flgC, f.code}, f);
@@ -157,7 +160,8 @@ std::vector<CheckRow> CheckListRows(store::Store& chart) {
   }
 
   std::vector<CheckRow> out;
-  auto accounts = db.prepare(fmt::format("SELECT {} FROM {} ORDER BY \"code\"", cols, chart.table(Folder::Data, "kamoku")));
+  auto accounts = db.prepare(
+      fmt::format("SELECT {} FROM {} ORDER BY \"code\"", cols, chart.table(Folder::Data, "kamoku")));
   while (accounts.step()) {
     CheckRow r;
     r.account = read(accounts);

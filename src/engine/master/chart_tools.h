@@ -19,7 +19,8 @@ namespace y5::master {
 // then the first "益" removed; indented by level (FlgA 2: one full-width space, 1 and 0: two, one
 // more for a minor posting account); "収入" / "支出" appended unless the name has it already; cut
 // to the 40 bytes of the name field.
-std::string FundAccountName(std::string_view accountName, const Flag& flgA, const Flag& flgE, bool incomeSide);
+std::string FundAccountName(std::string_view accountName, const Flag& flgA, const Flag& flgE,
+                            bool incomeSide);
 
 // "勘定科目の複写": for every income or expense account (FlgB 2) in code order, the fund account
 // with the same code on the expenditure side (FlgC 0; not for FlgH 13) and on the income side

@@ -43,7 +43,8 @@ std::string caseOf(const std::string& expr, std::size_t moved, int first) {
   if (moved == 0) return expr;
   std::string s = "CASE " + expr;
   for (std::size_t i = 0; i < moved; ++i) {
-    s += fmt::format(" WHEN ?{} THEN ?{}", first + 2 * static_cast<int>(i), first + 2 * static_cast<int>(i) + 1);
+    s += fmt::format(" WHEN ?{} THEN ?{}", first + 2 * static_cast<int>(i),
+                     first + 2 * static_cast<int>(i) + 1);
   }
   return s + " ELSE " + expr + " END";
 }
@@ -61,7 +62,9 @@ int numberingMode(session::Session& s) {
 }
 
 // The new division of a line, as SQL over the line's FlgT.
-std::string newDivisionSql(std::size_t moved) { return caseOf(R"("FlgT")", moved, 1); }
+std::string newDivisionSql(std::size_t moved) {
+  return caseOf(R"("FlgT")", moved, 1);
+}
 
 // The new number of a line: (SNo mod 10000) + division × 10000 for divisions above 0.
 std::string newNumberSql(const std::string& division) {
@@ -82,17 +85,18 @@ void moveMasters(session::Session& s, const DivisionMap& map, const std::vector<
     const std::string table = s.store().table(Folder::Data, t);
     std::string in;
     for (std::size_t i = 0; i < moved.size(); ++i) in += fmt::format("{}?{}", i ? ", " : "", 2 * i + 1);
-    auto park = s.db().prepare(fmt::format(R"(UPDATE {} SET "B_ID" = {} - ({}) WHERE "B_ID" IN ({}))", table, kPark,
-                                           caseOf(R"("B_ID")", moved.size(), 1), in));
+    auto park = s.db().prepare(fmt::format(R"(UPDATE {} SET "B_ID" = {} - ({}) WHERE "B_ID" IN ({}))", table,
+                                           kPark, caseOf(R"("B_ID")", moved.size(), 1), in));
     bindMoves(park, map, moved, 1);
     park.run();
-    auto place = s.db().prepare(fmt::format(R"(UPDATE {} SET "B_ID" = {} - "B_ID" WHERE "B_ID" BETWEEN ?1 AND ?2)",
-                                            table, kPark));
+    auto place = s.db().prepare(
+        fmt::format(R"(UPDATE {} SET "B_ID" = {} - "B_ID" WHERE "B_ID" BETWEEN ?1 AND ?2)", table, kPark));
     place.bind(1, kPark - kMaxDivision).bind(2, kPark - 1).run();
   }
 }
 
-void moveVoucherLines(session::Session& s, const DivisionMap& map, const std::vector<int>& moved, bool renumber) {
+void moveVoucherLines(session::Session& s, const DivisionMap& map, const std::vector<int>& moved,
+                      bool renumber) {
   auto& st = s.store();
   if (!renumber) {
     auto up = s.db().prepare(
@@ -119,9 +123,10 @@ void moveVoucherLines(session::Session& s, const DivisionMap& map, const std::ve
       select += ", " + store::quoteId(f.name);
     }
   }
-  auto copy = s.db().prepare(fmt::format(R"(INSERT INTO {} ({}) SELECT {} FROM (SELECT *, {} AS nd FROM {}))",
-                                         st.table(Folder::Data, scratch.name), layout.fieldList(), select.substr(2),
-                                         newDivisionSql(moved.size()), st.table(Folder::Data, "denpyou1")));
+  auto copy =
+      s.db().prepare(fmt::format(R"(INSERT INTO {} ({}) SELECT {} FROM (SELECT *, {} AS nd FROM {}))",
+                                 st.table(Folder::Data, scratch.name), layout.fieldList(), select.substr(2),
+                                 newDivisionSql(moved.size()), st.table(Folder::Data, "denpyou1")));
   bindMoves(copy, map, moved, 1);
   copy.run();
   st.drop(Folder::Data, "denpyou1");
@@ -146,7 +151,8 @@ void moveNames(session::Session& s, const DivisionMap& map) {
     if (to == d) continue;
     write.reset();
     write.bind(1, to);
-    for (int i = 0; i < 5; ++i) write.bind(i + 2, rows[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 5; ++i)
+      write.bind(i + 2, rows[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)]);
     write.run();
   }
 }
@@ -203,10 +209,12 @@ void MoveDivisionData(session::Session& s, const DivisionMap& map) {
 void DeleteDivision(session::Session& s, int n) {
   if (n < 1 || n > kMaxDivision) throw std::invalid_argument("division to delete is not 1..20");
   store::Transaction tx(s.db());
-  auto clear = s.db().prepare(R"(UPDATE "data"."BUMON" SET "Bumonmei" = NULL, "F1" = NULL WHERE "code" = ?1)");
+  auto clear =
+      s.db().prepare(R"(UPDATE "data"."BUMON" SET "Bumonmei" = NULL, "F1" = NULL WHERE "code" = ?1)");
   clear.bind(1, n).run();
   for (const char* t : {"Mkamoku", "Mkamoku2", "Mhojokamoku"}) {
-    auto del = s.db().prepare(fmt::format(R"(DELETE FROM {} WHERE "B_ID" = ?1)", s.store().table(Folder::Data, t)));
+    auto del =
+        s.db().prepare(fmt::format(R"(DELETE FROM {} WHERE "B_ID" = ?1)", s.store().table(Folder::Data, t)));
     del.bind(1, n).run();
   }
   auto lines = s.db().prepare(R"(DELETE FROM "data"."denpyou1" WHERE "FlgT" = ?1)");

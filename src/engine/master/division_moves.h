@@ -38,7 +38,9 @@ std::int64_t DivisionVoucherNumber(std::int64_t sno, int division);
 void MoveDivisionData(session::Session& s, const DivisionMap& map);
 
 // `RowMove`: divisions x and y trade all their data.
-inline void RowMove(session::Session& s, int x, int y) { MoveDivisionData(s, SwapMap(x, y)); }
+inline void RowMove(session::Session& s, int x, int y) {
+  MoveDivisionData(s, SwapMap(x, y));
+}
 
 // "部門削除" of division n (1..20): its name and class are cleared, its masters and voucher lines
 // deleted, and the following divisions move down by one. One transaction.

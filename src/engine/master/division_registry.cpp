@@ -32,7 +32,8 @@ class DivisionGrid : public TableGrid {
                    false}) {}
 
   std::optional<CellPos> nextOnEnter(int row, int column) const override {
-    if (column == kName) return row + 1 < rowCount() ? std::optional<CellPos>({row + 1, kName}) : std::nullopt;
+    if (column == kName)
+      return row + 1 < rowCount() ? std::optional<CellPos>({row + 1, kName}) : std::nullopt;
     return TableGrid::nextOnEnter(row, column);
   }
 
@@ -78,9 +79,13 @@ TBumonM::TBumonM(session::Session& s, Ask& ask) : s_(s), ask_(ask) {
 
 TBumonM::~TBumonM() = default;
 
-TableGrid& TBumonM::divisions() { return *grid_; }
+TableGrid& TBumonM::divisions() {
+  return *grid_;
+}
 
-bool TBumonM::templateChoiceEnabled() { return s_.store().isEmpty(Folder::Data, "kamoku"); }
+bool TBumonM::templateChoiceEnabled() {
+  return s_.store().isEmpty(Folder::Data, "kamoku");
+}
 
 bool TBumonM::execute() {
   if (std::string refused = grid_->postAll(); !refused.empty()) {

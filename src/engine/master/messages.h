@@ -11,12 +11,14 @@ inline constexpr const char* kChartCaption = "勘定科目の設定";
 inline constexpr const char* kTabAccounts = "勘定科目(B/S,P/L)";
 inline constexpr const char* kTabFunds = "資金収支の科目(C/F)";
 
-inline constexpr const char* kMsgBadAccountCode = "科目コードが不備です。科目コードの桁数などを確認してください。";
+inline constexpr const char* kMsgBadAccountCode =
+    "科目コードが不備です。科目コードの桁数などを確認してください。";
 inline constexpr const char* kMsgNoFundNumber = "連番がありませんので確認してください。";
 inline constexpr const char* kMsgNotPostingAccount =
     "ここは入力科目ではありませんので、補助科目の設定は出来ません。";
 inline constexpr const char* kMsgHiddenFunctions =
-    "このボタンは、隠し機能です。万一このボタンが開いても絶対に実行しないでください。入力した伝票・予算等が失われます。";
+    "このボタンは、隠し機能です。万一このボタンが開いても絶対に実行しないでください。入力した伝票・予算等が失"
+    "われます。";
 inline constexpr const char* kAskNameCopy = "コード番号をキーに消費収支科目から複写します。";
 inline constexpr const char* kAskRenumberFunds =
     "この処理を実行すると、連番がかわりますが、予算等が既に入力されている場合は予算が失われます。";
@@ -52,18 +54,22 @@ inline constexpr const char* kHintCancel = "データフォルダを作成しな
 inline constexpr const char* kHintEditTemplate =
     "雛形科目のカスタマイズ（変更）が出来ます。\r\nただし、雛形科目を変更する必要は特にはありません。";
 inline constexpr const char* kMoveWarningLabel =
-    "【部門移動、挿入、削除】\r\n安易にに行わないでください。\r\n止もを得ず行う場合は、バックアップコピーを取って行ってください。";
+    "【部門移動、挿入、削除】\r\n安易にに行わないでください。\r\n止もを得ず行う場合は、バックアップコピーを取"
+    "って行ってください。";
 
 inline constexpr const char* kAskTemplateChoice = "雛形科目の選択は間違いないですか。";
 inline constexpr const char* kMsgEnterChart =
     "次に”勘定科目設定”の画面に入りますが、科目変更をしない場合はそのまま閉じてください。";
 inline constexpr const char* kAskMove =
-    "部門移動をします。実行してもいいですか。\r\rこの処理を実行する前に必ずデータのバックアップコピーをしてデータを保全してください。";
+    "部門移動をします。実行してもいいですか。\r\rこの処理を実行する前に必ずデータのバックアップコピーをしてデ"
+    "ータを保全してください。";
 inline constexpr const char* kMsgBadMove = "設定に間違いがありますので、処理を中断します。";
 inline constexpr const char* kAskInsert =
-    "カーソル行に部門を挿入できるようにします。実行してもいいですか。\r\rこの処理を実行する前に必ずデータのバックアップコピーをしてデータを保全してください。";
+    "カーソル行に部門を挿入できるようにします。実行してもいいですか。\r\rこの処理を実行する前に必ずデータのバ"
+    "ックアップコピーをしてデータを保全してください。";
 inline constexpr const char* kAskDelete =
-    "カーソルポインタがある部門を削除します。\r\rこの処理を実行する前に必ずデータのバックアップコピーをしてデータを保全してください。";
+    "カーソルポインタがある部門を削除します。\r\rこの処理を実行する前に必ずデータのバックアップコピーをしてデ"
+    "ータを保全してください。";
 
 inline constexpr const char* kMsgChooseTemplate = "雛形科目を選択してください。";
 // {} is the template folder.

@@ -51,7 +51,9 @@ std::size_t TableGrid::fieldPos(std::string_view field) const {
   throw std::invalid_argument(fmt::format("grid over {} has no field {}", spec_.table, field));
 }
 
-const store::FieldDef& TableGrid::fieldDef(std::string_view field) const { return fields_[fieldPos(field)]; }
+const store::FieldDef& TableGrid::fieldDef(std::string_view field) const {
+  return fields_[fieldPos(field)];
+}
 
 const Value& TableGrid::value(int row, std::string_view field) const {
   return rows_.at(static_cast<std::size_t>(row)).values[fieldPos(field)];
@@ -109,8 +111,8 @@ std::string TableGrid::postRow(int row) {
       for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
         sets += fmt::format("{}{} = ?{}", i ? ", " : "", store::quoteId(fields_[i].name), i + 1);
       }
-      store::Statement st = store_.db().prepare(
-          fmt::format("UPDATE {} SET {} WHERE rowid = ?{} RETURNING rowid", table, sets, spec_.columns.size() + 1));
+      store::Statement st = store_.db().prepare(fmt::format(
+          "UPDATE {} SET {} WHERE rowid = ?{} RETURNING rowid", table, sets, spec_.columns.size() + 1));
       for (std::size_t i = 0; i < spec_.columns.size(); ++i) st.bind(static_cast<int>(i) + 1, r.values[i]);
       st.bind(static_cast<int>(spec_.columns.size()) + 1, *rowid);
       // A key that is SQLite's row id (kamoku2.SNo) changes the row id with it.
@@ -122,8 +124,8 @@ std::string TableGrid::postRow(int row) {
         cols += (i ? ", " : "") + store::quoteId(fields_[i].name);
         marks += fmt::format("{}?{}", i ? ", " : "", i + 1);
       }
-      store::Statement st =
-          store_.db().prepare(fmt::format("INSERT INTO {} ({}) VALUES ({}) RETURNING rowid", table, cols, marks));
+      store::Statement st = store_.db().prepare(
+          fmt::format("INSERT INTO {} ({}) VALUES ({}) RETURNING rowid", table, cols, marks));
       for (std::size_t i = 0; i < spec_.columns.size(); ++i) st.bind(static_cast<int>(i) + 1, r.values[i]);
       if (st.step()) rowid = st.getInt(0);
       st.run();
@@ -187,8 +189,8 @@ std::string TableGrid::deleteRow(int row) {
   if (!canDeleteRows()) return session_.restricted ? session::kMsgRestrictedSession : "";
   Row& r = rows_.at(static_cast<std::size_t>(row));
   if (r.rowid) {
-    store::Statement st =
-        store_.db().prepare(fmt::format("DELETE FROM {} WHERE rowid = ?1", store_.table(spec_.folder, spec_.table)));
+    store::Statement st = store_.db().prepare(
+        fmt::format("DELETE FROM {} WHERE rowid = ?1", store_.table(spec_.folder, spec_.table)));
     st.bind(1, *r.rowid).run();
   }
   rows_.erase(rows_.begin() + row);
@@ -212,7 +214,8 @@ std::string TableGrid::postAll() {
   return {};
 }
 
-std::optional<int> TableGrid::find(std::string_view field, std::string_view text, int from, bool backward) const {
+std::optional<int> TableGrid::find(std::string_view field, std::string_view text, int from,
+                                   bool backward) const {
   const std::size_t p = fieldPos(field);
   for (int i = from; i >= 0 && i < rowCount(); i += backward ? -1 : 1) {
     if (store::fieldText(fields_[p], rows_[static_cast<std::size_t>(i)].values[p]) == text) return i;

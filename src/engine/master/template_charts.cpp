@@ -24,9 +24,10 @@ bool isDir(const fs::path& p) {
 void makeWritable(const fs::path& folder) {
   std::error_code ec;
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const fs::perms add = it->is_directory(ec) ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::perms add =
+        it->is_directory(ec) ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(it->path(), add, fs::perm_options::add, ec);
   }
 }
@@ -41,7 +42,8 @@ fs::path FindInstalledTemplates(const fs::path& executable) {
   std::error_code ec;
   fs::path dir = fs::weakly_canonical(executable, ec).parent_path();
   if (ec) dir = executable.parent_path();
-  const fs::path candidates[] = {dir / "data" / "templates", dir.parent_path() / "share" / "y5" / "templates"};
+  const fs::path candidates[] = {dir / "data" / "templates",
+                                 dir.parent_path() / "share" / "y5" / "templates"};
   for (const fs::path& c : candidates) {
     if (isDir(c)) return c;
   }
@@ -73,7 +75,8 @@ bool HasTemplateChart(const fs::path& folder) {
   if (!fs::is_regular_file(file, ec)) return false;
   try {
     store::Database db(file);
-    auto st = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kamoku' COLLATE NOCASE");
+    auto st =
+        db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kamoku' COLLATE NOCASE");
     if (!st.step()) return false;
     return db.prepare(R"(SELECT 1 FROM "kamoku" LIMIT 1)").step();
   } catch (const store::StoreError&) {
@@ -102,7 +105,8 @@ bool CopyTemplateChart(session::Session& s, const fs::path& folder) {
   };
   store::Transaction tx(s.db());
   for (Part part : {Part{"kamoku", false}, Part{"kamoku2", true}}) {
-    auto exists = tmpl.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    auto exists =
+        tmpl.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
     exists.bind(1, part.table);
     if (!exists.step()) continue;
     const store::TableDef& def = store::catalogue::dataTable(part.table);
@@ -113,7 +117,8 @@ bool CopyTemplateChart(session::Session& s, const fs::path& folder) {
         if (store::sameName(read.columnName(i), "code")) codeColumn = i;
       }
     }
-    const std::size_t n = std::min<std::size_t>(kCopiedPositions, static_cast<std::size_t>(read.columnCount()));
+    const std::size_t n =
+        std::min<std::size_t>(kCopiedPositions, static_cast<std::size_t>(read.columnCount()));
     const auto codePos = static_cast<std::size_t>(*def.fieldIndex("code"));
     while (read.step()) {
       std::vector<store::Value> values(def.fields.size());

@@ -16,8 +16,8 @@ namespace y5::master {
 // `kamoku` and a `kamoku2`.
 inline constexpr int kTemplateCount = 6;
 inline constexpr std::array<std::string_view, kTemplateCount> kTemplateCaptions = {
-    "会計基準の科目マスタ（雛型）", "「指針」を加味した科目マスタ",     "保育所の科目マスタ",
-    "社会福祉協議会の科目マスタ",   "授産事業の科目マスタ", "「就労支援会計」を加味した科目マスタ",
+    "会計基準の科目マスタ（雛型）", "「指針」を加味した科目マスタ", "保育所の科目マスタ",
+    "社会福祉協議会の科目マスタ",   "授産事業の科目マスタ",         "「就労支援会計」を加味した科目マスタ",
 };
 
 // programFolder/"Data<item+1>" for item 0..5.

@@ -19,7 +19,8 @@ class ChartFixture : public y5::testing::SessionFixture {
   }
   void addFund(int sno, const std::string& code, const std::string& name, int flgA, int flgC,
                std::optional<int> flgH = std::nullopt) {
-    auto st = db().prepare(R"(INSERT INTO "data"."kamoku2" ("SNo", "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgH")
+    auto st =
+        db().prepare(R"(INSERT INTO "data"."kamoku2" ("SNo", "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgH")
                               VALUES (?1, ?2, ?3, ?4, 2, ?5, ?6))");
     st.bind(1, sno).bind(2, code).bind(3, name).bind(4, flgA).bind(5, flgC);
     if (flgH) st.bind(6, *flgH);

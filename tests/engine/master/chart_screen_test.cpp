@@ -58,7 +58,8 @@ TEST_F(ChartScreenTest, BeforePostChecksRefuseTheRowAndKeepItInEdit) {
   EXPECT_EQ(a.setText(4, 0, "62000"), "");
   EXPECT_EQ(a.postRow(4), "");
   EXPECT_EQ(a.textOf(a.lastPostedRow(), "科目名"), "旅費交通費");
-  EXPECT_EQ(f.rows(R"(SELECT "code", "科目名" FROM "data"."kamoku" WHERE "code" = '62000')"), (Rows{"62000|旅費交通費"}));
+  EXPECT_EQ(f.rows(R"(SELECT "code", "科目名" FROM "data"."kamoku" WHERE "code" = '62000')"),
+            (Rows{"62000|旅費交通費"}));
 
   TableGrid& fu = chart.funds();
   const int last = fu.rowCount();
@@ -87,8 +88,8 @@ TEST_F(ChartScreenTest, EnterRulesRedRowsAndTheTaxHelp) {
       {&chart.accounts(), {0, 0}, CellPos{0, 1}}, {&chart.accounts(), {0, 7}, CellPos{0, 8}},
       {&chart.accounts(), {0, 8}, CellPos{1, 0}},  // FlgH -> code of the next row
       {&chart.accounts(), {1, 9}, CellPos{2, 9}},  // 消費税 -> one row down
-      {&chart.accounts(), {3, 8}, std::nullopt},   {&chart.funds(), {0, 5}, CellPos{0, 6}},
-      {&chart.funds(), {0, 6}, CellPos{1, 0}},     // 小科目 -> first column of the next row
+      {&chart.accounts(), {3, 8}, std::nullopt},  {&chart.funds(), {0, 5}, CellPos{0, 6}},
+      {&chart.funds(), {0, 6}, CellPos{1, 0}},  // 小科目 -> first column of the next row
       {&chart.funds(), {1, 7}, CellPos{1, 8}},
   };
   for (const Case& c : cases) {
@@ -175,7 +176,8 @@ TEST(ChartCsv, OutAndInRoundTripsTheThreeTablesByteForByte) {
   from.addAccount("11100", "　現金預金", 0, 1, 0, {100, 0, 50});
   from.addAccount("61000", "給料手当／人件費", 0, 2, 0);
   from.addAccount("99999", "終端", 9, 3, 0);
-  from.set(R"(UPDATE "data"."kamoku" SET "FlgD" = 1, "FlgF" = 2, "FlgG" = 1, "B01" = 1 WHERE "code" = '11100')");
+  from.set(
+      R"(UPDATE "data"."kamoku" SET "FlgD" = 1, "FlgF" = 2, "FlgG" = 1, "B01" = 1 WHERE "code" = '11100')");
   from.addFund(100, "61000", "　　給料手当支出", 0, 0);
   from.addFund(200, "*****", "支出計", 4, 0, 21);
   from.addSub("11100", "001", "普通預金（本部）");
@@ -208,7 +210,8 @@ TEST(ChartCsv, OutAndInRoundTripsTheThreeTablesByteForByte) {
     EXPECT_EQ(ends, lines);  // the heading and every row
     EXPECT_EQ(fileBytes(back / name), bytes);
   }
-  for (const char* q : {R"(SELECT * FROM "data"."kamoku" ORDER BY "code")", R"(SELECT * FROM "data"."kamoku2" ORDER BY "SNo")",
+  for (const char* q : {R"(SELECT * FROM "data"."kamoku" ORDER BY "code")",
+                        R"(SELECT * FROM "data"."kamoku2" ORDER BY "SNo")",
                         R"(SELECT * FROM "data"."hojokamoku" ORDER BY 1, 2)"}) {
     EXPECT_EQ(to.rows(q), from.rows(q));
   }
@@ -224,8 +227,8 @@ TEST(ChartCsv, AFileThatCannotBeReadChangesNeitherTable) {
   f.addFund(100, "11100", "現金支出", 0, 0);
   const std::filesystem::path in = f.dir() / "in";
   std::filesystem::create_directories(in);
-  std::ofstream(in / kCsvAccounts, std::ios::binary) << "\"code\",\"x\"\r\n\"22200\",\"" << text::toCp932("新科目")
-                                                     << "\"\r\n";
+  std::ofstream(in / kCsvAccounts, std::ios::binary)
+      << "\"code\",\"x\"\r\n\"22200\",\"" << text::toCp932("新科目") << "\"\r\n";
   std::ofstream(in / kCsvFunds, std::ios::binary) << "\"SNo\"\r\n100\r\nabc\r\n";
   Tkamoku chart(f.session(), f.ask());
   EXPECT_FALSE(chart.importChartCsv(in));
@@ -251,7 +254,8 @@ TEST(TemplateChartScreen, EditsTheTemplateFolderAndLeavesTheDataFolderAlone) {
     ASSERT_TRUE(chart.close());
   }
   store::Database tmpl(folder / store::kDataFile);
-  EXPECT_EQ(store::valueText(tmpl.scalar(R"(SELECT "科目名" FROM "kamoku" WHERE "code" = '11200')")), "　　未収金");
+  EXPECT_EQ(store::valueText(tmpl.scalar(R"(SELECT "科目名" FROM "kamoku" WHERE "code" = '11200')")),
+            "　　未収金");
   EXPECT_TRUE(f.rows(R"(SELECT 1 FROM "data"."kamoku")").empty());
   EXPECT_TRUE(f.rows(R"(SELECT 1 FROM "data"."Mkamoku")").empty());  // no synchronisation
 }

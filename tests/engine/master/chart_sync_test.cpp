@@ -45,10 +45,11 @@ TEST_F(ChartSyncTest, NamedDivisionsGetTheChartAndLoseRowsThatLeftIt) {
                   "2|61000|給料手当|0|||"}));
   EXPECT_EQ(f.rows(R"(SELECT "B_ID", "SNo", "code", "科目名", "FlgA", "予算" FROM "data"."Mkamoku2"
                       ORDER BY "B_ID", "SNo")"),
-            (Rows{"1|100|61000|　　給料手当支出|0|700", "1|200|*****|支出計|4|", "2|100|61000|　　給料手当支出|0|",
-                  "2|200|*****|支出計|4|"}));
+            (Rows{"1|100|61000|　　給料手当支出|0|700", "1|200|*****|支出計|4|",
+                  "2|100|61000|　　給料手当支出|0|", "2|200|*****|支出計|4|"}));
   // The work copy follows division 1; the current division is left as it was.
-  EXPECT_EQ(f.rows(R"(SELECT "code", "予算" FROM "work"."kamoku" ORDER BY "code")"), (Rows{"11100|1000", "61000|"}));
+  EXPECT_EQ(f.rows(R"(SELECT "code", "予算" FROM "work"."kamoku" ORDER BY "code")"),
+            (Rows{"11100|1000", "61000|"}));
   EXPECT_EQ(f.session().currentDivision, session::kNoDivision);
   EXPECT_EQ(f.ask().shown.front(), std::string("progress: ") + kProgressSync);
 }
@@ -59,11 +60,11 @@ TEST_F(ChartSyncTest, DivisionSubAccountNamesByTheChoiceAndSubAccountsOfAccounts
     Rows expected;
   } cases[] = {
       {true,
-       {"1|11100|010|本部口座|300", "1|11100|950|定期預金|400", "1|21100|001|福祉銀行|", "2|11100|010|普通預金|5",
-        "2|11100|950|定期預金|", "2|21100|001|福祉銀行|"}},
+       {"1|11100|010|本部口座|300", "1|11100|950|定期預金|400", "1|21100|001|福祉銀行|",
+        "2|11100|010|普通預金|5", "2|11100|950|定期預金|", "2|21100|001|福祉銀行|"}},
       {false,
-       {"1|11100|010|普通預金|300", "1|11100|950|定期預金|400", "1|21100|001|福祉銀行|", "2|11100|010|普通預金|5",
-        "2|11100|950|定期預金|", "2|21100|001|福祉銀行|"}},
+       {"1|11100|010|普通預金|300", "1|11100|950|定期預金|400", "1|21100|001|福祉銀行|",
+        "2|11100|010|普通預金|5", "2|11100|950|定期預金|", "2|21100|001|福祉銀行|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.perDivisionNames ? "する" : "しない");
@@ -76,12 +77,14 @@ TEST_F(ChartSyncTest, DivisionSubAccountNamesByTheChoiceAndSubAccountsOfAccounts
     g.addSub("11100", "010", "普通預金");
     g.addSub("11100", "950", "定期預金");
     g.addSub("21100", "001", "福祉銀行");
-    g.set(R"(INSERT INTO "data"."Mhojokamoku" ("B_ID", "kamoku_CD", "hojo_CD", "補助科目名", "期首繰越") VALUES
+    g.set(
+        R"(INSERT INTO "data"."Mhojokamoku" ("B_ID", "kamoku_CD", "hojo_CD", "補助科目名", "期首繰越") VALUES
                (1, '11100', '010', '本部口座', 300), (1, '11100', '950', '本部定期', 400), (2, '11100', '010', NULL, 5))");
     Tkamoku chart(g.session(), g.ask());
     chart.perDivisionNames = c.perDivisionNames;
     ASSERT_TRUE(chart.close());
-    const char* subs = R"(SELECT "B_ID", "kamoku_CD", "hojo_CD", "補助科目名", "期首繰越" FROM "data"."Mhojokamoku"
+    const char* subs =
+        R"(SELECT "B_ID", "kamoku_CD", "hojo_CD", "補助科目名", "期首繰越" FROM "data"."Mhojokamoku"
                           ORDER BY "B_ID", "kamoku_CD", "hojo_CD")";
     EXPECT_EQ(g.rows(subs), c.expected);
     // The sub-account of the account without FlgD = 1 is gone from the chart; its division rows go
@@ -98,7 +101,8 @@ TEST_F(ChartSyncTest, AFailureInTheMiddleLeavesEveryMasterAsItWas) {
   const char* all = R"(SELECT "B_ID", "code", "科目名", "予算" FROM "data"."Mkamoku" ORDER BY 1, 2)";
   const Rows before = f.rows(all);
   // The fund masters refuse new rows: the accounts were already brought in line by then.
-  f.set(R"(CREATE TRIGGER "data"."refuse" BEFORE INSERT ON "Mkamoku2" BEGIN SELECT RAISE(ABORT, 'disk full'); END)");
+  f.set(
+      R"(CREATE TRIGGER "data"."refuse" BEFORE INSERT ON "Mkamoku2" BEGIN SELECT RAISE(ABORT, 'disk full'); END)");
   EXPECT_FALSE(closeChart());
   EXPECT_EQ(f.ask().last(), "disk full");
   EXPECT_EQ(f.rows(all), before);

@@ -51,12 +51,12 @@ class ChartToolsTest : public ::testing::Test {
 };
 
 TEST_F(ChartToolsTest, NameCopyWritesBothSidesByCodeWithTheAccountsLevels) {
-  f.addAccount("11100", "現金預金", 0, 1, 0);          // balance sheet: not copied
+  f.addAccount("11100", "現金預金", 0, 1, 0);  // balance sheet: not copied
   f.addAccount("51000", "介護保険事業収益", 0, 2, 1);
-  f.addAccount("52000", "寄附金収益", 0, 2, 1);         // FlgH 11: no income line
+  f.addAccount("52000", "寄附金収益", 0, 2, 1);  // FlgH 11: no income line
   f.addAccount("61000", "給料手当", 0, 2, 0);
-  f.addAccount("62000", "事務消耗品費", 0, 2, 0);       // FlgH 13: no expenditure line
-  f.addAccount("95000", "前期繰越", 0, 2, 1);           // from 90000 on: left alone
+  f.addAccount("62000", "事務消耗品費", 0, 2, 0);  // FlgH 13: no expenditure line
+  f.addAccount("95000", "前期繰越", 0, 2, 1);      // from 90000 on: left alone
   f.set(R"(UPDATE "data"."kamoku" SET "FlgE" = 1 WHERE "code" = '61000')");
   f.set(R"(UPDATE "data"."kamoku" SET "FlgH" = 11 WHERE "code" = '52000')");
   f.set(R"(UPDATE "data"."kamoku" SET "FlgH" = 13 WHERE "code" = '62000')");
@@ -67,7 +67,8 @@ TEST_F(ChartToolsTest, NameCopyWritesBothSidesByCodeWithTheAccountsLevels) {
   f.addFund(450, "61000", "旧", 9, 1);  // an income line for an expense code gets the income name
   f.addFund(500, "62000", "旧", 9, 0);
   f.addFund(600, "95000", "旧", 9, 1);
-  const char* funds = R"(SELECT "SNo", "科目名", "FlgA", "FlgB", "FlgC", "FlgE" FROM "data"."kamoku2" ORDER BY "SNo")";
+  const char* funds =
+      R"(SELECT "SNo", "科目名", "FlgA", "FlgB", "FlgC", "FlgE" FROM "data"."kamoku2" ORDER BY "SNo")";
   const Rows before = f.rows(funds);
 
   Tkamoku chart(f.session(), f.ask());
@@ -78,8 +79,8 @@ TEST_F(ChartToolsTest, NameCopyWritesBothSidesByCodeWithTheAccountsLevels) {
   ASSERT_TRUE(chart.copyNames());
   EXPECT_EQ(f.ask().shown.back(), std::string("yesNo: ") + kAskNameCopy);
   EXPECT_EQ(f.rows(funds), (Rows{"100|旧|9|2|0|", "200|　　介護保険事業収入|0|2|1|", "300|旧|9|2|1|",
-                                 "400|　　　給料手当支出|0|2|0|1", "450|　　　給料手当収入|0|2|1|1", "500|旧|9|2|0|",
-                                 "600|旧|9|2|1|"}));
+                                 "400|　　　給料手当支出|0|2|0|1", "450|　　　給料手当収入|0|2|1|1",
+                                 "500|旧|9|2|0|", "600|旧|9|2|1|"}));
   // The grid shows the new names at once.
   EXPECT_EQ(chart.funds().textOf(1, "科目名"), "　　介護保険事業収入");
 }
@@ -94,7 +95,8 @@ TEST_F(ChartToolsTest, RenumberingKeepsTheOrderAndTheCloseReplacesTheDivisionRow
     Rows expected;
     std::vector<int> sorted = c.numbers;
     std::sort(sorted.begin(), sorted.end());
-    for (std::size_t i = 0; i < sorted.size(); ++i) expected.push_back(fmt::format("{}|行{}", 100 * (i + 1), sorted[i]));
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+      expected.push_back(fmt::format("{}|行{}", 100 * (i + 1), sorted[i]));
     Tkamoku chart(g.session(), g.ask());
     g.ask().answers = {Answer::Yes};
     ASSERT_TRUE(chart.renumberFunds());
@@ -117,7 +119,8 @@ TEST_F(ChartToolsTest, RenumberingKeepsTheOrderAndTheCloseReplacesTheDivisionRow
   // The division budgets were kept under the old numbers; the close replaces those rows with
   // empty ones, as the question warned.
   ASSERT_TRUE(chart.close());
-  EXPECT_EQ(f.rows(R"(SELECT "SNo", "予算" FROM "data"."Mkamoku2" WHERE "B_ID" = 1 ORDER BY 1)"), (Rows{"100|", "200|"}));
+  EXPECT_EQ(f.rows(R"(SELECT "SNo", "予算" FROM "data"."Mkamoku2" WHERE "B_ID" = 1 ORDER BY 1)"),
+            (Rows{"100|", "200|"}));
 }
 
 TEST_F(ChartToolsTest, CheckListPairsPostingAccountsWithTheirFundAccounts) {
@@ -136,11 +139,13 @@ TEST_F(ChartToolsTest, CheckListPairsPostingAccountsWithTheirFundAccounts) {
 
   Tkamoku chart(f.session(), f.ask());
   ChartReport list = chart.checkList(*Date::fromYmd(2025, 6, 1));
-  EXPECT_EQ(f.rows(R"(SELECT "code", "kamoku", "FlgA", "FlgH", "codeL", "kamokuL", "LFlgC", "codeR", "kamokuR", "RFlgH"
+  EXPECT_EQ(
+      f.rows(
+          R"(SELECT "code", "kamoku", "FlgA", "FlgH", "codeL", "kamokuL", "LFlgC", "codeR", "kamokuR", "RFlgH"
                       FROM "work"."WTBL" ORDER BY "code")"),
-            (Rows{"11000|流動資産|3|||||||",  // not a posting account: no fund accounts beside it
-                  "21100|設備資金借入金|0|25|21100|設備資金借入金元金償還支出|0|88100|借入金収入（連携２）|25",
-                  "61000|給料手当|0||61000|給料手当支出|0|||", "71000|寄附金収益|0|||||71000|寄附金収入|"}));
+      (Rows{"11000|流動資産|3|||||||",  // not a posting account: no fund accounts beside it
+            "21100|設備資金借入金|0|25|21100|設備資金借入金元金償還支出|0|88100|借入金収入（連携２）|25",
+            "61000|給料手当|0||61000|給料手当支出|0|||", "71000|寄附金収益|0|||||71000|寄附金収入|"}));
   EXPECT_EQ(list.rows.size(), 4u);
 }
 

@@ -19,10 +19,11 @@ using Rows = std::vector<std::string>;
 // Every table a move touches, for "nothing changed" checks.
 Rows Snapshot(testing::ChartFixture& f) {
   Rows all;
-  for (const char* q : {R"(SELECT * FROM "data"."BUMON" ORDER BY "code")",
-                        R"(SELECT * FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")",
-                        R"(SELECT * FROM "data"."Mkamoku" ORDER BY 1, 2)", R"(SELECT * FROM "data"."Mkamoku2" ORDER BY 1, 2)",
-                        R"(SELECT * FROM "data"."Mhojokamoku" ORDER BY 1, 2, 3)"}) {
+  for (const char* q :
+       {R"(SELECT * FROM "data"."BUMON" ORDER BY "code")",
+        R"(SELECT * FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")",
+        R"(SELECT * FROM "data"."Mkamoku" ORDER BY 1, 2)", R"(SELECT * FROM "data"."Mkamoku2" ORDER BY 1, 2)",
+        R"(SELECT * FROM "data"."Mhojokamoku" ORDER BY 1, 2, 3)"}) {
     for (auto& r : f.rows(q)) all.push_back(r);
   }
   return all;
@@ -41,7 +42,8 @@ class DivisionMoveTest : public ::testing::Test {
       auto m = f.db().prepare(
           R"(INSERT INTO "data"."Mkamoku" ("B_ID", "code", "予算") VALUES (?1, '11100', ?1 * 1000))");
       m.bind(1, k).run();
-      auto m2 = f.db().prepare(R"(INSERT INTO "data"."Mkamoku2" ("B_ID", "SNo", "予算") VALUES (?1, 100, ?1 * 10))");
+      auto m2 = f.db().prepare(
+          R"(INSERT INTO "data"."Mkamoku2" ("B_ID", "SNo", "予算") VALUES (?1, 100, ?1 * 10))");
       m2.bind(1, k).run();
       auto h = f.db().prepare(
           R"(INSERT INTO "data"."Mhojokamoku" ("B_ID", "kamoku_CD", "hojo_CD", "補助科目名") VALUES (?1, '11100', '001', ?2))");
@@ -50,9 +52,13 @@ class DivisionMoveTest : public ::testing::Test {
       f.addLine(k * 10000 + 1, 2, "2025-04-10", "61000", "11100", 0, 100 * k, k);
     }
   }
-  Rows names() { return f.rows(R"(SELECT "code", "Bumonmei", "F1", "F2", "F3", "Path", "F4" FROM "data"."BUMON"
-                                  WHERE "code" BETWEEN 1 AND 20 AND "Bumonmei" IS NOT NULL ORDER BY "code")"); }
-  Rows lines() { return f.rows(R"(SELECT "SNo", "Sub_No", "FlgT", "Lkingaku" FROM "data"."denpyou1" ORDER BY 1, 2)"); }
+  Rows names() {
+    return f.rows(R"(SELECT "code", "Bumonmei", "F1", "F2", "F3", "Path", "F4" FROM "data"."BUMON"
+                                  WHERE "code" BETWEEN 1 AND 20 AND "Bumonmei" IS NOT NULL ORDER BY "code")");
+  }
+  Rows lines() {
+    return f.rows(R"(SELECT "SNo", "Sub_No", "FlgT", "Lkingaku" FROM "data"."denpyou1" ORDER BY 1, 2)");
+  }
   Rows budgets() { return f.rows(R"(SELECT "B_ID", "予算" FROM "data"."Mkamoku" ORDER BY 1)"); }
   testing::ChartFixture f;
 };
@@ -68,20 +74,22 @@ TEST_F(DivisionMoveTest, MovingThreeAndFiveSwapsEverythingAndVoucherNumbersFollo
   EXPECT_EQ(f.ask().shown.back(), std::string("yesNo: ") + kAskMove);
   EXPECT_EQ(names(), (Rows{"1|部門1|1|101|1|p1|7", "2|部門2|2|102|0|p2|7", "3|部門5|5|105|1|p5|7",
                            "4|部門4|4|104|0|p4|7", "5|部門3|3|103|1|p3|7"}));
-  EXPECT_EQ(lines(), (Rows{"12|1|0|5", "10001|1|1|100", "10001|2|1|0", "20001|1|2|200", "20001|2|2|0", "30001|1|3|500",
-                           "30001|2|3|0", "40001|1|4|400", "40001|2|4|0", "50001|1|5|300", "50001|2|5|0",
-                           "50012|1|5|777"}));
+  EXPECT_EQ(lines(), (Rows{"12|1|0|5", "10001|1|1|100", "10001|2|1|0", "20001|1|2|200", "20001|2|2|0",
+                           "30001|1|3|500", "30001|2|3|0", "40001|1|4|400", "40001|2|4|0", "50001|1|5|300",
+                           "50001|2|5|0", "50012|1|5|777"}));
   EXPECT_EQ(budgets(), (Rows{"1|1000", "2|2000", "3|5000", "4|4000", "5|3000"}));
   EXPECT_EQ(f.rows(R"(SELECT "B_ID", "予算" FROM "data"."Mkamoku2" WHERE "B_ID" IN (3, 5) ORDER BY 1)"),
             (Rows{"3|50", "5|30"}));
-  EXPECT_EQ(f.rows(R"(SELECT "B_ID", "補助科目名" FROM "data"."Mhojokamoku" WHERE "B_ID" IN (3, 5) ORDER BY 1)"),
-            (Rows{"3|口座5", "5|口座3"}));
+  EXPECT_EQ(
+      f.rows(R"(SELECT "B_ID", "補助科目名" FROM "data"."Mhojokamoku" WHERE "B_ID" IN (3, 5) ORDER BY 1)"),
+      (Rows{"3|口座5", "5|口座3"}));
   EXPECT_EQ(screen.cursorRow, 0);
   EXPECT_FALSE(screen.cancelEnabled());
   EXPECT_EQ(screen.divisions().textOf(2, "Bumonmei"), "部門5");
   // The rebuilt voucher table keeps its key and its date index.
-  EXPECT_EQ(f.rows(R"(SELECT count(*) FROM "data".sqlite_master WHERE type = 'index' AND tbl_name = 'denpyou1')"),
-            (Rows{"2"}));
+  EXPECT_EQ(
+      f.rows(R"(SELECT count(*) FROM "data".sqlite_master WHERE type = 'index' AND tbl_name = 'denpyou1')"),
+      (Rows{"2"}));
 }
 
 TEST_F(DivisionMoveTest, OneSequenceNumberingKeepsTheNumbers) {
@@ -120,8 +128,9 @@ TEST_F(DivisionMoveTest, DeleteTwoOfFiveRemovesItsDataAndClosesTheGap) {
   // Division 20 is the emptied one: no name or class, no data; its code and path went along.
   EXPECT_EQ(f.rows(R"(SELECT "Bumonmei", "F1", "F2", "Path" FROM "data"."BUMON" WHERE "code" = 20)"),
             (Rows{"||102|p2"}));
-  EXPECT_EQ(f.rows(R"(SELECT "SNo", "FlgT", "Lkingaku" FROM "data"."denpyou1" WHERE "Sub_No" = 1 ORDER BY 1)"),
-            (Rows{"10001|1|100", "20001|2|300", "30001|3|400", "40001|4|500"}));
+  EXPECT_EQ(
+      f.rows(R"(SELECT "SNo", "FlgT", "Lkingaku" FROM "data"."denpyou1" WHERE "Sub_No" = 1 ORDER BY 1)"),
+      (Rows{"10001|1|100", "20001|2|300", "30001|3|400", "40001|4|500"}));
   EXPECT_EQ(budgets(), (Rows{"1|1000", "2|3000", "3|4000", "4|5000"}));
   EXPECT_TRUE(f.rows(R"(SELECT 1 FROM "data"."Mhojokamoku" WHERE "B_ID" = 20)").empty());
 }
@@ -137,10 +146,13 @@ TEST_F(DivisionMoveTest, ACollisionOfVoucherNumbersIsRefusedWithNothingChanged) 
   for (int command = 0; command < 3; ++command) {
     SCOPED_TRACE(command);
     f.ask().answers = {Answer::Yes};
-    bool done = command == 0 ? screen.moveDivisions("3", "5") : command == 1 ? screen.insertDivision()
-                                                                              : screen.deleteDivision();
+    bool done = command == 0   ? screen.moveDivisions("3", "5")
+                : command == 1 ? screen.insertDivision()
+                               : screen.deleteDivision();
     EXPECT_FALSE(done);
-    EXPECT_EQ(f.ask().last(), fmt::format(fmt::runtime(kMsgVoucherNumberCollision), command == 0 ? 50012 : command == 1 ? 40012 : 20012));
+    EXPECT_EQ(f.ask().last(), fmt::format(fmt::runtime(kMsgVoucherNumberCollision), command == 0   ? 50012
+                                                                                    : command == 1 ? 40012
+                                                                                                   : 20012));
     EXPECT_EQ(Snapshot(f), before);
     EXPECT_TRUE(screen.cancelEnabled());
   }
@@ -150,8 +162,8 @@ TEST_F(DivisionMoveTest, BadNumbersNoAnswersAndFailuresChangeNothing) {
   divisions(5);
   TBumonM screen(f.session(), f.ask());
   const Rows before = Snapshot(f);
-  const std::pair<const char*, const char*> bad[] = {{"0", "5"}, {"21", "3"}, {"a", "3"}, {"", "3"},
-                                                    {"3", "３"}, {"-1", "3"}, {"3", "5x"}, {"100", "3"}};
+  const std::pair<const char*, const char*> bad[] = {{"0", "5"},  {"21", "3"}, {"a", "3"},  {"", "3"},
+                                                     {"3", "３"}, {"-1", "3"}, {"3", "5x"}, {"100", "3"}};
   for (auto [x, y] : bad) {
     SCOPED_TRACE(std::string(x) + "," + y);
     f.ask().answers = {Answer::Yes};
@@ -164,7 +176,8 @@ TEST_F(DivisionMoveTest, BadNumbersNoAnswersAndFailuresChangeNothing) {
   EXPECT_EQ(Snapshot(f), before);
 
   // A store failure half way (the division names cannot be written) leaves every division whole.
-  f.set(R"(CREATE TRIGGER "data"."refuse" BEFORE UPDATE ON "BUMON" BEGIN SELECT RAISE(ABORT, 'locked'); END)");
+  f.set(
+      R"(CREATE TRIGGER "data"."refuse" BEFORE UPDATE ON "BUMON" BEGIN SELECT RAISE(ABORT, 'locked'); END)");
   EXPECT_THROW(RowMove(f.session(), 3, 5), store::StoreError);
   f.set(R"(DROP TRIGGER "data"."refuse")");
   EXPECT_EQ(Snapshot(f), before);
@@ -193,8 +206,9 @@ TEST_F(RegistryTest, OpeningNamesTheTotalRowAndShowsDivisionsOneToTwenty) {
     ASSERT_TRUE(next);
     EXPECT_EQ(std::pair(next->row, next->column), std::pair(1, 1));
   }
-  EXPECT_EQ(f.rows(R"(SELECT "code", "Bumonmei" FROM "data"."BUMON" WHERE "Bumonmei" IS NOT NULL ORDER BY 1)"),
-            (Rows{"0|合　計", "1|本部"}));
+  EXPECT_EQ(
+      f.rows(R"(SELECT "code", "Bumonmei" FROM "data"."BUMON" WHERE "Bumonmei" IS NOT NULL ORDER BY 1)"),
+      (Rows{"0|合　計", "1|本部"}));
   f.set(R"(UPDATE "data"."BUMON" SET "Bumonmei" = '法人合計' WHERE "code" = 0)");
   TBumonM again(f.session(), f.ask());
   EXPECT_EQ(f.rows(R"(SELECT "Bumonmei" FROM "data"."BUMON" WHERE "code" = 0)"), (Rows{"法人合計"}));
@@ -209,8 +223,8 @@ TEST_F(RegistryTest, ExecuteCopiesTheChosenTemplateChartOnce) {
   EXPECT_EQ(f.ask().last(), kMsgChooseTemplate);
   screen.templateChoice = 0;  // Data1 has no chart yet
   EXPECT_FALSE(screen.execute());
-  EXPECT_EQ(f.ask().last(),
-            fmt::format(fmt::runtime(kMsgNoTemplateChart), TemplateFolder(f.session().programFolder(), 0).string()));
+  EXPECT_EQ(f.ask().last(), fmt::format(fmt::runtime(kMsgNoTemplateChart),
+                                        TemplateFolder(f.session().programFolder(), 0).string()));
   screen.templateChoice = 1;
   f.ask().answers = {Answer::No};
   EXPECT_FALSE(screen.execute());
@@ -220,7 +234,8 @@ TEST_F(RegistryTest, ExecuteCopiesTheChosenTemplateChartOnce) {
   f.ask().shown.clear();
   f.ask().answers = {Answer::Yes};
   ASSERT_TRUE(screen.execute());
-  EXPECT_EQ(f.ask().shown, (Rows{std::string("yesNo: ") + kAskTemplateChoice, std::string("info: ") + kMsgEnterChart}));
+  EXPECT_EQ(f.ask().shown,
+            (Rows{std::string("yesNo: ") + kAskTemplateChoice, std::string("info: ") + kMsgEnterChart}));
   EXPECT_TRUE(screen.chartStepRan());
   EXPECT_EQ(screen.templateChoice, -1);
   EXPECT_EQ(screen.templateFolder(), TemplateFolder(f.session().programFolder(), 1));
@@ -228,8 +243,10 @@ TEST_F(RegistryTest, ExecuteCopiesTheChosenTemplateChartOnce) {
   EXPECT_EQ(f.rows(R"(SELECT count(*), count("FlgI"), count("A01"), count("B01"), sum("FlgD"), sum("FlgH")
                       FROM "data"."kamoku")"),
             (Rows{"12|0|0|0|1|1002"}));
-  EXPECT_EQ(f.rows(R"(SELECT "SNo", "code", "科目名", "FlgE", "FlgI", "A01" FROM "data"."kamoku2" WHERE "SNo" = 500)"),
-            (Rows{"500|62000|　　　事務消耗品費支出|1||"}));
+  EXPECT_EQ(
+      f.rows(
+          R"(SELECT "SNo", "code", "科目名", "FlgE", "FlgI", "A01" FROM "data"."kamoku2" WHERE "SNo" = 500)"),
+      (Rows{"500|62000|　　　事務消耗品費支出|1||"}));
   EXPECT_TRUE(f.rows(R"(SELECT 1 FROM "data"."hojokamoku")").empty());
 
   // With a chart in place, "実　行" copies nothing more and only hands over to the chart screen.
