@@ -34,6 +34,7 @@ struct Command {
 };
 
 int RunInit(const Args& args);
+int RunSettings(const Args& args);
 int RunBuildDivision(const Args& args);
 
 }  // namespace y5::cli

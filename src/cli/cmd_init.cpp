@@ -7,6 +7,9 @@
 #include "core/ask.h"
 #include "session/init.h"
 #include "session/program_folder.h"
+#include "shell/header_settings.h"
+#include "shell/login.h"
+#include "store/sqlite.h"
 
 namespace y5::cli {
 
@@ -34,6 +37,7 @@ session::Session& OpenSession(const Args& args, bool create, std::optional<sessi
   session::Session& s = *holder;
   SilentAsk ask;
   session::OpenProgramFolder(s, ask);
+  shell::MigratePasswords(s);
   if (auto data = args.get("data")) session::StoreDataFolderSetting(s, *data);
   s.dataFolder = session::StoredDataFolder(s);
   session::Init(s, ask, Date::today());
@@ -43,9 +47,54 @@ session::Session& OpenSession(const Args& args, bool create, std::optional<sessi
 int RunInit(const Args& args) {
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, true, holder);
+  if (auto name = args.get("corporation")) {
+    SilentAsk ask;
+    shell::CorporationNameController c(s, ask);
+    if (!c.ok(*name)) throw std::runtime_error("the corporation name is empty, too long or not Shift-JIS text");
+  }
   std::printf("program folder: %s\n", s.programFolder().string().c_str());
   std::printf("data folder: %s\n", s.dataFolder.string().c_str());
   std::printf("work folder: %s\n", s.workFolder().string().c_str());
+  return 0;
+}
+
+// The installation's login settings that replace built-in secrets: the master code (stored only as
+// a hash; an empty code removes it) and the default password offered while no user password is set.
+int RunSettings(const Args& args) {
+  if (!args.get("master-code") && !args.get("default-password") && !args.get("web-links")) {
+    throw UsageError("nothing to set: give --master-code, --default-password or --web-links");
+  }
+  session::Session s(programFolder(args, false));
+  SilentAsk ask;
+  session::OpenProgramFolder(s, ask);
+  shell::MigratePasswords(s);
+  if (auto code = args.get("master-code")) shell::SetMasterCode(s, *code);
+  if (auto pw = args.get("default-password")) {
+    if (pw->empty() || pw->size() > 5) throw UsageError("--default-password must be 1 to 5 characters");
+    shell::SetDefaultPassword(s, *pw);
+  }
+  if (auto links = args.get("web-links")) {
+    // Up to four addresses for the title panel's buttons (home page, version-up page, remote
+    // support page, web manual), separated by commas; only http and https addresses open.
+    std::vector<std::string> urls(4);
+    std::size_t i = 0, start = 0;
+    for (; i < 4 && start <= links->size(); ++i) {
+      std::size_t comma = links->find(',', start);
+      urls[i] = links->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    for (const std::string& u : urls) {
+      if (!u.empty() && u.rfind("https://", 0) != 0 && u.rfind("http://", 0) != 0) {
+        throw UsageError("--web-links takes http:// or https:// addresses");
+      }
+    }
+    auto st = s.db().prepare(R"(INSERT INTO "main"."Regist" ("ID", "S1", "S2", "S3", "S4") VALUES (410, ?1, ?2, ?3, ?4)
+                                ON CONFLICT ("ID") DO UPDATE SET "S1" = ?1, "S2" = ?2, "S3" = ?3, "S4" = ?4)");
+    for (int k = 0; k < 4; ++k) st.bind(k + 1, store::textValue(urls[static_cast<std::size_t>(k)]));
+    st.run();
+  }
+  std::printf("settings stored in %s\n", s.programFolder().string().c_str());
   return 0;
 }
 

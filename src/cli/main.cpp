@@ -53,7 +53,9 @@ namespace {
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
-      {"init", "y5cli init [--home DIR] [--data DIR]", {"home", "data"}, RunInit},
+      {"init", "y5cli init [--home DIR] [--data DIR] [--corporation NAME]", {"home", "data", "corporation"}, RunInit},
+      {"settings", "y5cli settings [--home DIR] [--master-code CODE] [--default-password TEXT] [--web-links URLS]",
+       {"home", "master-code", "default-password", "web-links"}, RunSettings},
       {"build-division", "y5cli build-division [--home DIR] --division N", {"home", "division"}, RunBuildDivision},
   };
   return list;

@@ -78,6 +78,25 @@ TEST(Cli, BadArgumentsAndUnusableFolders) {
   EXPECT_EQ(r.code, 1);
 }
 
+TEST(Cli, SettingsReplaceTheBuiltInSecrets) {
+  y5::testing::TempDir dir;
+  auto home = dir / "home";
+  ASSERT_EQ(run("init --home " + quoted(home) + " --data data --corporation '社会福祉法人　あおば会'").code, 0);
+  EXPECT_EQ(run("settings --home " + quoted(home)).code, 2);
+  EXPECT_EQ(run("settings --home " + quoted(home) + " --web-links ftp://x").code, 2);
+  Result r = run("settings --home " + quoted(home) + " --master-code 4711 --default-password 2468 --web-links https://a.example/");
+  ASSERT_EQ(r.code, 0) << r.out;
+  y5::store::Database db(home / "program.sqlite3");
+  auto st = db.prepare(R"(SELECT "法人名", "DefaultPassword", "MasterHash", "PM4", "PM5" FROM "HeadM")");
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.getText(0), "社会福祉法人　あおば会");
+  EXPECT_EQ(st.getText(1), "2468");
+  EXPECT_EQ(st.getText(2).find("4711"), std::string::npos);
+  EXPECT_EQ(st.getText(2).rfind("$argon2", 0), 0u);
+  EXPECT_TRUE(st.isNull(3) && st.isNull(4));
+  EXPECT_EQ(y5::store::valueText(db.scalar(R"(SELECT "S1" FROM "Regist" WHERE "ID" = 410)")), "https://a.example/");
+}
+
 TEST(Cli, BuildDivisionWritesTheDivisionsVoucherView) {
   y5::testing::TempDir dir;
   auto home = dir / "home";
