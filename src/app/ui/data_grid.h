@@ -26,6 +26,7 @@ class DataGrid : public QTableView {
   // Number of leading columns that stay fixed (drawn as headings).
   void setFixedColumns(int n) { fixedColumns_ = n; }
 
+  bool editing() const { return state() == QAbstractItemView::EditingState; }
   // Checks the row being edited, as leaving it would; false (message shown) when refused. Screens
   // call it before their own actions (closing, saving).
   bool postPending();
