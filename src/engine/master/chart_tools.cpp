@@ -30,11 +30,10 @@ std::string FundAccountName(std::string_view accountName, const Flag& flgA, cons
                             bool incomeSide) {
   std::string name = text::StripSpaces(accountName);
   if (auto p = name.find(kWideSlash); p != std::string::npos) name.erase(0, p + kWideSlash.size());
-  // Activity-statement income is named "…収益" or "…益"; its fund line is named "…収入".
-  if (incomeSide) {
-    eraseFirst(name, "収益");
-    eraseFirst(name, "益");
-  }
+  // Activity-statement names end in "…収益" or "…益"; fund lines on either side are named
+  // "…収入" / "…支出", so the first "収益" and then the first "益" go on both sides.
+  eraseFirst(name, "収益");
+  eraseFirst(name, "益");
   int indent = 0;
   if (flagIs(flgA, "2")) indent = 1;
   if (flagIs(flgA, "1") || flagIs(flgA, "0")) indent = 2;

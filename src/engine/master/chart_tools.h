@@ -15,8 +15,7 @@ namespace y5::master {
 // on the chart of `chart`'s data schema (the data folder's, or a template folder's).
 
 // The fund-account name the name copy makes from an account's name: spaces removed; of a double
-// name only what follows the first "／"; for the income side (incomeSide) the first "収益" and
-// then the first "益" removed; indented by level (FlgA 2: one full-width space, 1 and 0: two, one
+// name only what follows the first "／"; the first "収益" and then the first "益" removed; indented by level (FlgA 2: one full-width space, 1 and 0: two, one
 // more for a minor posting account); "収入" / "支出" appended unless the name has it already; cut
 // to the 40 bytes of the name field.
 std::string FundAccountName(std::string_view accountName, const Flag& flgA, const Flag& flgE,

@@ -28,9 +28,10 @@ TEST(FundAccountName, NamingRules) {
       {"　　旅費／交通費", 0, 0, false, "　　交通費支出"},
       {"Ａ／Ｂ／Ｃ", 0, 0, false, "　　Ｂ／Ｃ支出"},
       {"借入金元金償還金支出", 0, 0, false, "　　借入金元金償還金支出"},
-      // The side word of expenditure names keeps "収益" of the account's name.
-      {"収益事業繰入金", 0, 0, false, "　　収益事業繰入金支出"},
-      // Income: "収益" and then "益" go, "収入" comes.
+      // Both sides: the first "収益" and then the first "益" go, "支出" / "収入" comes.
+      {"収益事業繰入金", 0, 0, false, "　　事業繰入金支出"},
+      {"固定資産売却損益", 0, 0, false, "　　固定資産売却損支出"},
+      {"サービス活動収益計", 2, 0, false, "　サービス活動計支出"},
       {"介護保険事業収益", 0, 0, true, "　　介護保険事業収入"},
       {"固定資産売却益", 0, 0, true, "　　固定資産売却収入"},
       {"受取利息配当金収益", 2, 0, true, "　受取利息配当金収入"},
