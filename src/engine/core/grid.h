@@ -57,7 +57,9 @@ class GridSource {
   virtual std::string text(int row, int column) const = 0;
   // The text an edit box starts with (amounts without separators, for example).
   virtual std::string editText(int row, int column) const { return text(row, column); }
-  virtual bool readOnly(int row, int column) const { return columns().at(static_cast<std::size_t>(column)).readOnly; }
+  virtual bool readOnly(int /*row*/, int column) const {
+    return columns().at(static_cast<std::size_t>(column)).readOnly;
+  }
   virtual CellStyle style(int /*row*/, int /*column*/) const { return {}; }
 
   // Takes a typed value. Returns the message to show when it is refused (the cell keeps its old
