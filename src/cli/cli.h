@@ -17,7 +17,9 @@ class UsageError : public std::runtime_error {
 // "--name value" options of one command.
 class Args {
  public:
-  Args(const std::vector<std::string>& args, const std::vector<std::string>& known);
+  // `switches` are options without a value ("--statements"); get() gives "" for one that is given.
+  Args(const std::vector<std::string>& args, const std::vector<std::string>& known,
+       const std::vector<std::string>& switches = {});
   std::optional<std::string> get(const std::string& name) const;
   std::string require(const std::string& name) const;
   int integer(const std::string& name, int lo, int hi) const;  // required, within lo..hi
@@ -31,10 +33,12 @@ struct Command {
   const char* usage;
   std::vector<std::string> options;
   int (*run)(const Args& args);
+  std::vector<std::string> switches = {};
 };
 
 int RunInit(const Args& args);
 int RunSettings(const Args& args);
 int RunBuildDivision(const Args& args);
+int RunTotals(const Args& args);
 
 }  // namespace y5::cli

@@ -10,11 +10,16 @@
 
 namespace y5::cli {
 
-Args::Args(const std::vector<std::string>& args, const std::vector<std::string>& known) {
+Args::Args(const std::vector<std::string>& args, const std::vector<std::string>& known,
+           const std::vector<std::string>& switches) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     bool ok = a.rfind("--", 0) == 0;
     std::string name = ok ? a.substr(2) : a;
+    if (ok && std::find(switches.begin(), switches.end(), name) != switches.end()) {
+      values_[name] = "";
+      continue;
+    }
     ok = ok && std::find(known.begin(), known.end(), name) != known.end();
     if (!ok) throw UsageError("unknown argument: " + a);
     if (i + 1 >= args.size()) throw UsageError("missing value for " + a);
@@ -57,6 +62,12 @@ const std::vector<Command>& commands() {
       {"settings", "y5cli settings [--home DIR] [--master-code CODE] [--default-password TEXT] [--web-links URLS]",
        {"home", "master-code", "default-password", "web-links"}, RunSettings},
       {"build-division", "y5cli build-division [--home DIR] --division N", {"home", "division"}, RunBuildDivision},
+      {"totals",
+       "y5cli totals [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] [--unsettled 0|1] "
+       "[--statements] --table kamoku|kamoku2|hojokamoku|WTBL7",
+       {"home", "division", "from", "to", "adjust", "unsettled", "table"},
+       RunTotals,
+       {"statements"}},
   };
   return list;
 }
@@ -79,7 +90,7 @@ int main(int argc, char** argv) {
   for (const Command& c : commands()) {
     if (name != c.name) continue;
     try {
-      return c.run(Args(std::vector<std::string>(argv + 2, argv + argc), c.options));
+      return c.run(Args(std::vector<std::string>(argv + 2, argv + argc), c.options, c.switches));
     } catch (const UsageError& e) {
       std::fprintf(stderr, "%s\nusage: %s\n", e.what(), c.usage);
       return 2;

@@ -1,0 +1,122 @@
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "core/ask.h"
+#include "store/store.h"
+#include "text/csv.h"
+#include "totals/period_dialog.h"
+
+namespace y5::cli {
+
+session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
+
+namespace {
+
+// The work tables the command prints, with their key order.
+struct Printable {
+  const char* name;
+  const char* order;
+};
+constexpr Printable kTables[] = {{"kamoku", R"("code")"},
+                                 {"kamoku2", R"("SNo")"},
+                                 {"hojokamoku", R"("kamoku_CD", "hojo_CD")"},
+                                 {"WTBL7", R"("code", "FlgC", "tekiyoumei")"}};
+
+// Keeps what the dialog shows, so that a refusal reaches stderr.
+class RecordingAsk : public SilentAsk {
+ public:
+  std::string last;
+  void info(std::string_view t) override { last = t; }
+  void warn(std::string_view t) override { last = t; }
+  void error(std::string_view t) override { last = t; }
+};
+
+Date dateArg(const Args& args, const std::string& name) {
+  const std::string v = args.require(name);
+  auto d = Date::parse(v);
+  if (!d || v.size() != 10 || v[4] != '-' || v[7] != '-')
+    throw UsageError("--" + name + " must be a date YYYY-MM-DD");
+  return *d;
+}
+
+int optionArg(const Args& args, const std::string& name, int hi) {
+  return args.get(name) ? args.integer(name, 0, hi) : 0;
+}
+
+// A value as the CSV shows it: blank empty, money in plain yen, dates YYYY-MM-DD, texts quoted.
+text::CsvValue csvValue(const store::FieldDef& field, const store::Value& v) {
+  if (store::isNull(v)) return text::CsvValue::bare("");
+  switch (field.type) {
+    case store::FieldType::Money: {
+      const double* d = std::get_if<double>(&v);
+      const Money m = d ? Money::fromDouble(*d) : Money::yen(std::get<std::int64_t>(v));
+      return text::CsvValue::bare(m.plainText());
+    }
+    case store::FieldType::Date:
+      return text::CsvValue::bare(store::valueText(v));
+    default:
+      return field.isText() ? text::CsvValue::quote(store::valueText(v))
+                            : text::CsvValue::bare(store::valueText(v));
+  }
+}
+
+void printTable(session::Session& s, const Printable& table) {
+  const store::TableDef def = s.store().describe(store::Folder::Work, table.name);
+  auto rows = s.db().prepare("SELECT " + def.fieldList() + " FROM " +
+                             s.store().table(store::Folder::Work, table.name) + " ORDER BY " + table.order);
+  text::CsvWriter csv;
+  std::vector<text::CsvValue> line;
+  for (const store::FieldDef& f : def.fields) line.push_back(text::CsvValue::quote(f.name));
+  csv.addLine(line);
+  while (rows.step()) {
+    line.clear();
+    for (std::size_t i = 0; i < def.fields.size(); ++i)
+      line.push_back(csvValue(def.fields[i], rows.value(static_cast<int>(i))));
+    csv.addLine(line);
+  }
+  for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
+}
+
+}  // namespace
+
+// What "実    行" of Tkikan1B runs for one division (Tkikan with the statements flag set when
+// --statements is given), then one work table as CSV on stdout.
+int RunTotals(const Args& args) {
+  const int division = args.integer("division", 0, session::kMaxDivision);
+  const Date from = dateArg(args, "from"), to = dateArg(args, "to");
+  const bool statements = args.get("statements").has_value();
+  const int adjustment = optionArg(args, "adjust", statements ? 1 : 2);
+  const int unsettled = optionArg(args, "unsettled", 1);
+  const std::string tableName = args.require("table");
+  const Printable* table = nullptr;
+  for (const Printable& t : kTables) {
+    if (tableName == t.name) table = &t;
+  }
+  if (!table) throw UsageError("--table must be kamoku, kamoku2, hojokamoku or WTBL7");
+
+  std::optional<session::Session> holder;
+  session::Session& s = OpenSession(args, false, holder);
+  s.currentDivision = division;
+  s.statementsFlag = statements ? 1 : 0;
+  RecordingAsk ask;
+  totals::PeriodDialog dialog(
+      s, ask, statements ? totals::PeriodDialogKind::Tkikan : totals::PeriodDialogKind::Tkikan1B);
+  dialog.activate();
+  if (!dialog.setFrom(from) || !dialog.setTo(to)) {
+    throw UsageError("--from and --to must lie in the years " + std::to_string(totals::kMinYear) + " to " +
+                     std::to_string(totals::kMaxYear));
+  }
+  dialog.setAdjustment(adjustment);
+  dialog.setUnsettled(unsettled);
+  if (!dialog.execute()) {
+    std::fprintf(stderr, "%s\n", ask.last.c_str());
+    return 1;
+  }
+  printTable(s, *table);
+  return 0;
+}
+
+}  // namespace y5::cli

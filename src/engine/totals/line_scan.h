@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/money.h"
+#include "store/sqlite.h"
+#include "totals/line_selection.h"
+
+namespace y5::totals {
+
+// Texts numbered in the order first met, so that the scan keys its sums by small numbers.
+class Interner {
+ public:
+  int id(std::string_view text);
+  const std::string& text(int id) const { return texts_[static_cast<std::size_t>(id)]; }
+  int size() const { return static_cast<int>(texts_.size()); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> ids_;
+  std::vector<std::string> texts_;
+};
+
+// Adds a sum that lines made; a blank sum means no line added to it, and leaves `to` as it is.
+inline void AddSum(Money& to, Money sum, bool negate = false) {
+  if (!sum.isBlank()) to += negate ? -sum : sum;
+}
+
+// Sums of one account side. Each sum stays blank until a line adds to it: adding a line with a
+// blank amount still turns the column into 0, as adding to a field did.
+struct SideSums {
+  Money debitIn, debitBefore, creditIn, creditBefore;
+};
+
+// Sums of the lines that name one account with one description key; split by date alone.
+struct DescriptionSums {
+  std::int64_t count = 0;
+  Money debitIn, creditIn, debitBefore, creditBefore;
+};
+
+// Sums of the lines with the same debit and credit code, the same "compound" state and the same
+// timing: the fund translation books each such group as one line.
+struct PairSums {
+  int debitCode = 0, creditCode = 0;  // ids in `codes`
+  bool compound = false;
+  bool inPeriod = false;
+  Money debit, credit;
+};
+
+// Everything the totals need from the voucher lines, read in one scan of the work denpyou1.
+struct VoucherLineTotals {
+  Interner codes;         // account codes ("" included)
+  Interner subCodes;      // sub-account codes
+  Interner descriptions;  // description keys
+  // (code id, sub-code id) -> sums
+  std::unordered_map<std::uint64_t, SideSums> bySide;
+  // (code id, description id) -> sums
+  std::unordered_map<std::uint64_t, DescriptionSums> byDescription;
+  std::vector<PairSums> pairs;
+
+  static std::uint64_t key(int a, int b) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+  }
+  static int first(std::uint64_t key) { return static_cast<int>(key >> 32); }
+  static int second(std::uint64_t key) { return static_cast<int>(key & 0xffffffffu); }
+};
+
+// The description key of a line: `tekiyou1` cut before its first "／", then to its first 40 CP932
+// bytes without splitting a character; "その他" when nothing is left.
+std::string DescriptionKey(std::string_view tekiyou1);
+
+// Selects and sums the work folder's voucher lines: one ordered scan, each line read once.
+VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& selection);
+
+}  // namespace y5::totals

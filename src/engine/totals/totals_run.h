@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/ask.h"
+#include "core/date.h"
+#include "session/session.h"
+#include "totals/chart.h"
+#include "totals/line_selection.h"
+
+namespace y5::totals {
+
+// The totals components as the screens call them. Each holds only the session; the options
+// (adjustment and unsettled vouchers, statements flag) are read from it.
+
+// Account totals (Part 5.1).
+class TCalc1 {
+ public:
+  explicit TCalc1(session::Session& s) : s_(s) {}
+  // Step 0 (for divisions 1–20: the division masters and voucher lines into the work folder),
+  // then the account, sub-account and description totals for the period.
+  void CalcA(const Date& fiscalStart, const Date& from, const Date& to);
+  // Finishing pass: blank money columns become 0, caption rows (FlgA 9 or blank) blank.
+  void CalcC();
+  // Year-end carry-forward of the work chart (after CalcA, without CalcC).
+  void CalcB1();
+  // Voucher purge and renumbering in the data folder; false when refused (message shown).
+  bool CalcB2(const Date& cutoff, Ask& ask);
+
+ private:
+  session::Session& s_;
+};
+
+// Fund-statement totals (Part 5.2).
+class TCalc2 {
+ public:
+  explicit TCalc2(session::Session& s) : s_(s) {}
+  void CalcA(const Date& fiscalStart, const Date& from, const Date& to);
+  void CalcC();
+
+ private:
+  session::Session& s_;
+};
+
+// Step 0 of the account totals: for a real division (1–20) its division masters and its voucher
+// lines (with its share of the common ones) go into the work folder; division 0 uses the work
+// tables as the consolidation left them.
+void PrepareDivision(session::Session& s);
+
+// The session's voucher options, as the period dialog left them.
+VoucherOptions OptionsOf(const session::Session& s);
+
+// The finishing pass of TCalc1.CalcC / TCalc2.CalcC on one work chart. One transaction.
+void FinishChart(store::Database& db, ChartTable table);
+
+// What "実    行" of Tkikan and Tkikan1B runs: TCalc1.CalcA, TCalc2.CalcA, TCalc1.CalcC,
+// TCalc2.CalcC in this order, the voucher lines read once for both computations. One transaction.
+void RunPeriodTotals(session::Session& s, const Period& period);
+
+}  // namespace y5::totals

@@ -1,0 +1,286 @@
+#include "totals/trial_balance.h"
+
+#include <fmt/format.h>
+
+#include "report/row_source.h"
+#include "report/sheet_export.h"
+#include "session/init.h"
+#include "text/number_format.h"
+#include "totals/period_dialog.h"
+
+namespace y5::totals {
+
+const std::array<std::string, kTrialTabs>& TrialTabCaptions() {
+  static const std::array<std::string, kTrialTabs> captions{
+      "貸借対照表（試算表）", "事業活動収支計算書（試算表）", "資金収支計算書(試算表）"};
+  return captions;
+}
+
+std::vector<TrialRow> TrialRows(store::Database& db, TrialTab tab) {
+  static constexpr const char* kSql[] = {
+      R"(SELECT "code", "科目名", "FlgA", "FlgD", "予算", "前残高", "借方", "貸方", "残高合計", "差異", "比"
+         FROM "work"."kamoku" WHERE "FlgB" = 1 ORDER BY "FlgC", "code")",
+      R"(SELECT "code", "科目名", "FlgA", "FlgD", "予算", "前残高", "借方", "貸方", "残高合計", "差異", "比"
+         FROM "work"."kamoku" WHERE "FlgB" = 2 ORDER BY "code")",
+      R"(SELECT "code", "科目名", "FlgA", "FlgD", "予算", "前残高", "借方", "貸方", "残高合計", "差異", "比"
+         FROM "work"."kamoku2" WHERE "FlgB" = 2 ORDER BY "SNo")"};
+  auto st = db.prepare(kSql[static_cast<int>(tab)]);
+  std::vector<TrialRow> rows;
+  while (st.step()) {
+    TrialRow& r = rows.emplace_back();
+    r.code = st.getText(0);
+    r.name = st.getText(1);
+    r.flgA = st.getFlag(2);
+    r.flgD = st.getFlag(3);
+    r.budget = st.getMoney(4);
+    r.before = st.getMoney(5);
+    r.debit = st.getMoney(6);
+    r.credit = st.getMoney(7);
+    r.closing = st.getMoney(8);
+    r.difference = st.getMoney(9);
+    if (!st.isNull(10)) r.ratio = st.getDouble(10);
+  }
+  return rows;
+}
+
+std::pair<Money, Money> DebitCreditTotals(store::Database& db) {
+  // Each side is taken by its FlgC, so a chart without credit rows shows 0 there, not the debit sum.
+  auto st = db.prepare(R"(SELECT "FlgC", sum("残高合計") FROM "work"."kamoku" WHERE "FlgB" = 1 AND "FlgA" = 0
+                          AND "FlgC" IN (0, 1) GROUP BY "FlgC")");
+  Money debit = Money::zero(), credit = Money::zero();
+  while (st.step()) (st.getInt(0) == 0 ? debit : credit) = st.getMoney(1).orZero();
+  return {debit, credit};
+}
+
+CheckFigures ComputeCheckFigures(store::Database& db) {
+  CheckFigures f{Money::zero(), Money::zero(), Money::zero(), Money::zero(), Money::zero(), Money::zero()};
+  for (const ChartRow& r : LoadChart(db, ChartTable::Accounts)) {
+    const Money closing = r[Col::Closing].orZero();
+    if (Is(r.flgG, "110")) f.closing110 = closing;
+    if (Is(r.flgG, "111")) f.closing111 = closing;
+    if (Is(r.flgG, "1") && Is(r.flgC, "0")) f.paymentFunds += closing;
+    if (Is(r.flgG, "1") && Is(r.flgC, "1")) f.paymentFunds -= closing;
+  }
+  auto st = db.prepare(
+      R"(SELECT "残高合計" FROM "work"."kamoku2" WHERE "FlgB" = 2 AND "FlgC" = 0 AND "code" = '#0020'
+                          ORDER BY "FlgC", "code", "SNo" LIMIT 1)");
+  if (st.step()) f.closingFunds = st.getMoney(0).orZero();
+  std::tie(f.debitTotal, f.creditTotal) = DebitCreditTotals(db);
+  return f;
+}
+
+BottomLine BottomLineOf(TrialTab tab, const CheckFigures& f) {
+  switch (tab) {
+    case TrialTab::BalanceSheet:
+      return {"借方合計", f.debitTotal, "貸方合計", f.creditTotal};
+    case TrialTab::Activity:
+      return {"次期繰越活動収支差額（B/S）", f.closing110, "次期繰越活動収支差額（P/L）", f.closing111};
+    case TrialTab::Funds:
+      break;
+  }
+  return {"流動資産－流動負債（B/S）", f.paymentFunds, "当期末支払資金残高（C/F）", f.closingFunds};
+}
+
+namespace {
+
+enum class Field { Code, Name, Budget, Before, Debit, Credit, Closing, Difference, Ratio };
+
+struct ColumnDef {
+  Field field;
+  GridColumn column;
+};
+
+std::vector<ColumnDef> columnsOf(TrialTab tab) {
+  auto amount = [](Field f, const char* key, const char* caption) {
+    return ColumnDef{f, {key, caption, 14, Align::Right, CellKind::Amount, true, 0}};
+  };
+  std::vector<ColumnDef> out{{Field::Code, {"code", "科目コード", 7, Align::Left, CellKind::Code, true, 0}},
+                             {Field::Name, {"科目名", "科目名", 30, Align::Left, CellKind::Text, true, 0}}};
+  if (tab == TrialTab::Activity) out.push_back(amount(Field::Budget, "予算", "前年度実績"));
+  if (tab == TrialTab::Funds) out.push_back(amount(Field::Budget, "予算", "予    算"));
+  out.push_back(amount(Field::Before, "前残高", "前 残 高"));
+  out.push_back(amount(Field::Debit, "借方", "借    方"));
+  out.push_back(amount(Field::Credit, "貸方", "貸    方"));
+  out.push_back(amount(Field::Closing, "残高合計", "当 残 高"));
+  if (tab != TrialTab::BalanceSheet) {
+    out.push_back(amount(Field::Difference, "差異", tab == TrialTab::Activity ? "差　異" : "差    異"));
+    out.push_back(
+        {Field::Ratio,
+         {"比", tab == TrialTab::Activity ? "比(%)" : "比（%）", 8, Align::Right, CellKind::Text, true, 0}});
+  }
+  return out;
+}
+
+Money amountOf(const TrialRow& r, Field f) {
+  switch (f) {
+    case Field::Budget:
+      return r.budget;
+    case Field::Before:
+      return r.before;
+    case Field::Debit:
+      return r.debit;
+    case Field::Credit:
+      return r.credit;
+    case Field::Closing:
+      return r.closing;
+    case Field::Difference:
+      return r.difference;
+    default:
+      return Money::blank();
+  }
+}
+
+}  // namespace
+
+TrialGrid::TrialGrid(TrialTab tab) : tab_(tab) {
+  for (const ColumnDef& c : columnsOf(tab)) {
+    columns_.push_back(c.column);
+    fields_.push_back(static_cast<int>(c.field));
+  }
+}
+
+void TrialGrid::setRows(std::vector<TrialRow> rows) {
+  rows_ = std::move(rows);
+  filter();
+}
+
+void TrialGrid::setHideZeroRows(bool hide) {
+  hideZero_ = hide;
+  filter();
+}
+
+void TrialGrid::filter() {
+  visible_.clear();
+  for (const TrialRow& r : rows_) {
+    const Money other = tab_ == TrialTab::BalanceSheet ? r.before : r.budget;
+    if (!hideZero_ || !r.closing.isZero() || !other.isZero()) visible_.push_back(&r);
+  }
+  reset();
+}
+
+std::string TrialGrid::text(int row, int column) const {
+  const TrialRow& r = this->row(row);
+  switch (const auto f = static_cast<Field>(fields_.at(static_cast<std::size_t>(column)))) {
+    case Field::Code:
+      return r.code;
+    case Field::Name:
+      return r.name;
+    case Field::Ratio:
+      return r.ratio ? text::FormatFloat("0.0", *r.ratio) : std::string();
+    default:
+      return text::FormatFloat("#,#", amountOf(r, f));  // a zero amount shows blank
+  }
+}
+
+CellStyle TrialGrid::style(int row, int column) const {
+  CellStyle s;
+  const auto f = static_cast<Field>(fields_.at(static_cast<std::size_t>(column)));
+  if (f == Field::Code || f == Field::Name) s.background = kCodeTint;
+  if (f == Field::Closing) s.background = kClosingHighlight;
+  if (Is(this->row(row).flgD, "1")) s.foreground = kSubAccountRed;
+  return s;
+}
+
+void TrialGrid::writeXlsx(const std::filesystem::path& path) const {
+  report::Sheet sheet{report::SafeSheetName(TrialTabCaptions()[static_cast<std::size_t>(tab_)]), {}};
+  std::vector<std::string> names;
+  const std::vector<ColumnDef> defs = columnsOf(tab_);
+  for (const ColumnDef& c : defs) {
+    const bool amount = c.column.kind == CellKind::Amount;
+    sheet.columns.push_back({c.column.caption, c.column.key,
+                             amount                    ? report::SheetKind::Amount
+                             : c.field == Field::Ratio ? report::SheetKind::Number
+                                                       : report::SheetKind::Text,
+                             static_cast<double>(c.column.width)});
+    names.push_back(c.column.key);
+  }
+  std::vector<report::Row> rows;
+  for (const TrialRow* r : visible_) {
+    report::Row& out = rows.emplace_back();
+    for (const ColumnDef& c : defs) {
+      if (c.field == Field::Code) {
+        out.emplace_back(r->code);
+      } else if (c.field == Field::Name) {
+        out.emplace_back(r->name);
+      } else if (c.field == Field::Ratio) {
+        out.push_back(r->ratio ? report::Value(*r->ratio) : report::Value());
+      } else {
+        out.emplace_back(amountOf(*r, c.field));
+      }
+    }
+  }
+  report::VectorRowSource source(report::Fields(names), std::move(rows));
+  report::WriteXlsx(sheet, source, path);
+}
+
+TrialBalance::TrialBalance(session::Session& s) : s_(s) {}
+
+void TrialBalance::open() {
+  auto& db = s_.db();
+  figures_ = ComputeCheckFigures(db);
+  const StoredPeriod period = ReadStoredPeriod(db);
+  from_ = period.from;
+  to_ = period.to;
+  for (TrialGrid& g : grids_) g.setRows(TrialRows(db, g.tab()));
+}
+
+std::string TrialBalance::caption() const {
+  return session::DataPathLabel(s_) + s_.currentDivisionName;
+}
+
+void TrialBalance::setActiveTab(int tab) {
+  active_ = static_cast<TrialTab>(std::clamp(tab, 0, kTrialTabs - 1));
+  if (active_ == TrialTab::BalanceSheet)
+    std::tie(figures_.debitTotal, figures_.creditTotal) = DebitCreditTotals(s_.db());
+}
+
+const std::vector<std::string>& TrialBalance::ZeroRowItems() {
+  static const std::vector<std::string> items{"する", "しない"};
+  return items;
+}
+
+void TrialBalance::setZeroRows(int index) {
+  zeroRows_ = index == 1 ? 1 : 0;
+  for (TrialGrid& g : grids_) g.setHideZeroRows(zeroRows_ == 1);
+}
+
+void TrialBalance::exportActiveTab(const std::filesystem::path& path) const {
+  grids_.at(static_cast<std::size_t>(active_)).writeXlsx(path);
+}
+
+std::string TrialBalance::subAccountChoice(int row) const {
+  const TrialGrid& g = grids_.at(static_cast<std::size_t>(active_));
+  if (active_ == TrialTab::Funds || row < 0 || row >= g.rowCount()) return "00000";
+  return g.row(row).flgD ? g.row(row).code : "00000";
+}
+
+std::optional<std::pair<std::string, std::string>> TrialBalance::descriptionTarget(int row) const {
+  const TrialGrid& g = grids_.at(static_cast<std::size_t>(active_));
+  if (active_ == TrialTab::Funds || row < 0 || row >= g.rowCount() || !Is(g.row(row).flgA, "0"))
+    return std::nullopt;
+  return std::pair(g.row(row).code, g.row(row).name);
+}
+
+ButtonState TrialBalance::button(TrialButton b) const {
+  switch (b) {
+    case TrialButton::ChangePeriod:
+      return {"集計期間の変更"};
+    case TrialButton::Export:
+      return {"エクセル出力"};
+    case TrialButton::PlCfCheck:
+      return {"P/LとC/Fの点検"};
+    // Their screens come later; until then they stay disabled and say so.
+    case TrialButton::SubAccountTotals:
+      return {"補助科目集計", true, false, kNotYet};
+    case TrialButton::DescriptionTotals:
+      return {"摘要名集計", true, false, kNotYet};
+    case TrialButton::Print:
+      return {"印　　刷", true, false, kNotYet};
+    case TrialButton::Wages:
+      break;
+  }
+  // Hidden until revealed, and never usable in a view-only session.
+  return {"賃金管理", wagesVisible_, false, s_.restricted ? std::string() : kNotYet};
+}
+
+}  // namespace y5::totals
