@@ -14,6 +14,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "master/access_code_dialog.h"
+#include "master/chart_dialog.h"
+#include "master/division_dialog.h"
+#include "master/template_charts.h"
 #include "session/init.h"
 #include "shell/corporation_name_dialog.h"
 #include "shell/data_path_dialogs.h"
@@ -51,9 +55,16 @@ void MainWindow::registerScreens() {
   screens_["Thead"] = [](MainWindow& w) {
     shell::HeadSettingsController c(w.session_, w.ask_);
     HeadDialog dialog(c, &w);
+    QObject::connect(&dialog, &HeadDialog::accessCodesRequested, &dialog,
+                     [&w, &dialog] { RunAccessCodes(w.session_, w.ask_, &dialog); });
     dialog.exec();
     return false;
   };
+  screens_["Tkamoku"] = [](MainWindow& w) {
+    RunChartScreen(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["TBumonM"] = [](MainWindow& w) { return RunDivisionRegistry(w.session_, w.ask_, &w); };
   screens_["TDataPath"] = [](MainWindow& w) {
     shell::DataPathController c(w.session_, w.ask_, Date::today());
     DataPathDialog dialog(c, &w);
@@ -235,6 +246,8 @@ void MainWindow::loadWebLinks() {
 bool MainWindow::startUp(const StartOptions& options) {
   const bool autoLogin = !options.interactive;
   controller_.startupBegin();
+  master::InstallTemplateCharts(master::FindInstalledTemplates(ui::ss(QCoreApplication::applicationFilePath())),
+                                session_.programFolder());
   loadWebLinks();
   title_->setText(qs(controller_.title()));
   vendor_->setText(qs(controller_.vendor()));

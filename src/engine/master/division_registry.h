@@ -20,6 +20,8 @@ class TBumonM {
   TBumonM(session::Session& s, Ask& ask);
   ~TBumonM();
 
+  session::Session& session() { return s_; }
+
   // Rows 1..20: code (read only), "会計の名称" (Bumonmei), "集計区分" (F1).
   TableGrid& divisions();
   int cursorRow = 0;

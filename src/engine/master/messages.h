@@ -35,6 +35,12 @@ inline constexpr const char* kMsgDuplicateFundNumber = "この連番は既に登
 inline constexpr const char* kMsgDuplicateSubAccount = "この補助科目コードは既に登録されています。";
 
 inline constexpr const char* kProgressSync = "部門別の科目マスタを更新しています";
+// {} is the file written by "エクセル" when no program on the desktop opens it.
+inline constexpr const char* kMsgSheetWritten = "ファイル【{}】に書き出しました。";
+// {} is the folder of the chart CSV files.
+inline constexpr const char* kMsgCsvWritten = "フォルダ【{}】に書き出しました。";
+inline constexpr const char* kMsgCsvRead = "取り込みました。";
+inline constexpr const char* kChartHelpLink = "科目設定の説明は、ここをダブルクリック";
 
 inline constexpr const char* kAccountListTitle = "勘定科目一覧表";
 inline constexpr const char* kFundListTitle = "資金収支科目一覧表";
@@ -70,6 +76,10 @@ inline constexpr const char* kAskInsert =
 inline constexpr const char* kAskDelete =
     "カーソルポインタがある部門を削除します。\r\rこの処理を実行する前に必ずデータのバックアップコピーをしてデ"
     "ータを保全してください。";
+
+inline constexpr const char* kDivisionRegistryCaption = "経理区分登録";
+inline constexpr const char* kDivisionClassHelpLink =
+    "部門集計区分についての\r\n詳細な説明はここをダブルクリック";
 
 inline constexpr const char* kMsgChooseTemplate = "雛形科目を選択してください。";
 // {} is the template folder.

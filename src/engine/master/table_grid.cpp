@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "session/access.h"
@@ -139,6 +140,7 @@ std::string TableGrid::postRow(int row) {
   }
   // Key order may have changed: read the rows again and find the posted one. Rows still in edit
   // elsewhere keep their typed values.
+  const std::size_t countBefore = rows_.size();
   std::vector<Row> pending;
   for (const Row& other : rows_) {
     if (other.edited && &other != &r) pending.push_back(other);
@@ -157,7 +159,15 @@ std::string TableGrid::postRow(int row) {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].rowid == rowid) lastPostedRow_ = static_cast<int>(i);
   }
-  reset();
+  // A row that kept its place changes alone, so the grid keeps its cursor (and where Enter was
+  // taking it); a row that moved, or rows not stored yet that went to the end, redraw the grid.
+  const bool newRowsMoved =
+      std::any_of(pending.begin(), pending.end(), [](const Row& p) { return !p.rowid; });
+  if (lastPostedRow_ == row && rows_.size() == countBefore && !newRowsMoved) {
+    rowChanged(row);
+  } else {
+    reset();
+  }
   return {};
 }
 
