@@ -1,0 +1,91 @@
+#pragma once
+
+// Texts of the journal screens: messages, questions, captions and labels, each defined once.
+
+namespace y5::journal::msg {
+
+// Voucher save
+inline constexpr const char* kBeforeFiscalStart = "会計期首よりも古い年月日になっていますので、訂正してください。";
+inline constexpr const char* kErrorPrefix = "[エラー] ";
+inline constexpr const char* kNoSuchDay = "存在しない日付です。";
+inline constexpr const char* kNoSubAccountBefore = "【";
+inline constexpr const char* kNoSubAccountAfter = "】に補助科目がありませんので登録できません。";
+inline constexpr const char* kIncompleteVoucher = "伝票が不備ですから登録できません。";
+inline constexpr const char* kNotAllocationBefore = "番号【";
+inline constexpr const char* kNotAllocationAfter = "】の仕訳は、按分科目ではありませんので、伝票登録は出来ません。";
+inline constexpr const char* kCompoundCommonAfter = "】の仕訳は複合仕訳になっていますので、伝票登録は出来ません。";
+inline constexpr const char* kWriteErrorB = "書込み時のエラーB　　オルバンタにご連絡ください。";
+inline constexpr const char* kWriteErrorD = "書込み時のエラーD　　オルバンタにご連絡ください。";
+inline constexpr const char* kWritten = "書込完了";
+
+// Cash and deposit book save
+inline constexpr const char* kBookRowIncomplete = "は伝票が不備です。";
+inline constexpr const char* kBookBadSubCode = "補助科目コードが不正です。";
+// A row whose number is held by a line of another division is never written over it.
+inline constexpr const char* kBookNumberHeld = "は他の部門の伝票と番号が重なっていますので登録できません。";
+
+// Transfer-voucher screen
+inline constexpr const char* kScreenCaption = "伝票入力";
+inline constexpr const char* kTabEntry = "仕訳入力";
+inline constexpr const char* kTabList = "仕訳一覧表";
+inline constexpr const char* kTabSearch = "仕訳検索";
+inline constexpr const char* kTabCheck = "仕訳点検";
+inline constexpr const char* kNewMode = "新規登録モード";
+inline constexpr const char* kCorrectionMode = "訂正モード";
+inline constexpr const char* kCommonDivision = "自動按分";
+inline constexpr const char* kTemplateRead = "雛型読出";
+inline constexpr const char* kTemplateReadHint = "登録した振替仕訳の雛型を読み込みます。";
+inline constexpr const char* kTemplateRegister = "雛型登録";
+inline constexpr const char* kTemplateRegisterHint = "画面の振替伝票を雛型として登録します。";
+inline constexpr const char* kYearTooLarge = "このシステムでは入力できませんのでバージョンアップして下さい。";
+inline constexpr const char* kBadMonth = "もう一度,入れ直してください。";
+inline constexpr const char* kCommonCompound = "自動按分仕訳では複合仕訳は出来ません。単一仕訳にしてください。";
+inline constexpr const char* kNoMoreInsert = "これ以上の挿入は出来ません。";
+inline constexpr const char* kAskCopy = "この伝票を新規データとして複写します。";
+inline constexpr const char* kAskDelete = "画面の仕訳を削除します。\r削除してもよろしいですか。";
+inline constexpr const char* kAskSaveUnsaved = "入力されたデータはまだ保存されていませんので、保存します。";
+inline constexpr const char* kProblem = "問題が発生！！";
+inline constexpr const char* kNotReady = "この機能は準備中です。";
+inline constexpr const char* kNoSuchVoucher = "該当する伝票がありません。";
+
+// List, search and check tabs
+inline constexpr const char* kNotFound = "該当なし";
+inline constexpr const char* kAskSaveEdits = "変更したデータを保存しますか。";
+inline constexpr const char* kAmountNotNumber = "金額は数字で入力してください。";
+inline constexpr const char* kCodeNotInChart = "科目コードが科目表にありません。";
+inline constexpr const char* kCodeNotPosting = "入力できない科目コードです。";
+inline constexpr const char* kSubCodeMissing = "補助科目コードがありません。";
+inline constexpr const char* kCheckClean =
+    "点検の結果、不正な伝票はありませんでした。ただし、仕訳の間違いなどは点検の対象外です。";
+inline constexpr const char* kBadCode1 = "不正な科目コード1";
+inline constexpr const char* kBadCode2 = "不正な科目コード2";
+inline constexpr const char* kBadSubCode = "補助科目が不正です";
+inline constexpr const char* kNoSubCode = "補助科目がない";
+inline constexpr const char* kListReportTitle = "仕訳検索一覧表";
+
+// Description learning box
+inline constexpr const char* kTekiyouChooseHint = "摘要の選択はエンターキーを押してください。";
+inline constexpr const char* kTekiyouHelp =
+    "○　新しい摘要名の登録は空白欄までカーソルを移動するか、[挿入]を\r\n　　押して挿入してください。\r\n"
+    "○　水道代／６月分と登録すると、[／] までが記憶されます。\r\n○　摘要名は半角３０文字（全角15文字）以内です。";
+inline constexpr const char* kTekiyouTooLong = "摘要名は半角３０文字（全角15文字）以内です。";
+inline constexpr const char* kPressEnter = "エンターキーを押してください。";
+inline constexpr const char* kTekiyouDelete = "不要な摘要名の削除";
+inline constexpr const char* kTekiyouInsert = "挿　　入";
+
+// Journal memory
+inline constexpr const char* kMemoryTemporary = "一時記憶";
+inline constexpr const char* kMemoryHint =
+    "↓キーを押して追加登録が出来ます。登録したい場所にカーソルポインタを移動させて、「登録」ボタンを押してください。";
+inline constexpr const char* kMemorySelect = "選　択";
+inline constexpr const char* kMemoryRegister = "登　録";
+inline constexpr const char* kMemoryWithAmounts = "金額も含む複写";
+inline constexpr const char* kMemoryZeroAmounts = "金額は0円にする";
+inline constexpr const char* kMemoryAll = "全体";
+inline constexpr const char* kMemoryDivision = "部門別";
+
+// Budget information window
+inline constexpr const char* kBudgetInfoCaption = "予算・累計額等の情報";
+inline constexpr const char* kBudgetInfoNote = "エンターキーを押しても閉じます。";
+
+}  // namespace y5::journal::msg

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/grid.h"
+#include "store/sqlite.h"
+
+namespace y5::journal {
+
+// A read grid over a query that may return a whole year of lines: the row count comes from one
+// COUNT, rows are fetched a page at a time when the grid asks for them and only a few pages stay
+// in memory.
+class PagedGrid : public GridSource {
+ public:
+  struct Query {
+    std::string from;     // "FROM ... [WHERE ...]": everything between the field list and ORDER BY
+    std::string fields;   // the select list; the grid's columns read it by position
+    std::string orderBy;  // the order, which also makes paging stable
+    std::vector<store::Value> params;
+  };
+
+  PagedGrid(store::Database& db, std::vector<GridColumn> columns);
+
+  void setQuery(Query q);
+  // Drops the cached pages (the rows changed) and tells the grid.
+  void refresh();
+  // Drops the cached pages only (rows changed in place; the count stays).
+  void dropPages() const;
+  const Query& query() const { return query_; }
+
+  const std::vector<GridColumn>& columns() const override { return columns_; }
+  int rowCount() const override { return count_; }
+  std::string text(int row, int column) const override;
+  bool readOnly(int, int) const override { return true; }
+  std::string setText(int, int, const std::string&) override { return {}; }
+
+  // A field of a row as the query returns it (position in the select list).
+  const store::Value& value(int row, int field) const;
+  const std::vector<store::Value>& row(int row) const;
+  // The position of the first row for which `before` (SQL over the same FROM, bound after the
+  // query's own parameters) holds for no row ahead of it: COUNT(*) of the rows matching `before`.
+  int countWhere(const std::string& condition, const std::vector<store::Value>& params) const;
+
+  static constexpr int kPageRows = 256;
+
+ protected:
+  // The text of a cell from its row; by default the value of the field at the column's position.
+  virtual std::string format(const std::vector<store::Value>& row, int column) const;
+
+  store::Database& db_;
+
+ private:
+  const std::vector<std::vector<store::Value>>& page(int index) const;
+
+  std::vector<GridColumn> columns_;
+  Query query_;
+  int count_ = 0;
+  mutable std::map<int, std::vector<std::vector<store::Value>>> pages_;
+  mutable std::list<int> recent_;  // most recent first
+};
+
+}  // namespace y5::journal

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ask.h"
+#include "core/grid.h"
+#include "session/session.h"
+
+namespace y5::journal {
+
+// "水道代／６月分" → "水道代／": the part up to and including the first "／" (unchanged without one).
+std::string CutAfterSlash(const std::string& text);
+
+// The description learning box (`Ttekiyou`): the descriptions learnt for one pair of debit and
+// credit account, most recent first, offered when description 1 is left empty. The grid is the
+// pair's descriptions (in mode 1 of `headM.PM15` only those learnt in the current division);
+// Enter on a row chooses it, which makes it rank 1 and closes the box.
+class Ttekiyou : public GridSource {
+ public:
+  Ttekiyou(session::Session& s, Ask& ask, std::string debit, std::string credit, int division);
+
+  const std::vector<GridColumn>& columns() const override { return columns_; }
+  int rowCount() const override;
+  std::string text(int row, int column) const override;
+  std::string setText(int row, int column, const std::string& text) override;
+  std::string postRow(int row) override;
+
+  // Enter on a row: chooses its description (saving the row first) and closes the box. False when
+  // the choice was refused (the box stays open).
+  bool choose(int row);
+  // Escape: closes with no description.
+  void escape();
+  // "挿　　入": a new empty row at rank 1 for typing; returns its grid row (0).
+  int insert();
+  // "不要な摘要名の削除".
+  void remove(int row);
+  // The search field's Enter: the grid shows the pair's descriptions containing the text.
+  void search(const std::string& text);
+  bool searching() const { return searching_; }
+  void endSearch();
+
+  bool closed() const { return closed_; }
+  // The chosen description; empty when cancelled.
+  const std::string& chosen() const { return chosen_; }
+  int learningMode() const { return mode_; }
+
+ private:
+  struct Row {
+    std::string text;
+    int rank = 0;
+    Flag bmn;
+  };
+  void read();
+  void write();  // the pair's rows, renumbered, in one transaction
+  bool visible(const Row& r) const;
+  void refilter();
+  Row* rowAt(int row);
+  const Row* rowAt(int row) const;
+  bool pairMissing();
+
+  session::Session& s_;
+  Ask& ask_;
+  std::string debit_, credit_;
+  int division_;
+  int mode_ = 0;  // headM.PM15: 0 shared by all divisions, 1 per division
+  std::vector<GridColumn> columns_;
+  std::vector<Row> all_;        // the pair's rows in rank order
+  std::vector<std::size_t> view_;  // rows of all_ shown
+  std::vector<Row> results_;    // the search result
+  bool searching_ = false;
+  bool closed_ = false;
+  std::string chosen_;
+};
+
+}  // namespace y5::journal

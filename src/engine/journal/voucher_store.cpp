@@ -1,0 +1,432 @@
+#include "journal/voucher_store.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+#include "journal/messages.h"
+#include "store/sqlite.h"
+#include "text/strings.h"
+
+namespace y5::journal {
+
+using store::Statement;
+
+namespace {
+
+constexpr const char* kLines = R"("data"."denpyou1")";
+
+std::optional<int> parseInt(const std::string& t) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+struct ChartFacts {
+  bool found = false;
+  Flag flgD;
+  Flag a00;
+};
+
+}  // namespace
+
+// ---- tax labels -------------------------------------------------------------------------------
+
+TaxLabels::TaxLabels(session::Session& s) : s_(s) {
+  auto st = s.db().prepare(R"(SELECT "zeiID" FROM "data"."syohizei" WHERE "zeiID" IS NOT NULL)");
+  while (st.step()) known_.insert(st.getInt(0));
+}
+
+std::string TaxLabels::label(const Flag& category) const {
+  if (!category || !known_.count(*category)) return {};
+  if (*category < 0 || *category >= static_cast<std::int64_t>(s_.taxLabels.size())) return {};
+  return s_.taxLabels[static_cast<std::size_t>(*category)];
+}
+
+// ---- helpers ----------------------------------------------------------------------------------
+
+std::optional<Date> DateFromFields(const std::string& year, const std::string& month, const std::string& day) {
+  auto y = parseInt(year), m = parseInt(month), d = parseInt(day);
+  if (!y || !m || !d) return std::nullopt;
+  return Date::fromYmd(*y, *m, *d);
+}
+
+std::string DivisionName(session::Session& s, int division) {
+  if (division == 0) return msg::kCommonDivision;
+  auto st = s.db().prepare(R"(SELECT "Bumonmei" FROM "data"."BUMON" WHERE "code" = ?1)");
+  st.bind(1, division);
+  return st.step() ? text::StripSpaces(st.getText(0)) : std::string();
+}
+
+// ---- the voucher list -------------------------------------------------------------------------
+
+VoucherStore::VoucherStore(session::Session& s) : s_(s) {
+  // The voucher list of numbering mode 1 and the list tab read a division's lines by number; without
+  // this index every save would scan the whole year.
+  s_.db().exec(R"(CREATE INDEX IF NOT EXISTS "data"."denpyou1.FlgTSNo" ON "denpyou1" ("FlgT", "SNo"))");
+}
+
+std::optional<int> VoucherStore::listScalar(const char* aggregate, const char* extra, int division,
+                                            std::optional<int> number) {
+  std::string where = perDivision() ? R"("FlgT" = ?1)" : "?1 IS NOT NULL";
+  if (extra) where += std::string(" AND ") + extra;
+  auto st = s_.db().prepare(fmt::format("SELECT {} FROM {} WHERE {}", aggregate, kLines, where));
+  st.bind(1, division);
+  if (number) st.bind(2, *number);
+  if (!st.step() || st.isNull(0)) return std::nullopt;
+  return static_cast<int>(st.getInt(0));
+}
+
+std::optional<int> VoucherStore::highest(int division) {
+  return listScalar(R"(MAX("SNo"))", nullptr, division, std::nullopt);
+}
+std::optional<int> VoucherStore::lowest(int division) {
+  return listScalar(R"(MIN("SNo"))", nullptr, division, std::nullopt);
+}
+std::optional<int> VoucherStore::before(int division, int number) {
+  return listScalar(R"(MAX("SNo"))", R"("SNo" < ?2)", division, number);
+}
+std::optional<int> VoucherStore::after(int division, int number) {
+  return listScalar(R"(MIN("SNo"))", R"("SNo" > ?2)", division, number);
+}
+bool VoucherStore::listed(int division, int number) {
+  return listScalar(R"(MIN("SNo"))", R"("SNo" = ?2)", division, number).has_value();
+}
+int VoucherStore::count(int division) {
+  return listScalar(R"(COUNT(DISTINCT "SNo"))", nullptr, division, std::nullopt).value_or(0);
+}
+
+// ---- numbering --------------------------------------------------------------------------------
+
+int VoucherStore::shownNumber(int division) {
+  int n = highest(division).value_or(0) + 1;
+  if (perDivision() && n < kDivisionBlock) n += division == 0 ? kCommonBase : division * kDivisionBlock;
+  return n;
+}
+
+int VoucherStore::saveNumber(int division, int shown) {
+  auto h = highest(division);
+  return h ? *h + 1 : shown;
+}
+
+int VoucherStore::copyNumber(int division) {
+  auto h = highest(division);
+  return h ? *h + 1 : shownNumber(division);
+}
+
+int VoucherStore::cashBookNumber(int division) {
+  int n = 0;
+  if (!perDivision()) {
+    auto st = s_.db().prepare(fmt::format(R"(SELECT MAX("SNo") FROM {})", kLines));
+    n = st.step() && !st.isNull(0) ? static_cast<int>(st.getInt(0)) + 1 : 1;
+  } else {
+    auto st = s_.db().prepare(fmt::format(R"(SELECT MAX("SNo") FROM {} WHERE "FlgT" = ?1)", kLines));
+    st.bind(1, division);
+    if (st.step() && !st.isNull(0)) {
+      n = static_cast<int>(st.getInt(0)) + 1;
+    } else {
+      n = division < 1 ? kCommonBase + 1 : division * kDivisionBlock + 1;
+    }
+  }
+  // Old numbers of mode 0 can make a division's next number one another division already uses.
+  return freeNumberFrom(n);
+}
+
+int VoucherStore::addedLineNumber(int number) {
+  auto st = s_.db().prepare(fmt::format(R"(SELECT MAX("Sub_No") FROM {} WHERE "SNo" = ?1)", kLines));
+  st.bind(1, number);
+  return st.step() && !st.isNull(0) ? static_cast<int>(st.getInt(0)) + 1 : 1;
+}
+
+bool VoucherStore::held(int number) {
+  auto st = s_.db().prepare(fmt::format(R"(SELECT 1 FROM {} WHERE "SNo" = ?1 LIMIT 1)", kLines));
+  st.bind(1, number);
+  return st.step();
+}
+
+int VoucherStore::freeNumberFrom(int n) {
+  auto st = s_.db().prepare(fmt::format(R"(SELECT DISTINCT "SNo" FROM {} WHERE "SNo" >= ?1 ORDER BY "SNo")", kLines));
+  st.bind(1, n);
+  while (st.step() && st.getInt(0) == n) ++n;
+  return n;
+}
+
+// ---- the transfer voucher ---------------------------------------------------------------------
+
+std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuffer& slots, Ask& ask) {
+  // 1. The date.
+  auto date = DateFromFields(in.year, in.month, in.day);
+  if (!date) {
+    ask.error(std::string(msg::kErrorPrefix) + msg::kNoSuchDay);
+    return std::nullopt;
+  }
+  if (s_.fiscalStart && *date < *s_.fiscalStart) {
+    ask.warn(msg::kBeforeFiscalStart);
+    return std::nullopt;
+  }
+
+  // 2. Sub-accounts against the data chart.
+  auto look = s_.db().prepare(R"(SELECT "FlgD", "A00" FROM "data"."kamoku" WHERE "code" = ?1)");
+  auto facts = [&](const std::string& code) {
+    ChartFacts f;
+    if (code.empty()) return f;
+    look.reset();
+    look.bind(1, code);
+    if (look.step()) f = {true, look.getFlag(0), look.getFlag(1)};
+    return f;
+  };
+  std::string missingSub;
+  const std::string divisionText = std::to_string(in.division);
+  for (VoucherSlot& slot : slots) {
+    for (Side* side : {&slot.debit, &slot.credit}) {
+      ChartFacts f = facts(side->code);
+      if (!f.found) continue;
+      if (!flagIs(f.flgD, "1")) {
+        side->subCode.clear();
+        side->subName.clear();
+      } else if (side->subCode.empty()) {
+        missingSub = side->code;
+      }
+    }
+    slot.divisionCode = divisionText;
+  }
+  // 3.
+  if (!missingSub.empty()) {
+    ask.warn(std::string(msg::kNoSubAccountBefore) + missingSub + msg::kNoSubAccountAfter);
+    return std::nullopt;
+  }
+  // 4. A code exactly where an amount is.
+  for (const VoucherSlot& slot : slots) {
+    for (const Side* side : {&slot.debit, &slot.credit}) {
+      if (side->code.empty() != side->amount.isBlank()) {
+        ask.error(msg::kIncompleteVoucher);
+        return std::nullopt;
+      }
+    }
+  }
+  // 5. Common vouchers: allocation accounts and simple lines only.
+  if (in.division == 0) {
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      const VoucherSlot& slot = slots[k];
+      if (slot.debit.code.empty() || slot.credit.code.empty()) continue;
+      if (!flagIs(facts(slot.debit.code).a00, "100") && !flagIs(facts(slot.credit.code).a00, "100")) {
+        ask.warn(fmt::format("{}{}{}", msg::kNotAllocationBefore, k + 1, msg::kNotAllocationAfter));
+        return std::nullopt;
+      }
+    }
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      if (slots[k].debit.amount != slots[k].credit.amount) {
+        ask.warn(fmt::format("{}{}{}", msg::kNotAllocationBefore, k + 1, msg::kCompoundCommonAfter));
+        return std::nullopt;
+      }
+    }
+  }
+  // 6. Debit and credit totals agree.
+  Money debit = Money::zero(), credit = Money::zero();
+  for (const VoucherSlot& slot : slots) {
+    debit += slot.debit.amount;
+    credit += slot.credit.amount;
+  }
+  if (debit != credit) {
+    ask.error(msg::kIncompleteVoucher);
+    return std::nullopt;
+  }
+
+  // 7.–8. Number and write, in one transaction.
+  int number = in.number;
+  try {
+    store::Transaction tx(s_.db());
+    if (in.newMode) {
+      number = saveNumber(in.division, in.number);
+    } else {
+      // Replace the voucher's own lines only; lines of another division that share its number stay.
+      auto del = s_.db().prepare(in.storedDivision
+                                     ? fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
+                                     : fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1)", kLines));
+      del.bind(1, number);
+      if (in.storedDivision) del.bind(2, *in.storedDivision);
+      del.run();
+    }
+    // A number another division's lines hold is never written over: the voucher takes the next
+    // number nobody holds.
+    if (held(number)) number = freeNumberFrom(number + 1);
+
+    auto ins = s_.db().prepare(fmt::format(
+        R"(INSERT INTO {} ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
+             "tekiyou1", "tekiyou2", "LflgS", "RflgS", "FlgT", "FlgU", "FlgV", "FlgW")
+           VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17))",
+        kLines));
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      const VoucherSlot& slot = slots[k];
+      if (!slot.hasAmount()) continue;
+      ins.reset();
+      ins.bind(1, number).bind(2, static_cast<int>(k) + 1).bind(3, *date);
+      ins.bind(4, store::textValue(slot.debit.code)).bind(5, store::textValue(slot.credit.code));
+      ins.bind(6, store::textValue(slot.debit.subCode)).bind(7, store::textValue(slot.credit.subCode));
+      ins.bind(8, slot.debit.amount).bind(9, slot.credit.amount);
+      ins.bind(10, store::textValue(slot.desc1)).bind(11, store::textValue(slot.desc2));
+      ins.bind(12, store::flagValue(slot.debit.tax)).bind(13, store::flagValue(slot.credit.tax));
+      ins.bind(14, in.division);
+      ins.bind(15, in.adjustment ? store::Value(std::int64_t{1}) : store::Value());
+      ins.bind(16, in.unsettled ? store::Value(std::int64_t{1}) : store::Value());
+      ins.bind(17, store::flagValue(slot.flgW));
+      ins.run();
+    }
+    tx.commit();
+  } catch (const std::exception&) {
+    ask.error(msg::kWriteErrorB);
+    return std::nullopt;
+  }
+  for (VoucherSlot& slot : slots) slot.number = number;
+  return number;
+}
+
+// ---- the cash and deposit book ----------------------------------------------------------------
+
+bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) {
+  // Rows are checked in order; the rows before the first bad one are written (in one transaction),
+  // so the book keeps what was right and stops where the user must correct.
+  std::size_t good = 0;
+  std::string refusal;
+  auto owner = s_.db().prepare(fmt::format(R"(SELECT "FlgT" FROM {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", kLines));
+  for (; good < rows.size(); ++good) {
+    const CashBookRow& r = rows[good];
+    const std::string id = fmt::format("{}-{}", r.number, r.line);
+    if (!r.date || r.aCode.empty() || r.bCode.empty() || (r.payment.isBlank() && r.receipt.isBlank())) {
+      refusal = id + msg::kBookRowIncomplete;
+      break;
+    }
+    if (r.bSubCode == "???") {
+      refusal = id + msg::kBookBadSubCode;
+      break;
+    }
+    owner.reset();
+    owner.bind(1, r.number).bind(2, r.line);
+    if (owner.step() && owner.getOptInt(0) != std::optional<std::int64_t>(r.division)) {
+      refusal = id + msg::kBookNumberHeld;
+      break;
+    }
+  }
+  try {
+    store::Transaction tx(s_.db());
+    auto upd = s_.db().prepare(fmt::format(
+        R"(INSERT INTO {} ("SNo", "Sub_No", "hizuke", "Lcode", "LHcode", "Rcode", "RHcode", "Lkingaku", "Rkingaku",
+             "tekiyou1", "tekiyou2", "FlgT")
+           VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8, ?9, ?10, ?11)
+           ON CONFLICT ("SNo", "Sub_No") DO UPDATE SET "hizuke" = excluded."hizuke", "Lcode" = excluded."Lcode",
+             "LHcode" = excluded."LHcode", "Rcode" = excluded."Rcode", "RHcode" = excluded."RHcode",
+             "Lkingaku" = excluded."Lkingaku", "Rkingaku" = excluded."Rkingaku", "tekiyou1" = excluded."tekiyou1",
+             "tekiyou2" = excluded."tekiyou2", "FlgT" = excluded."FlgT")",
+        kLines));
+    for (std::size_t i = 0; i < good; ++i) {
+      const CashBookRow& r = rows[i];
+      // A receipt wins over a payment on the same row.
+      const bool receipt = !r.receipt.isBlank();
+      const std::string& lcode = receipt ? r.aCode : r.bCode;
+      const std::string& lsub = receipt ? r.aSubCode : r.bSubCode;
+      const std::string& rcode = receipt ? r.bCode : r.aCode;
+      const std::string& rsub = receipt ? r.bSubCode : r.aSubCode;
+      upd.reset();
+      upd.bind(1, r.number).bind(2, r.line).bind(3, r.date);
+      upd.bind(4, store::textValue(lcode)).bind(5, store::textValue(lsub));
+      upd.bind(6, store::textValue(rcode)).bind(7, store::textValue(rsub));
+      upd.bind(8, receipt ? r.receipt : r.payment);
+      upd.bind(9, store::textValue(r.desc1)).bind(10, store::textValue(r.desc2)).bind(11, r.division);
+      upd.run();
+    }
+    tx.commit();
+  } catch (const std::exception&) {
+    ask.error(msg::kWriteErrorB);
+    return false;
+  }
+  if (!refusal.empty()) {
+    ask.warn(refusal);
+    return false;
+  }
+  return true;
+}
+
+void VoucherStore::deleteVoucher(int number, std::optional<int> division) {
+  auto st = s_.db().prepare(division ? fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
+                                     : fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1)", kLines));
+  st.bind(1, number);
+  if (division) st.bind(2, *division);
+  st.run();
+}
+
+// ---- reading ----------------------------------------------------------------------------------
+
+LoadedVoucher VoucherStore::load(int number, VoucherBuffer& slots) {
+  LoadedVoucher out;
+  TaxLabels labels(s_);
+  auto st = s_.db().prepare(fmt::format(
+      R"(SELECT d."Sub_No", d."hizuke", d."Lcode", d."Rcode", d."LHcode", d."RHcode", d."Lkingaku", d."Rkingaku",
+                d."tekiyou1", d."tekiyou2", d."LflgS", d."RflgS", d."FlgT", d."FlgU", d."FlgV", d."FlgW",
+                lk."科目名", rk."科目名", lh."補助科目名", rh."補助科目名", lk."FlgD", rk."FlgD", lk."FlgF", rk."FlgF",
+                b."Bumonmei"
+         FROM {} d
+         LEFT JOIN "work"."kamoku" lk ON lk."code" = d."Lcode"
+         LEFT JOIN "work"."kamoku" rk ON rk."code" = d."Rcode"
+         LEFT JOIN "work"."hojokamoku" lh ON lh."kamoku_CD" = d."Lcode" AND lh."hojo_CD" = d."LHcode"
+         LEFT JOIN "work"."hojokamoku" rh ON rh."kamoku_CD" = d."Rcode" AND rh."hojo_CD" = d."RHcode"
+         LEFT JOIN "data"."BUMON" b ON b."code" = d."FlgT"
+         WHERE d."SNo" = ?1 ORDER BY d."Sub_No")",
+      kLines));
+  st.bind(1, number);
+  std::size_t k = 0;
+  while (st.step() && k < slots.size()) {
+    VoucherSlot& slot = slots[k];
+    slot = {};
+    slot.number = number;
+    slot.line = static_cast<int>(k) + 1;
+    slot.date = st.getDate(1);
+    slot.debit.code = st.getText(2);
+    slot.credit.code = st.getText(3);
+    slot.debit.subCode = st.getText(4);
+    slot.credit.subCode = st.getText(5);
+    slot.debit.amount = st.getMoney(6);
+    slot.credit.amount = st.getMoney(7);
+    slot.desc1 = st.getText(8);
+    slot.desc2 = st.getText(9);
+    slot.debit.tax = st.getFlag(10);
+    slot.credit.tax = st.getFlag(11);
+    const int division = static_cast<int>(st.getInt(12));
+    slot.divisionCode = std::to_string(division);
+    slot.flgU = st.getFlag(13);
+    slot.flgV = st.getFlag(14);
+    slot.flgW = st.getFlag(15);
+    slot.debit.name = text::StripSpaces(st.getText(16));
+    slot.credit.name = text::StripSpaces(st.getText(17));
+    slot.debit.subName = text::StripSpaces(st.getText(18));
+    slot.credit.subName = text::StripSpaces(st.getText(19));
+    slot.debit.flgD = st.getFlag(20);
+    slot.credit.flgD = st.getFlag(21);
+    slot.debit.flgF = st.getFlag(22);
+    slot.credit.flgF = st.getFlag(23);
+    slot.divisionName = division == 0 ? std::string(msg::kCommonDivision) : text::StripSpaces(st.getText(24));
+    slot.debit.taxLabel = labels.label(slot.debit.tax);
+    slot.credit.taxLabel = labels.label(slot.credit.tax);
+    if (k == 0) {
+      out.date = slot.date;
+      out.division = division;
+      out.adjustment = flagIs(slot.flgU, "1");
+      out.unsettled = flagIs(slot.flgV, "1");
+    }
+    ++k;
+  }
+  out.lines = static_cast<int>(k);
+  const std::string divisionCode = std::to_string(out.division);
+  const std::string divisionName = k ? slots[0].divisionName : std::string();
+  for (; k < slots.size(); ++k) {
+    slots[k] = {};
+    slots[k].number = number;
+    slots[k].line = static_cast<int>(k) + 1;
+    slots[k].date = out.date;
+    slots[k].divisionCode = divisionCode;
+    slots[k].divisionName = divisionName;
+  }
+  return out;
+}
+
+}  // namespace y5::journal

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ask.h"
+#include "journal/voucher.h"
+#include "session/session.h"
+
+namespace y5::journal {
+
+// The tax-category labels shown beside a category: only categories of the year's category table
+// `syohizei` get one (the session's label of that code).
+class TaxLabels {
+ public:
+  explicit TaxLabels(session::Session& s);
+  std::string label(const Flag& category) const;
+
+ private:
+  const session::Session& s_;
+  std::set<std::int64_t> known_;
+};
+
+// The transfer-voucher screen's voucher as it is saved.
+struct TransferSave {
+  std::string year, month, day;  // the three date fields as typed
+  int division = 0;              // the screen's division (0 = common voucher)
+  bool newMode = true;
+  int number = 0;  // new mode: the number shown; correction mode: the voucher's number
+  // Correction mode: the division the voucher was loaded with, whose lines the save replaces.
+  std::optional<int> storedDivision;
+  bool adjustment = false;  // "整理伝票"
+  bool unsettled = false;   // "未決済伝票"
+};
+
+// One row of the cash and deposit book (`InputMoto`).
+struct CashBookRow {
+  int number = 0;  // SNo
+  int line = 0;    // Sub_No
+  std::optional<Date> date;
+  std::string aCode, aSubCode;  // the book's account (ACode, AHCode)
+  std::string bCode, bSubCode;  // the counter account (BCode, BHcode)
+  Money payment;                // Okingaku: money out of the book account
+  Money receipt;                // Ikingaku: money into the book account
+  std::string desc1, desc2;
+  int division = 0;  // FlgT
+};
+
+// A stored voucher read for the entry screen.
+struct LoadedVoucher {
+  int lines = 0;  // stored lines, packed into slots 1..lines
+  std::optional<Date> date;
+  int division = 0;
+  bool adjustment = false;
+  bool unsettled = false;
+};
+
+// The one component through which vouchers reach `denpyou1`: the numbering for both numbering
+// modes and every caller, the checks and write of the transfer voucher, the cash-book write, and
+// deletion. Numbers handed out never fall on a number another division's lines hold.
+class VoucherStore {
+ public:
+  explicit VoucherStore(session::Session& s);
+
+  // ---- the voucher list: a division's vouchers in mode 1, all vouchers in mode 0 ----
+  std::optional<int> highest(int division);
+  std::optional<int> lowest(int division);
+  std::optional<int> before(int division, int number);
+  std::optional<int> after(int division, int number);
+  bool listed(int division, int number);
+  int count(int division);
+
+  // ---- numbering ----
+  // A new voucher as the transfer-voucher screen shows it: highest + 1 (1 when empty); in mode 1
+  // a number below 10000 moves into the division's block (990000 + n for the common division).
+  int shownNumber(int division);
+  // The number a new voucher is saved under: highest + 1 when the list has vouchers, else the
+  // shown number.
+  int saveNumber(int division, int shown);
+  // "伝票複写": highest + 1 (the shown number when the list is empty).
+  int copyNumber(int division);
+  // A new voucher of the cash and deposit book.
+  int cashBookNumber(int division);
+  // A line added to a stored voucher: its highest line number + 1.
+  int addedLineNumber(int number);
+  // The smallest number from `n` on that no line of the table holds.
+  int freeNumberFrom(int n);
+  bool held(int number);
+
+  // ---- writes ----
+  // Checks and stores the transfer-voucher screen's voucher. `slots` is the voucher buffer; the
+  // sub-account codes of sides whose account has none are cleared in it. Returns the number the
+  // voucher was stored under, or nullopt after showing the first failing check's message (nothing
+  // written).
+  std::optional<int> saveTransfer(const TransferSave& in, VoucherBuffer& slots, Ask& ask);
+  // Stores the cash book's rows in order; stops at the first bad row with its message (the rows
+  // before it are stored). Returns false when a row was refused or the write failed.
+  bool saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask);
+  // Deletes the voucher's lines: those of `division` when given, else every line with the number.
+  void deleteVoucher(int number, std::optional<int> division);
+
+  // ---- reading ----
+  // The voucher's lines in line order packed into slots 1, 2, … with names from the work chart;
+  // the remaining slots emptied. `lines` is 0 when no line has the number.
+  LoadedVoucher load(int number, VoucherBuffer& slots);
+
+  session::Session& session() { return s_; }
+
+ private:
+  bool perDivision() const { return s_.numberingMode == 1; }
+  std::optional<int> listScalar(const char* aggregate, const char* extra, int division, std::optional<int> number);
+
+  session::Session& s_;
+};
+
+// "yyyy", "m", "d" typed into the date fields → the date, or the reason it is not one.
+std::optional<Date> DateFromFields(const std::string& year, const std::string& month, const std::string& day);
+
+// The division's name as the screens show it: "自動按分" for 0, else its Bumonmei.
+std::string DivisionName(session::Session& s, int division);
+
+}  // namespace y5::journal
