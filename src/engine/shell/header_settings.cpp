@@ -29,8 +29,6 @@ std::optional<std::int64_t> parsePassword(const std::string& typed, std::size_t 
   return v;
 }
 
-const char* kSealFields[] = {"職印１", "職印２", "職印３", "職印４", "職印５"};
-
 }  // namespace
 
 HeadSettingsController::HeadSettingsController(session::Session& s, Ask& ask) : session_(s), ask_(ask) {}

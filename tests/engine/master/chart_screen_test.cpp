@@ -96,7 +96,9 @@ TEST_F(ChartScreenTest, EnterRulesRedRowsAndTheTaxHelp) {
     SCOPED_TRACE(::testing::Message() << c.from.row << "," << c.from.column);
     auto to = c.grid->nextOnEnter(c.from.row, c.from.column);
     ASSERT_EQ(to.has_value(), c.to.has_value());
-    if (to) EXPECT_EQ(std::pair(to->row, to->column), std::pair(c.to->row, c.to->column));
+    if (to) {
+      EXPECT_EQ(std::pair(to->row, to->column), std::pair(c.to->row, c.to->column));
+    }
   }
   EXPECT_EQ(chart.accounts().columns()[9].caption, "消費税");
   EXPECT_EQ(chart.accounts().style(1, 3).foreground, 0xFF0000u);  // 現金預金 has sub-accounts

@@ -29,14 +29,6 @@ std::vector<Row> Accounts(const std::vector<std::pair<std::string, int>>& accoun
   return rows;
 }
 
-double TextBottom(const Page& page) {
-  double bottom = 0;
-  for (const auto& item : page.items) {
-    if (auto* t = std::get_if<TextItem>(&item)) bottom = std::max(bottom, t->box.bottom());
-  }
-  return bottom;
-}
-
 TEST(Pagination, EmptyReportPrintsItsHeadersAndSummary) {
   VectorRowSource none(testing::LedgerFields(), {});
   DisplayList list = LayOut(testing::LedgerLayout(A5()), none);
@@ -147,7 +139,9 @@ TEST(Pagination, TextsNeverLeaveTheirCell) {
       EXPECT_GE(t->box.x, 10.0);
       EXPECT_LE(t->box.right(), 50.0 + 1e-9) << "spills into the next column";
       double width = DefaultMeasure().widthMm(t->text, page.fontOf(*t));
-      if (c.fit != Fit::Clip) EXPECT_LE(width, t->box.w + 1e-9) << t->text;
+      if (c.fit != Fit::Clip) {
+        EXPECT_LE(width, t->box.w + 1e-9) << t->text;
+      }
       EXPECT_EQ(page.fontOf(*t).size < 9.0, c.smallerFont);
     }
     EXPECT_EQ(pieces, c.items) << static_cast<int>(c.fit);
