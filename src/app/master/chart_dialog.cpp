@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "master/messages.h"
+#include "master/record_navigator.h"
 #include "print/open_file.h"
 #include "print/preview_dialog.h"
 #include "shell/messages.h"
@@ -96,6 +97,12 @@ ChartDialog::ChartDialog(master::Tkamoku& controller, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   top->addWidget(heading);
+  top->addSpacing(24);
+  // The navigator acts on the grid of the visible tab.
+  top->addWidget(new RecordNavigator([this]() -> RecordNavigator::Target {
+    if (tabs_->currentIndex() == 1) return {fundGrid_, &controller_.funds()};
+    return {accountGrid_, &controller_.accounts()};
+  }));
   top->addStretch();
   auto* help = new QLabel(qs(master::kChartHelpLink));
   notYetAvailable(help);
@@ -115,7 +122,6 @@ QWidget* ChartDialog::buildGridTab(ui::DataGrid*& grid, master::TableGrid& sourc
   grid = new ui::DataGrid;
   grid->setSource(&source);
   grid->setFixedColumns(1);
-  grid->horizontalHeader()->setStretchLastSection(true);
   keepCursorOnReset(grid);
   layout->addWidget(grid, 1);
   auto* row = new QHBoxLayout;

@@ -40,6 +40,7 @@ inline constexpr const char* kMsgSheetWritten = "ファイル【{}】に書き�
 // {} is the folder of the chart CSV files.
 inline constexpr const char* kMsgCsvWritten = "フォルダ【{}】に書き出しました。";
 inline constexpr const char* kMsgCsvRead = "取り込みました。";
+inline constexpr const char* kAskDeleteRecord = "レコードを削除しますか?";
 inline constexpr const char* kChartHelpLink = "科目設定の説明は、ここをダブルクリック";
 
 inline constexpr const char* kAccountListTitle = "勘定科目一覧表";
