@@ -246,8 +246,8 @@ void MainWindow::loadWebLinks() {
 bool MainWindow::startUp(const StartOptions& options) {
   const bool autoLogin = !options.interactive;
   controller_.startupBegin();
-  master::InstallTemplateCharts(master::FindInstalledTemplates(ui::ss(QCoreApplication::applicationFilePath())),
-                                session_.programFolder());
+  const auto installed = master::FindInstalledTemplates(ui::ss(QCoreApplication::applicationFilePath()));
+  master::InstallTemplateCharts(installed, session_.programFolder());
   loadWebLinks();
   title_->setText(qs(controller_.title()));
   vendor_->setText(qs(controller_.vendor()));
