@@ -161,7 +161,12 @@ std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuf
     ask.error(std::string(msg::kErrorPrefix) + msg::kNoSuchDay);
     return std::nullopt;
   }
-  if (s_.fiscalStart && *date < *s_.fiscalStart) {
+  std::optional<Date> start = s_.fiscalStart;
+  if (!start) {
+    auto st = s_.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");
+    if (st.step()) start = st.getDate(0);
+  }
+  if (start && *date < *start) {
     ask.warn(msg::kBeforeFiscalStart);
     return std::nullopt;
   }
