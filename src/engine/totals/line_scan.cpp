@@ -1,16 +1,78 @@
 #include "totals/line_scan.h"
 
+#include <algorithm>
+#include <bit>
+#include <functional>
+
 #include "text/cp932.h"
 
 namespace y5::totals {
 
+namespace {
+
+constexpr std::size_t kFirstSlots = 1024;
+
+// Fibonacci hashing: the top bits of the product depend on every bit of the key.
+std::size_t slotOf(std::uint64_t hash, std::size_t slots) {
+  return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(slots)));
+}
+
+}  // namespace
+
+std::uint32_t KeyIndex::find(std::uint64_t key, std::uint32_t next, bool& added) {
+  if ((size_ + 1) * 2 > keys_.size()) grow();
+  for (std::size_t i = slotOf(key, keys_.size());; i = (i + 1) & (keys_.size() - 1)) {
+    if (values_[i] == 0) {
+      keys_[i] = key;
+      values_[i] = next + 1;
+      ++size_;
+      added = true;
+      return next;
+    }
+    if (keys_[i] == key) {
+      added = false;
+      return values_[i] - 1;
+    }
+  }
+}
+
+void KeyIndex::grow() {
+  std::vector<std::uint64_t> keys(std::max(kFirstSlots, keys_.size() * 2));
+  std::vector<std::uint32_t> values(keys.size());
+  for (std::size_t j = 0; j < keys_.size(); ++j) {
+    if (values_[j] == 0) continue;
+    std::size_t i = slotOf(keys_[j], keys.size());
+    while (values[i] != 0) i = (i + 1) & (keys.size() - 1);
+    keys[i] = keys_[j];
+    values[i] = values_[j];
+  }
+  keys_.swap(keys);
+  values_.swap(values);
+}
+
 int Interner::id(std::string_view text) {
-  auto it = ids_.find(text);
-  if (it != ids_.end()) return it->second;
-  const int id = size();
-  texts_.emplace_back(text);
-  ids_.emplace(texts_.back(), id);
-  return id;
+  if ((texts_.size() + 1) * 2 > slots_.size()) grow();
+  const std::uint64_t hash = std::hash<std::string_view>{}(text);
+  for (std::size_t i = slotOf(hash, slots_.size());; i = (i + 1) & (slots_.size() - 1)) {
+    const std::uint32_t slot = slots_[i];
+    if (slot == 0) {
+      slots_[i] = static_cast<std::uint32_t>(texts_.size()) + 1;
+      texts_.emplace_back(text);
+      hashes_.push_back(hash);
+      return size() - 1;
+    }
+    if (hashes_[slot - 1] == hash && texts_[slot - 1] == text) return static_cast<int>(slot - 1);
+  }
+}
+
+void Interner::grow() {
+  std::vector<std::uint32_t> slots(std::max(kFirstSlots, slots_.size() * 2));
+  for (std::size_t id = 0; id < texts_.size(); ++id) {
+    std::size_t i = slotOf(hashes_[id], slots.size());
+    while (slots[i] != 0) i = (i + 1) & (slots.size() - 1);
+    slots[i] = static_cast<std::uint32_t>(id) + 1;
+  }
+  slots_.swap(slots);
 }
 
 std::string DescriptionKey(std::string_view tekiyou1) {
@@ -21,12 +83,25 @@ std::string DescriptionKey(std::string_view tekiyou1) {
   return key.empty() ? "その他" : key;
 }
 
+namespace {
+
+// Sums kept in a vector, found through a KeyIndex.
+template <class Sums>
+Sums& sumsOf(KeyIndex& index, std::vector<std::pair<std::uint64_t, Sums>>& sums, std::uint64_t key) {
+  bool added = false;
+  const std::uint32_t i = index.find(key, static_cast<std::uint32_t>(sums.size()), added);
+  if (added) sums.emplace_back(key, Sums{});
+  return sums[i].second;
+}
+
+}  // namespace
+
 VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& selection) {
   VoucherLineTotals t;
   // Descriptions repeat: each distinct text is cut to its key once.
   Interner rawDescriptions;
   std::vector<int> keyOfRaw;
-  std::unordered_map<std::uint64_t, std::size_t> pairIndex;
+  KeyIndex sides, descriptions, pairs;
 
   // Table order, no index: the whole table is read anyway, and the selection is cheaper in C++
   // than a date range through the index.
@@ -52,15 +127,15 @@ VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& sel
     }
     const int description = keyOfRaw[static_cast<std::size_t>(raw)];
 
-    SideSums& ls = t.bySide[VoucherLineTotals::key(debit, debitSub)];
+    SideSums& ls = sumsOf(sides, t.bySide, VoucherLineTotals::key(debit, debitSub));
     (inPeriod ? ls.debitIn : ls.debitBefore) += lkingaku;
-    SideSums& rs = t.bySide[VoucherLineTotals::key(credit, creditSub)];
+    SideSums& rs = sumsOf(sides, t.bySide, VoucherLineTotals::key(credit, creditSub));
     (inPeriod ? rs.creditIn : rs.creditBefore) += rkingaku;
 
-    DescriptionSums& ld = t.byDescription[VoucherLineTotals::key(debit, description)];
+    DescriptionSums& ld = sumsOf(descriptions, t.byDescription, VoucherLineTotals::key(debit, description));
     ++ld.count;
     (datedInPeriod ? ld.debitIn : ld.debitBefore) += lkingaku;
-    DescriptionSums& rd = t.byDescription[VoucherLineTotals::key(credit, description)];
+    DescriptionSums& rd = sumsOf(descriptions, t.byDescription, VoucherLineTotals::key(credit, description));
     ++rd.count;
     (datedInPeriod ? rd.creditIn : rd.creditBefore) += rkingaku;
 
@@ -69,11 +144,11 @@ VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& sel
     const std::uint64_t pairKey = (static_cast<std::uint64_t>(debit) << 34) |
                                   (static_cast<std::uint64_t>(credit) << 2) | (compound ? 2u : 0u) |
                                   (inPeriod ? 1u : 0u);
-    auto [it, added] = pairIndex.try_emplace(pairKey, t.pairs.size());
+    bool added = false;
+    const std::uint32_t p = pairs.find(pairKey, static_cast<std::uint32_t>(t.pairs.size()), added);
     if (added) t.pairs.push_back({debit, credit, compound, inPeriod, Money(), Money()});
-    PairSums& p = t.pairs[it->second];
-    p.debit += lkingaku;
-    p.credit += rkingaku;
+    t.pairs[p].debit += lkingaku;
+    t.pairs[p].credit += rkingaku;
   }
   return t;
 }

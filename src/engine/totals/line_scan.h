@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/money.h"
@@ -11,6 +11,20 @@
 #include "totals/line_selection.h"
 
 namespace y5::totals {
+
+// Finds the index stored under a 64-bit key: open addressing over one flat table, which a scan of
+// a million lines reaches several times per line.
+class KeyIndex {
+ public:
+  // The index stored under `key`, or `next` stored there now (then `added` is set).
+  std::uint32_t find(std::uint64_t key, std::uint32_t next, bool& added);
+
+ private:
+  void grow();
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> values_;  // index + 1; 0 marks a free slot
+  std::size_t size_ = 0;
+};
 
 // Texts numbered in the order first met, so that the scan keys its sums by small numbers.
 class Interner {
@@ -20,12 +34,10 @@ class Interner {
   int size() const { return static_cast<int>(texts_.size()); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, int, Hash, std::equal_to<>> ids_;
+  void grow();
   std::vector<std::string> texts_;
+  std::vector<std::uint64_t> hashes_;  // by id
+  std::vector<std::uint32_t> slots_;   // id + 1; 0 marks a free slot
 };
 
 // Adds a sum that lines made; a blank sum means no line added to it, and leaves `to` as it is.
@@ -59,10 +71,10 @@ struct VoucherLineTotals {
   Interner codes;         // account codes ("" included)
   Interner subCodes;      // sub-account codes
   Interner descriptions;  // description keys
-  // (code id, sub-code id) -> sums
-  std::unordered_map<std::uint64_t, SideSums> bySide;
-  // (code id, description id) -> sums
-  std::unordered_map<std::uint64_t, DescriptionSums> byDescription;
+  // key(code id, sub-code id) and its sums
+  std::vector<std::pair<std::uint64_t, SideSums>> bySide;
+  // key(code id, description id) and its sums
+  std::vector<std::pair<std::uint64_t, DescriptionSums>> byDescription;
   std::vector<PairSums> pairs;
 
   static std::uint64_t key(int a, int b) {

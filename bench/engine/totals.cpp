@@ -1,0 +1,136 @@
+// "実    行" of the period dialog for one division of 1,000,000 voucher lines (preparation, the
+// account totals, the fund totals and both finishing passes), next to the floor: one
+// SELECT * FROM denpyou1 over the same lines on the same connection. The parts are timed too, and
+// the opening of the trial balance after the dialog.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "../fixtures/totals_year.h"
+#include "core/ask.h"
+#include "session/allocation.h"
+#include "session/division_masters.h"
+#include "session/init.h"
+#include "totals/account_totals.h"
+#include "totals/fund_totals.h"
+#include "totals/line_scan.h"
+#include "totals/period_dialog.h"
+#include "totals/totals_run.h"
+#include "totals/trial_balance.h"
+
+namespace {
+
+constexpr long kLines = 1000000;
+const y5::Date kFrom = *y5::Date::fromYmd(2025, 10, 1);
+const y5::Date kTo = *y5::Date::fromYmd(2026, 3, 31);
+
+y5::session::Session& session() {
+  static std::unique_ptr<y5::session::Session> s = [] {
+    auto home = y5::bench::TotalsYear(std::filesystem::temp_directory_path() / "y5bench", kLines);
+    auto out = std::make_unique<y5::session::Session>(home);
+    y5::SilentAsk ask;
+    y5::session::OpenProgramFolder(*out, ask);
+    out->dataFolder = y5::session::StoredDataFolder(*out);
+    y5::session::Init(*out, ask, *y5::Date::fromYmd(2025, 6, 1));
+    out->currentDivision = y5::bench::kTotalsDivision;
+    // The work folder holds the division's lines for the benchmarks that start from them.
+    y5::session::LoadDivisionMasters(*out);
+    y5::session::BuildDivisionVouchers(*out);
+    return out;
+  }();
+  return *s;
+}
+
+y5::totals::Period period() {
+  return {*y5::Date::fromYmd(2025, 4, 1), kFrom, kTo};
+}
+
+void peakMemory(benchmark::State& state) {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// The floor: every column of every line read once.
+void BM_Floor_SelectAll(benchmark::State& state) {
+  auto& db = session().db();
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    auto st = db.prepare(R"(SELECT * FROM "work"."denpyou1")");
+    const int n = st.columnCount();
+    rows = 0;
+    while (st.step()) {
+      for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(st.value(i));
+      ++rows;
+    }
+  }
+  state.counters["lines"] = static_cast<double>(rows);
+  peakMemory(state);
+}
+
+// The whole "実    行" of Tkikan1B.
+void BM_Execute(benchmark::State& state) {
+  auto& s = session();
+  y5::SilentAsk ask;
+  for (auto _ : state) {
+    y5::totals::PeriodDialog dialog(s, ask, y5::totals::PeriodDialogKind::Tkikan1B);
+    dialog.activate();
+    dialog.setFrom(kFrom);
+    dialog.setTo(kTo);
+    if (!dialog.execute()) state.SkipWithError("the dialog refused");
+  }
+  peakMemory(state);
+}
+
+// Step 0 alone: the division masters and the division's voucher lines into the work folder.
+void BM_Part_Preparation(benchmark::State& state) {
+  auto& s = session();
+  for (auto _ : state) {
+    y5::store::Transaction tx(s.db());
+    y5::totals::PrepareDivision(s);
+    tx.commit();
+  }
+}
+
+// Everything after step 0: one scan, the account and fund totals, both finishing passes.
+void BM_Part_Totals(benchmark::State& state) {
+  auto& s = session();
+  for (auto _ : state) {
+    y5::store::Transaction tx(s.db());
+    const auto lines = y5::totals::ScanVoucherLines(s.db(), y5::totals::LineSelection(period(), {}));
+    y5::totals::AccountTotals(s, lines);
+    y5::totals::FundTotals(s, lines);
+    y5::totals::FinishChart(s.db(), y5::totals::ChartTable::Accounts);
+    y5::totals::FinishChart(s.db(), y5::totals::ChartTable::Funds);
+    tx.commit();
+  }
+}
+
+void BM_Part_Scan(benchmark::State& state) {
+  auto& s = session();
+  std::size_t groups = 0;
+  for (auto _ : state) {
+    const auto lines = y5::totals::ScanVoucherLines(s.db(), y5::totals::LineSelection(period(), {}));
+    groups = lines.bySide.size() + lines.byDescription.size() + lines.pairs.size();
+  }
+  state.counters["groups"] = static_cast<double>(groups);
+}
+
+void BM_OpenTrialBalance(benchmark::State& state) {
+  auto& s = session();
+  for (auto _ : state) {
+    y5::totals::TrialBalance tb(s);
+    tb.open();
+    benchmark::DoNotOptimize(tb.figures());
+  }
+}
+
+BENCHMARK(BM_Floor_SelectAll)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Execute)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Part_Preparation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Part_Totals)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Part_Scan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenTrialBalance)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
