@@ -5,8 +5,8 @@
 #include <charconv>
 
 #include "journal/journal_tabs.h"
-#include "journal/learning.h"
 #include "journal/messages.h"
+#include "master/learning_lists.h"
 #include "session/access.h"
 #include "session/division_masters.h"
 #include "session/init.h"
@@ -470,9 +470,9 @@ Focus TInput3::codeEnter(int row, bool credit) {
   std::optional<std::string> picked;
   if (sd.code.empty()) {
     const std::string debit = buffer_[static_cast<std::size_t>(row)].debit.code;
-    if (!credit && !LearntDebits(s_).empty()) {
+    if (!credit && master::LearningList(s_, ask_).rowCount() > 0) {
       picked = dialogs_.pickLearntDebit();
-    } else if (credit && !debit.empty() && !LearntCredits(s_, debit).empty()) {
+    } else if (credit && !debit.empty() && master::LearningList(s_, ask_, debit).rowCount() > 0) {
       picked = dialogs_.pickLearntCredit(debit);
     } else {
       picked = dialogs_.pickAccount("");
@@ -502,8 +502,8 @@ Focus TInput3::codeEnter(int row, bool credit) {
   if (budgetPopup) dialogs_.budgetInfo(division_, sd.code);
   // The learning lists follow what was just used.
   const VoucherSlot& v = buffer_[static_cast<std::size_t>(row)];
-  if (!credit && v.debit.code.size() == 5) LearnDebit(s_, v.debit.code);
-  if (credit && v.debit.code.size() == 5 && v.credit.code.size() == 5) LearnCredit(s_, v.debit.code, v.credit.code);
+  if (!credit && v.debit.code.size() == 5) master::LearnDebitAccount(s_, v.debit.code);
+  if (credit && v.debit.code.size() == 5 && v.credit.code.size() == 5) master::LearnCounterAccount(s_, v.debit.code, v.credit.code);
   if (sd.hasSubAccounts()) return focus_ = at(row, credit ? Field::RSub : Field::LSub);
   return focus_ = at(row, credit ? Field::RAmount : Field::LAmount);
 }
@@ -598,10 +598,7 @@ Focus TInput3::arrow(int row, Field field, Arrow key, bool ctrl) {
 }
 
 Focus TInput3::star(int row) {
-  if (row < 1 || row >= kVoucherLines) {
-    if (row == 0) buffer_[0].debit.code.clear();
-    return focus_ = at(std::max(row, 0), Field::LCode);
-  }
+  if (row < 1 || row >= kVoucherLines) return focus_ = at(std::max(row, 0), Field::LCode);
   VoucherSlot& v = buffer_[static_cast<std::size_t>(row)];
   const VoucherSlot& prev = buffer_[static_cast<std::size_t>(row) - 1];
   v.debit = prev.debit;

@@ -60,14 +60,14 @@ class PatternGrid : public master::TableGrid {
 TShiwakeMem3::TShiwakeMem3(session::Session& s, Ask& ask, Role role, int division, VoucherBuffer& buffer)
     : s_(s), ask_(ask), role_(role), division_(division), buffer_(buffer) {
   auto& st = s_.store();
-  const bool newHeads = !st.tableExists(Folder::Work, "DMemH");
   for (const char* t : {"DMemH", "DMem"}) {
     if (!st.tableExists(Folder::Work, t)) {
       st.create(Folder::Work, store::catalogue::workTable(t));
       st.createIndexes(Folder::Work, store::catalogue::workTable(t));
     }
   }
-  if (newHeads) {
+  // A new (or never used) pattern list starts with the scratch pattern.
+  if (st.isEmpty(Folder::Work, "DMemH")) {
     auto ins = s_.db().prepare(R"(INSERT INTO "work"."DMemH" ("ID", "Name") VALUES (1, ?1))");
     ins.bind(1, msg::kMemoryTemporary).run();
   }

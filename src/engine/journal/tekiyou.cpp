@@ -1,8 +1,8 @@
 #include "journal/tekiyou.h"
 
 #include <algorithm>
+#include <numeric>
 
-#include "journal/learning.h"
 #include "journal/messages.h"
 #include "store/sqlite.h"
 #include "text/cp932.h"
@@ -13,6 +13,17 @@ namespace {
 constexpr std::size_t kDescriptionBytes = 30;
 constexpr const char* kSlash = "／";
 }  // namespace
+
+std::vector<int> Reranked(const std::vector<int>& ranks) {
+  std::vector<std::size_t> order(ranks.size());
+  std::iota(order.begin(), order.end(), 0);
+  // Highest rank first; equal ranks keep their stored order.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
+  std::vector<int> out(ranks.size());
+  int n = static_cast<int>(ranks.size());
+  for (std::size_t i : order) out[i] = n--;
+  return out;
+}
 
 std::string CutAfterSlash(const std::string& text) {
   auto p = text.find(kSlash);

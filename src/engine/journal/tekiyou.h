@@ -9,6 +9,11 @@
 
 namespace y5::journal {
 
+// The description box's ranks after a choice: `ranks` in their stored order with the chosen row's
+// rank set to 0; walking from the highest rank down numbers the rows n, n − 1 … 1, so the chosen row
+// ends as 1. Returns the new ranks, index for index.
+std::vector<int> Reranked(const std::vector<int>& ranks);
+
 // "水道代／６月分" → "水道代／": the part up to and including the first "／" (unchanged without one).
 std::string CutAfterSlash(const std::string& text);
 
