@@ -647,11 +647,11 @@ int JournalCheck::run() {
       std::string shownCode = code, shownSub = subCodes[side];
       if (it == chart.end()) {
         memo = msg::kBadCode1;
-        shownCode += "(??)";
+        shownCode += "(?" "?)";  // split: "??)" would read as a trigraph
       } else if (!flagIs(it->second.flgA, "0") ||
                  (flagIs(it->second.flgB, "2") && flagBetween(it->second.flgH, "21", "49"))) {
         memo = msg::kBadCode2;
-        shownCode += "(??)";
+        shownCode += "(?" "?)";  // split: "??)" would read as a trigraph
       } else if (flagIs(it->second.flgD, "1")) {
         if (subCodes[side].empty()) {
           memo = msg::kNoSubCode;

@@ -176,8 +176,8 @@ TEST(ReportGolden, VerticalSectionLabel) {
     f.cells[0].text = take;
     if (kind == "total") f.cells[0].rules = kBottom;
   };
-  auto row = [](const char* kind, const char* label, std::int64_t yen) {
-    return Row{std::string(kind), std::string(label), yen ? Value(Money::yen(yen)) : Value()};
+  auto row = [](const char* rowKind, const char* rowName, std::int64_t yen) {
+    return Row{std::string(rowKind), std::string(rowName), yen ? Value(Money::yen(yen)) : Value()};
   };
   std::vector<Row> rows = {
       row("caption", "【事業活動による収支】", 0),    row("line", "介護保険事業収入", 52000000),
