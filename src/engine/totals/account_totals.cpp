@@ -54,14 +54,6 @@ SubAccountRow* findSub(std::vector<SubAccountRow>& subs, const std::string& acco
   return it != subs.end() && it->account == account && it->code == code ? &*it : nullptr;
 }
 
-RowWalk rowsWhere(std::vector<ChartRow>& rows, std::string_view flgB) {
-  RowWalk out;
-  for (ChartRow& r : rows) {
-    if (Is(r.flgB, flgB)) out.push_back(&r);
-  }
-  return out;
-}
-
 RowWalk reversed(const RowWalk& rows) {
   return RowWalk(rows.rbegin(), rows.rend());
 }
@@ -91,7 +83,10 @@ void AccountBalances(std::vector<ChartRow>& accounts) {
 }
 
 void ActivityRollUps(std::vector<ChartRow>& accounts) {
-  const RowWalk rows = rowsWhere(accounts, "2");
+  RowWalk rows;
+  for (ChartRow& r : accounts) {
+    if (Is(r.flgB, "2")) rows.push_back(&r);
+  }
   RollUpHeaders(reversed(rows), Sign::DebitNegative);
   RollUpTotals(rows, kActivityTotals);
   RollUpNetDifferences(rows, kActivityNet);
@@ -132,10 +127,7 @@ void BalanceSheetBalances(std::vector<ChartRow>& accounts, bool statements) {
 }
 
 void BalanceSheetRollUps(std::vector<ChartRow>& accounts) {
-  // (FlgC, FlgB, code): the rows are in code order already and FlgB is the same for all of them.
-  RowWalk rows = rowsWhere(accounts, "1");
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const ChartRow* a, const ChartRow* b) { return a->flgC < b->flgC; });
+  const RowWalk rows = BalanceSheetOrder(accounts);
   RollUpHeaders(reversed(rows), Sign::None);
   RollUpTotals(rows, kBalanceSheetTotals);
 }

@@ -86,6 +86,17 @@ const ChartRow* FindAccount(const std::vector<ChartRow>& accounts, std::string_v
   return it != accounts.end() && it->code == code ? &*it : nullptr;
 }
 
+RowWalk BalanceSheetOrder(std::vector<ChartRow>& accounts) {
+  RowWalk rows;
+  for (ChartRow& r : accounts) {
+    if (Is(r.flgB, "1")) rows.push_back(&r);
+  }
+  // The rows are in code order already, and FlgB is the same for all of them.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const ChartRow* a, const ChartRow* b) { return a->flgC < b->flgC; });
+  return rows;
+}
+
 std::vector<SubAccountRow> LoadSubAccounts(store::Database& db) {
   auto st =
       db.prepare(R"(SELECT "kamoku_CD", "hojo_CD", "期首繰越", "前残高", "借方", "貸方", "残高", "残高合計"

@@ -82,4 +82,8 @@ void StoreSubAccounts(store::Database& db, const std::vector<SubAccountRow>& row
 // given, in the order given.
 using RowWalk = std::vector<ChartRow*>;
 
+// The balance-sheet rows (FlgB 1) of an account chart held in code order, in the order the balance
+// sheet is summed and shown: (FlgC, FlgB, code), the debit side first.
+RowWalk BalanceSheetOrder(std::vector<ChartRow>& accounts);
+
 }  // namespace y5::totals

@@ -1,6 +1,7 @@
 #include "totals/trial_balance.h"
 
-#include <fmt/format.h>
+#include <algorithm>
+#include <iterator>
 
 #include "report/row_source.h"
 #include "report/sheet_export.h"
@@ -16,30 +17,16 @@ const std::array<std::string, kTrialTabs>& TrialTabCaptions() {
   return captions;
 }
 
-std::vector<TrialRow> TrialRows(store::Database& db, TrialTab tab) {
-  static constexpr const char* kSql[] = {
-      R"(SELECT "code", "科目名", "FlgA", "FlgD", "予算", "前残高", "借方", "貸方", "残高合計", "差異", "比"
-         FROM "work"."kamoku" WHERE "FlgB" = 1 ORDER BY "FlgC", "code")",
-      R"(SELECT "code", "科目名", "FlgA", "FlgD", "予算", "前残高", "借方", "貸方", "残高合計", "差異", "比"
-         FROM "work"."kamoku" WHERE "FlgB" = 2 ORDER BY "code")",
-      R"(SELECT "code", "科目名", "FlgA", "FlgD", "予算", "前残高", "借方", "貸方", "残高合計", "差異", "比"
-         FROM "work"."kamoku2" WHERE "FlgB" = 2 ORDER BY "SNo")"};
-  auto st = db.prepare(kSql[static_cast<int>(tab)]);
-  std::vector<TrialRow> rows;
-  while (st.step()) {
-    TrialRow& r = rows.emplace_back();
-    r.code = st.getText(0);
-    r.name = st.getText(1);
-    r.flgA = st.getFlag(2);
-    r.flgD = st.getFlag(3);
-    r.budget = st.getMoney(4);
-    r.before = st.getMoney(5);
-    r.debit = st.getMoney(6);
-    r.credit = st.getMoney(7);
-    r.closing = st.getMoney(8);
-    r.difference = st.getMoney(9);
-    if (!st.isNull(10)) r.ratio = st.getDouble(10);
+std::vector<ChartRow> TrialRows(store::Database& db, TrialTab tab) {
+  std::vector<ChartRow> chart =
+      LoadChart(db, tab == TrialTab::Funds ? ChartTable::Funds : ChartTable::Accounts);
+  std::vector<ChartRow> rows;
+  if (tab == TrialTab::BalanceSheet) {
+    for (const ChartRow* r : BalanceSheetOrder(chart)) rows.push_back(*r);
+    return rows;
   }
+  std::copy_if(chart.begin(), chart.end(), std::back_inserter(rows),
+               [](const ChartRow& r) { return Is(r.flgB, "2"); });
   return rows;
 }
 
@@ -111,20 +98,20 @@ std::vector<ColumnDef> columnsOf(TrialTab tab) {
   return out;
 }
 
-Money amountOf(const TrialRow& r, Field f) {
+Money amountOf(const ChartRow& r, Field f) {
   switch (f) {
     case Field::Budget:
-      return r.budget;
+      return r[Col::Budget];
     case Field::Before:
-      return r.before;
+      return r[Col::Before];
     case Field::Debit:
-      return r.debit;
+      return r[Col::Debit];
     case Field::Credit:
-      return r.credit;
+      return r[Col::Credit];
     case Field::Closing:
-      return r.closing;
+      return r[Col::Closing];
     case Field::Difference:
-      return r.difference;
+      return r[Col::Difference];
     default:
       return Money::blank();
   }
@@ -139,7 +126,7 @@ TrialGrid::TrialGrid(TrialTab tab) : tab_(tab) {
   }
 }
 
-void TrialGrid::setRows(std::vector<TrialRow> rows) {
+void TrialGrid::setRows(std::vector<ChartRow> rows) {
   rows_ = std::move(rows);
   filter();
 }
@@ -151,15 +138,15 @@ void TrialGrid::setHideZeroRows(bool hide) {
 
 void TrialGrid::filter() {
   visible_.clear();
-  for (const TrialRow& r : rows_) {
-    const Money other = tab_ == TrialTab::BalanceSheet ? r.before : r.budget;
-    if (!hideZero_ || !r.closing.isZero() || !other.isZero()) visible_.push_back(&r);
+  for (const ChartRow& r : rows_) {
+    const Money other = r[tab_ == TrialTab::BalanceSheet ? Col::Before : Col::Budget];
+    if (!hideZero_ || !r[Col::Closing].isZero() || !other.isZero()) visible_.push_back(&r);
   }
   reset();
 }
 
 std::string TrialGrid::text(int row, int column) const {
-  const TrialRow& r = this->row(row);
+  const ChartRow& r = this->row(row);
   switch (const auto f = static_cast<Field>(fields_.at(static_cast<std::size_t>(column)))) {
     case Field::Code:
       return r.code;
@@ -195,7 +182,7 @@ void TrialGrid::writeXlsx(const std::filesystem::path& path) const {
     names.push_back(c.column.key);
   }
   std::vector<report::Row> rows;
-  for (const TrialRow* r : visible_) {
+  for (const ChartRow* r : visible_) {
     report::Row& out = rows.emplace_back();
     for (const ColumnDef& c : defs) {
       if (c.field == Field::Code) {

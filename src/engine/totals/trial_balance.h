@@ -22,15 +22,9 @@ enum class TrialTab { BalanceSheet = 0, Activity = 1, Funds = 2 };
 inline constexpr int kTrialTabs = 3;
 const std::array<std::string, kTrialTabs>& TrialTabCaptions();
 
-// One grid row: a work kamoku row (tabs 1 and 2) or a work kamoku2 row (tab 3).
-struct TrialRow {
-  std::string code, name;
-  Flag flgA, flgD;
-  Money budget, before, debit, credit, closing, difference;
-  std::optional<double> ratio;
-};
-// The rows of a tab in its order: balance sheet by (FlgC, code), activity by code, funds by SNo.
-std::vector<TrialRow> TrialRows(store::Database& db, TrialTab tab);
+// The rows of a tab in its order: the balance-sheet accounts by (FlgC, code), the activity
+// accounts by code, the fund lines (FlgB 2) by SNo.
+std::vector<ChartRow> TrialRows(store::Database& db, TrialTab tab);
 
 // The six check figures under the tabs.
 struct CheckFigures {
@@ -65,14 +59,14 @@ inline const CellStyle kPeriodStyle{0x0000FF, 0xFFFFFF, true};
 class TrialGrid : public GridSource {
  public:
   explicit TrialGrid(TrialTab tab);
-  void setRows(std::vector<TrialRow> rows);
+  void setRows(std::vector<ChartRow> rows);
   // "０円科目の表示" "しない": balance sheet rows need a closing or opening balance, the other tabs a
   // closing balance or a budget (a blank counts as 0).
   void setHideZeroRows(bool hide);
 
   TrialTab tab() const { return tab_; }
   // The visible rows.
-  const TrialRow& row(int index) const { return *visible_.at(static_cast<std::size_t>(index)); }
+  const ChartRow& row(int index) const { return *visible_.at(static_cast<std::size_t>(index)); }
 
   const std::vector<GridColumn>& columns() const override { return columns_; }
   int rowCount() const override { return static_cast<int>(visible_.size()); }
@@ -88,8 +82,8 @@ class TrialGrid : public GridSource {
   TrialTab tab_;
   std::vector<GridColumn> columns_;
   std::vector<int> fields_;  // what each column shows
-  std::vector<TrialRow> rows_;
-  std::vector<const TrialRow*> visible_;
+  std::vector<ChartRow> rows_;
+  std::vector<const ChartRow*> visible_;
   bool hideZero_ = false;
 };
 
