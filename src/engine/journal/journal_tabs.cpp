@@ -355,7 +355,8 @@ std::string JournalSearch::debitTotalText() const { return text::FormatFloat("#,
 std::string JournalSearch::creditTotalText() const { return text::FormatFloat("#,0", creditTotal_); }
 
 bool JournalSearch::compound(int row) const {
-  const auto& r = edits_.count(row) ? edits_.at(row) : PagedGrid::row(row);
+  // As stored: an edited debit amount does not make a simple line compound.
+  const auto& r = PagedGrid::row(row);
   if (r.empty()) return false;
   return store::valueText(r[wLkin]) != store::valueText(r[wRkin]);
 }
