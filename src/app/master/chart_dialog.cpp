@@ -33,11 +33,6 @@ using ui::ss;
 
 namespace {
 
-// The system's texts break lines with CR LF.
-QString lines(const char* text) {
-  return qs(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 // A row stored under a new key moves to its place and the grid is redrawn: the cursor stays at
 // the row number it had rather than leaving the grid without one.
 void keepCursorOnReset(ui::DataGrid* grid) {

@@ -92,11 +92,18 @@ void DataGrid::setSource(GridSource* source) {
   dirtyRow_ = -1;
   if (!source) return;
   model_ = std::make_unique<GridModel>(*source);
+  model_->setFixedColumns(fixedColumns_);
   setModel(model_.get());
   connect(model_.get(), &GridModel::refused, this, &DataGrid::refused);
   connect(model_.get(), &GridModel::edited, this, [this](int row) { dirtyRow_ = row; });
   connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { dirtyRow_ = -1; });
   applyWidths();
+}
+
+void DataGrid::setFixedColumns(int n) {
+  fixedColumns_ = n;
+  if (model_) model_->setFixedColumns(n);
+  viewport()->update();
 }
 
 void DataGrid::applyWidths() {

@@ -23,8 +23,8 @@ class DataGrid : public QTableView {
   void setSource(GridSource* source);
   GridSource* source() const { return source_; }
   GridModel* gridModel() const { return model_.get(); }
-  // Number of leading columns that stay fixed (drawn as headings).
-  void setFixedColumns(int n) { fixedColumns_ = n; }
+  // Number of leading columns that are fixed: drawn in the headings' colour.
+  void setFixedColumns(int n);
 
   bool editing() const { return state() == QAbstractItemView::EditingState; }
   // Checks the row being edited, as leaving it would; false (message shown) when refused. Screens

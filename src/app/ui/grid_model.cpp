@@ -62,6 +62,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole: {
       auto st = source_.style(r, c);
       if (st.background) return QBrush(color(*st.background));
+      if (c < fixedColumns_) return QBrush(QColor(0xEC, 0xEC, 0xEC));
       return {};
     }
     case Qt::ForegroundRole: {

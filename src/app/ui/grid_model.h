@@ -14,6 +14,8 @@ class GridModel : public QAbstractTableModel {
   ~GridModel() override;
 
   GridSource& source() { return source_; }
+  // Leading columns drawn as headings (a grid's fixed columns).
+  void setFixedColumns(int n) { fixedColumns_ = n; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -29,6 +31,7 @@ class GridModel : public QAbstractTableModel {
 
  private:
   GridSource& source_;
+  int fixedColumns_ = 0;
 };
 
 }  // namespace y5::ui

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProgressDialog>
 
 namespace y5::ui {
@@ -33,9 +34,9 @@ QMessageBox::StandardButton show(QWidget* parent, Tone tone, std::string_view t,
                                  QMessageBox::StandardButton defaultButton) {
   QMessageBox box(icon(tone), QApplication::applicationDisplayName(), text(t), buttons, parent);
   box.setDefaultButton(defaultButton);
-  if (buttons & QMessageBox::Yes) box.setButtonText(QMessageBox::Yes, QStringLiteral("はい(&Y)"));
-  if (buttons & QMessageBox::No) box.setButtonText(QMessageBox::No, QStringLiteral("いいえ(&N)"));
-  if (buttons & QMessageBox::Cancel) box.setButtonText(QMessageBox::Cancel, QStringLiteral("キャンセル"));
+  if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("はい(&Y)"));
+  if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("いいえ(&N)"));
+  if (auto* b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("キャンセル"));
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -84,7 +84,7 @@ TEST(MenuRoutes, TheHeaderScreensCaptionlessLabelOpensTheAccessCodes) {
         d->accept();
         // Back on the header screen: close it too.
         QTimer::singleShot(50, [] {
-          if (auto* head = qobject_cast<QDialog*>(QApplication::activeModalWidget())) head->accept();
+          if (auto* headDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) headDialog->accept();
         });
       });
     }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "journal/messages.h"
 #include "journal/journal_tabs.h"
+#include "journal/messages.h"
 #include "journal/shiwake_mem.h"
 #include "journal_fixture.h"
 
@@ -29,7 +29,7 @@ struct Screen {
     EXPECT_EQ(t->setField(row, field, text), "");
     return t->enter(row, field);
   }
-  Focus at(int row, Field f) const { return Focus{Place::Grid, row, f}; }
+  Focus at(int row, Field field) const { return Focus{Place::Grid, row, field}; }
 };
 
 TEST(TInput3Entry, AVoucherTypedFromTheKeyboardIsSaved) {
@@ -64,10 +64,12 @@ TEST(TInput3Entry, AVoucherTypedFromTheKeyboardIsSaved) {
   ASSERT_TRUE(t.save());
   EXPECT_EQ(t.notice(), msg::kWritten);
   EXPECT_EQ(t.lastSavedNumber(), 10001);
-  EXPECT_EQ(s.f.rows(R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "LflgS", "RflgS", "tekiyou1",
+  EXPECT_EQ(
+      s.f.rows(
+          R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "LflgS", "RflgS", "tekiyou1",
                                "FlgT", "FlgW" FROM "data"."denpyou1" ORDER BY 2)"),
-            (std::vector<std::string>{"10001|1|2025-05-10|51200|11100|12000|1||文具／|1|0",
-                                      "10001|2|2025-05-10|51200|11100|12000|1||文具／|1|0"}));
+      (std::vector<std::string>{"10001|1|2025-05-10|51200|11100|12000|1||文具／|1|0",
+                                "10001|2|2025-05-10|51200|11100|12000|1||文具／|1|0"}));
   // A new empty voucher with the next number and the same date.
   EXPECT_EQ(t.number(), 10002);
   EXPECT_EQ(t.dayText(), "10");
