@@ -36,8 +36,10 @@ TInput_Work3::TInput_Work3(session::Session& s, int division, const std::string&
   };
   const Money ld = sum("Lkingaku", "Lcode"), rd = sum("Rkingaku", "Rcode");
   Money posted = Money::zero();
-  if (flagIs(flgC, "0")) posted = ld - rd;
-  else if (flagIs(flgC, "1")) posted = rd - ld;
+  if (flagIs(flgC, "0"))
+    posted = ld - rd;
+  else if (flagIs(flgC, "1"))
+    posted = rd - ld;
 
   if (flagIs(flgB, "1")) {
     captions[0] = "期首繰越";
@@ -46,7 +48,8 @@ TInput_Work3::TInput_Work3(session::Session& s, int division, const std::string&
     amounts[0] = opening;
     amounts[2] = opening + posted;
   } else {
-    auto f = db.prepare(R"(SELECT "予算", "科目名" FROM "data"."Mkamoku2" WHERE "B_ID" = ?1 AND "FlgC" IS ?2 AND "code" = ?3)");
+    auto f = db.prepare(
+        R"(SELECT "予算", "科目名" FROM "data"."Mkamoku2" WHERE "B_ID" = ?1 AND "FlgC" IS ?2 AND "code" = ?3)");
     f.bind(1, division).bind(2, store::flagValue(flgC)).bind(3, code);
     Money budget = Money::zero();
     if (f.step()) {
@@ -63,6 +66,8 @@ TInput_Work3::TInput_Work3(session::Session& s, int division, const std::string&
   accountLabel = fmt::format("{:>5} {}", code, text::StripSpaces(name));
 }
 
-std::string TInput_Work3::amountText(int i) const { return text::FormatN(amounts[i]); }
+std::string TInput_Work3::amountText(int i) const {
+  return text::FormatN(amounts[i]);
+}
 
 }  // namespace y5::journal

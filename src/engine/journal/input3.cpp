@@ -21,9 +21,15 @@ namespace {
 
 constexpr std::size_t kDescriptionBytes = 40;
 
-int col(Field f) { return static_cast<int>(f); }
-Field fieldOf(int column) { return static_cast<Field>(column); }
-bool isCredit(Field f) { return f >= Field::RCode && f <= Field::RTaxLabel; }
+int col(Field f) {
+  return static_cast<int>(f);
+}
+Field fieldOf(int column) {
+  return static_cast<Field>(column);
+}
+bool isCredit(Field f) {
+  return f >= Field::RCode && f <= Field::RTaxLabel;
+}
 
 std::optional<std::int64_t> parseWhole(const std::string& t) {
   std::int64_t v = 0;
@@ -54,9 +60,7 @@ struct Account {
   std::string name;
   Flag flgA, flgB, flgD, flgF, flgH;
   // Only posting accounts take lines; the fund-difference rows of the activity statement do not.
-  bool postable() const {
-    return flagIs(flgA, "0") && !(flagIs(flgB, "2") && flagBetween(flgH, "21", "49"));
-  }
+  bool postable() const { return flagIs(flgA, "0") && !(flagIs(flgB, "2") && flagBetween(flgH, "21", "49")); }
 };
 
 Account lookupAccount(session::Session& s, const std::string& code) {
@@ -64,12 +68,16 @@ Account lookupAccount(session::Session& s, const std::string& code) {
   auto st = s.db().prepare(
       R"(SELECT "科目名", "FlgA", "FlgB", "FlgD", "FlgF", "FlgH" FROM "work"."kamoku" WHERE "code" = ?1)");
   st.bind(1, code);
-  if (st.step()) a = {true, text::StripSpaces(st.getText(0)), st.getFlag(1), st.getFlag(2), st.getFlag(3), st.getFlag(4),
-                      st.getFlag(5)};
+  if (st.step())
+    a = {true,          text::StripSpaces(st.getText(0)),
+         st.getFlag(1), st.getFlag(2),
+         st.getFlag(3), st.getFlag(4),
+         st.getFlag(5)};
   return a;
 }
 
-std::optional<std::string> lookupSubName(session::Session& s, const std::string& account, const std::string& sub) {
+std::optional<std::string> lookupSubName(session::Session& s, const std::string& account,
+                                         const std::string& sub) {
   auto st = s.db().prepare(
       R"(SELECT "補助科目名" FROM "work"."hojokamoku" WHERE "kamoku_CD" = ?1 AND "hojo_CD" = ?2)");
   st.bind(1, account).bind(2, sub);
@@ -109,35 +117,56 @@ EntryGrid::EntryGrid(TInput3& screen) : screen_(screen) {
 std::string EntryGrid::text(int row, int column) const {
   const VoucherSlot& v = screen_.line(row);
   switch (fieldOf(column)) {
-    case Field::Line: return std::to_string(v.line);
-    case Field::LCode: return v.debit.code;
-    case Field::LName: return v.debit.name;
-    case Field::LSub: return v.debit.subCode;
-    case Field::LSubName: return v.debit.subName;
-    case Field::LAmount: return text::FormatN(v.debit.amount);
-    case Field::LTax: return flagText(v.debit.tax);
-    case Field::LTaxLabel: return v.debit.taxLabel;
-    case Field::RCode: return v.credit.code;
-    case Field::RName: return v.credit.name;
-    case Field::RSub: return v.credit.subCode;
-    case Field::RSubName: return v.credit.subName;
-    case Field::RAmount: return text::FormatN(v.credit.amount);
-    case Field::RTax: return flagText(v.credit.tax);
-    case Field::RTaxLabel: return v.credit.taxLabel;
-    case Field::Desc1: return v.desc1;
-    case Field::Desc2: return v.desc2;
+    case Field::Line:
+      return std::to_string(v.line);
+    case Field::LCode:
+      return v.debit.code;
+    case Field::LName:
+      return v.debit.name;
+    case Field::LSub:
+      return v.debit.subCode;
+    case Field::LSubName:
+      return v.debit.subName;
+    case Field::LAmount:
+      return text::FormatN(v.debit.amount);
+    case Field::LTax:
+      return flagText(v.debit.tax);
+    case Field::LTaxLabel:
+      return v.debit.taxLabel;
+    case Field::RCode:
+      return v.credit.code;
+    case Field::RName:
+      return v.credit.name;
+    case Field::RSub:
+      return v.credit.subCode;
+    case Field::RSubName:
+      return v.credit.subName;
+    case Field::RAmount:
+      return text::FormatN(v.credit.amount);
+    case Field::RTax:
+      return flagText(v.credit.tax);
+    case Field::RTaxLabel:
+      return v.credit.taxLabel;
+    case Field::Desc1:
+      return v.desc1;
+    case Field::Desc2:
+      return v.desc2;
   }
   return {};
 }
 
 std::string EntryGrid::editText(int row, int column) const {
   const VoucherSlot& v = screen_.line(row);
-  if (fieldOf(column) == Field::LAmount) return v.debit.amount.isBlank() ? "" : std::to_string(v.debit.amount.wholeYen());
-  if (fieldOf(column) == Field::RAmount) return v.credit.amount.isBlank() ? "" : std::to_string(v.credit.amount.wholeYen());
+  if (fieldOf(column) == Field::LAmount)
+    return v.debit.amount.isBlank() ? "" : std::to_string(v.debit.amount.wholeYen());
+  if (fieldOf(column) == Field::RAmount)
+    return v.credit.amount.isBlank() ? "" : std::to_string(v.credit.amount.wholeYen());
   return text(row, column);
 }
 
-bool EntryGrid::readOnly(int, int column) const { return columns_.at(static_cast<std::size_t>(column)).readOnly; }
+bool EntryGrid::readOnly(int, int column) const {
+  return columns_.at(static_cast<std::size_t>(column)).readOnly;
+}
 
 std::string EntryGrid::setText(int row, int column, const std::string& t) {
   std::string refused = screen_.setField(row, fieldOf(column), t);
@@ -170,7 +199,8 @@ TInput3::TInput3(session::Session& s, Ask& ask, EntryDialogs& dialogs, std::opti
   grid_ = std::make_unique<EntryGrid>(*this);
   mode_ = voucher ? Mode::Correction : Mode::New;
   // The voucher and journal print settings row.
-  s_.db().exec(R"(INSERT INTO "main"."Regist" ("ID") SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM "main"."Regist" WHERE "ID" = 1))");
+  s_.db().exec(
+      R"(INSERT INTO "main"."Regist" ("ID") SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM "main"."Regist" WHERE "ID" = 1))");
 
   division_ = s_.currentDivision;
   if (voucher && *voucher > kCommonBase) division_ = 0;
@@ -178,7 +208,8 @@ TInput3::TInput3(session::Session& s, Ask& ask, EntryDialogs& dialogs, std::opti
 
   divisionItems_.assign(1, msg::kCommonDivision);
   {
-    auto st = s_.db().prepare(R"(SELECT "code", "Bumonmei" FROM "data"."BUMON" WHERE "code" > 0 ORDER BY "code")");
+    auto st =
+        s_.db().prepare(R"(SELECT "code", "Bumonmei" FROM "data"."BUMON" WHERE "code" > 0 ORDER BY "code")");
     while (st.step()) divisionItems_.push_back(st.getText(1));
   }
   try {
@@ -192,15 +223,21 @@ TInput3::TInput3(session::Session& s, Ask& ask, EntryDialogs& dialogs, std::opti
   if (mode_ == Mode::New) session::LoadDivisionMasters(s_);
   count_ = store_.count(division_);
   setDivision(division_);
-  if (voucher) showVoucher(*voucher);
-  else reload();
+  if (voucher)
+    showVoucher(*voucher);
+  else
+    reload();
 }
 
 TInput3::~TInput3() = default;
 
-std::string TInput3::caption() const { return session::DataPathLabel(s_); }
+std::string TInput3::caption() const {
+  return session::DataPathLabel(s_);
+}
 
-std::string TInput3::modeLabel() const { return mode_ == Mode::New ? msg::kNewMode : msg::kCorrectionMode; }
+std::string TInput3::modeLabel() const {
+  return mode_ == Mode::New ? msg::kNewMode : msg::kCorrectionMode;
+}
 
 std::string TInput3::templateCaption() const {
   return mode_ == Mode::New ? msg::kTemplateRead : msg::kTemplateRegister;
@@ -270,7 +307,8 @@ void TInput3::reload() {
   number_ = store_.shownNumber(division_);
   storedDivision_.reset();
   if (!dateEntered_) setDateFields(today_);
-  ResetBuffer(buffer_, number_, DateFromFields(year_, month_, day_), std::to_string(division_), divisionName());
+  ResetBuffer(buffer_, number_, DateFromFields(year_, month_, day_), std::to_string(division_),
+              divisionName());
   adjustment = false;
   unsettled = false;
   focus_ = {Place::Day, 0, Field::LCode};
@@ -310,8 +348,12 @@ void TInput3::openNumber(int number) {
   showVoucher(number);
 }
 
-void TInput3::first() { showVoucher(store_.lowest(division_)); }
-void TInput3::last() { showVoucher(store_.highest(division_)); }
+void TInput3::first() {
+  showVoucher(store_.lowest(division_));
+}
+void TInput3::last() {
+  showVoucher(store_.highest(division_));
+}
 
 void TInput3::previous() {
   if (mode_ == Mode::New) return last();
@@ -354,8 +396,10 @@ void TInput3::setDay(const std::string& t) {
 
 Focus TInput3::enterDate(Place field) {
   switch (field) {
-    case Place::Year: return focus_ = {Place::Month, 0, Field::LCode};
-    case Place::Month: return focus_ = {Place::Day, 0, Field::LCode};
+    case Place::Year:
+      return focus_ = {Place::Month, 0, Field::LCode};
+    case Place::Month:
+      return focus_ = {Place::Day, 0, Field::LCode};
     default:
       notice_.clear();
       return focus_ = at(0, Field::LCode);
@@ -364,9 +408,13 @@ Focus TInput3::enterDate(Place field) {
 
 // ---- fields -----------------------------------------------------------------------------------
 
-void TInput3::clearSide(Side& side) { side = {}; }
+void TInput3::clearSide(Side& side) {
+  side = {};
+}
 
-void TInput3::relabel(Side& side) { side.taxLabel = labels_.label(side.tax); }
+void TInput3::relabel(Side& side) {
+  side.taxLabel = labels_.label(side.tax);
+}
 
 bool TInput3::resolveCode(int row, bool credit) {
   Side& sd = side(row, credit);
@@ -429,8 +477,10 @@ std::string TInput3::setField(int row, Field field, const std::string& typed) {
     case Field::LSub:
     case Field::RSub:
       sd.subCode = text::StripSpaces(typed);
-      if (sd.subCode.size() == 3) resolveSubCode(row, credit);
-      else sd.subName.clear();
+      if (sd.subCode.size() == 3)
+        resolveSubCode(row, credit);
+      else
+        sd.subName.clear();
       return {};
     case Field::LAmount:
     case Field::RAmount: {
@@ -453,7 +503,8 @@ std::string TInput3::setField(int row, Field field, const std::string& typed) {
     }
     case Field::Desc1:
     case Field::Desc2: {
-      if (!text::fitsCp932(typed)) return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(typed));
+      if (!text::fitsCp932(typed))
+        return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(typed));
       (field == Field::Desc1 ? v.desc1 : v.desc2) = text::cutToBytes(typed, kDescriptionBytes);
       return {};
     }
@@ -503,7 +554,8 @@ Focus TInput3::codeEnter(int row, bool credit) {
   // The learning lists follow what was just used.
   const VoucherSlot& v = buffer_[static_cast<std::size_t>(row)];
   if (!credit && v.debit.code.size() == 5) master::LearnDebitAccount(s_, v.debit.code);
-  if (credit && v.debit.code.size() == 5 && v.credit.code.size() == 5) master::LearnCounterAccount(s_, v.debit.code, v.credit.code);
+  if (credit && v.debit.code.size() == 5 && v.credit.code.size() == 5)
+    master::LearnCounterAccount(s_, v.debit.code, v.credit.code);
   if (sd.hasSubAccounts()) return focus_ = at(row, credit ? Field::RSub : Field::LSub);
   return focus_ = at(row, credit ? Field::RAmount : Field::LAmount);
 }
@@ -566,7 +618,8 @@ Focus TInput3::enter(int row, Field field) {
       }
       return focus_ = at(row, Field::Desc2);
     case Field::Desc2:
-      return focus_ = at(row + 1 < kVoucherLines ? row + 1 : row, row + 1 < kVoucherLines ? Field::LCode : Field::Desc2);
+      return focus_ = at(row + 1 < kVoucherLines ? row + 1 : row,
+                         row + 1 < kVoucherLines ? Field::LCode : Field::Desc2);
     default:
       return focus_ = at(row, Field::LCode);
   }
@@ -624,7 +677,8 @@ void TInput3::nameDoubleClicked(int row, bool credit) {
   // New mode: the screen's division; correction mode: the line's.
   int division = division_;
   if (mode_ == Mode::Correction) {
-    if (auto d = parseWhole(buffer_[static_cast<std::size_t>(row)].divisionCode)) division = static_cast<int>(*d);
+    if (auto d = parseWhole(buffer_[static_cast<std::size_t>(row)].divisionCode))
+      division = static_cast<int>(*d);
   }
   dialogs_.budgetInfo(division, sd.code);
 }
@@ -641,8 +695,12 @@ Money TInput3::creditTotal() const {
   return m;
 }
 
-std::string TInput3::debitTotalText() const { return text::FormatN(debitTotal(), 17); }
-std::string TInput3::creditTotalText() const { return text::FormatN(creditTotal(), 17); }
+std::string TInput3::debitTotalText() const {
+  return text::FormatN(debitTotal(), 17);
+}
+std::string TInput3::creditTotalText() const {
+  return text::FormatN(creditTotal(), 17);
+}
 
 // ---- line commands ----------------------------------------------------------------------------
 
@@ -652,7 +710,8 @@ bool TInput3::insertLine(int row) {
     ask_.warn(msg::kNoMoreInsert);
     return false;
   }
-  for (int k = kVoucherLines - 1; k > row; --k) buffer_[static_cast<std::size_t>(k)] = buffer_[static_cast<std::size_t>(k) - 1];
+  for (int k = kVoucherLines - 1; k > row; --k)
+    buffer_[static_cast<std::size_t>(k)] = buffer_[static_cast<std::size_t>(k) - 1];
   buffer_[static_cast<std::size_t>(row)].clearContent();
   buffer_[static_cast<std::size_t>(row)].flgW = 0;
   for (int k = 0; k < kVoucherLines; ++k) buffer_[static_cast<std::size_t>(k)].line = k + 1;
@@ -664,7 +723,8 @@ bool TInput3::insertLine(int row) {
 
 void TInput3::deleteLine(int row) {
   if (row < 0 || row >= kVoucherLines) return;
-  for (int k = row; k < kVoucherLines - 1; ++k) buffer_[static_cast<std::size_t>(k)] = buffer_[static_cast<std::size_t>(k) + 1];
+  for (int k = row; k < kVoucherLines - 1; ++k)
+    buffer_[static_cast<std::size_t>(k)] = buffer_[static_cast<std::size_t>(k) + 1];
   buffer_.back().clearContent();
   buffer_.back().flgW = 0;
   for (int k = 0; k < kVoucherLines; ++k) buffer_[static_cast<std::size_t>(k)].line = k + 1;
@@ -754,7 +814,9 @@ bool TInput3::deleteVoucher() {
   return true;
 }
 
-void TInput3::revert() { reload(); }
+void TInput3::revert() {
+  reload();
+}
 
 void TInput3::recallFromBuffer() {
   // A recalled pattern takes the new voucher's number, lines and date; names and flags come from
@@ -829,9 +891,30 @@ void TInput3::openOnEntry(int number) {
   changeTab(Tab::Entry);
 }
 
+void TInput3::listRowSelected(int row) {
+  if (auto v = list().voucherAt(row)) remember(v->first, v->second);
+  if (auto d = list().dateAt(row)) setDateFields(*d);
+}
+
+void TInput3::searchRowSelected(int row) {
+  if (auto v = search().voucherAt(row)) remember(v->first, v->second);
+}
+
+void TInput3::checkRowSelected(int row) {
+  if (auto v = check().voucherAt(row)) remember(v->first, v->second);
+}
+
+void TInput3::searchRowDoubleClicked(int row) {
+  if (search().pending()) search().confirm();
+  if (auto v = search().voucherAt(row)) {
+    remember(v->first, v->second);
+    openOnEntry(v->first);
+  }
+}
+
 bool TInput3::changeTab(Tab to) {
   if (to == tab_) return true;
-  if (search_ && search_->pending() && !search_->confirm()) return false;
+  if (search_ && search_->pending()) search_->confirm();
   if (tab_ == Tab::Entry && !confirmUnsaved()) return false;
   tab_ = to;
   switch (to) {

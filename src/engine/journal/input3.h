@@ -23,9 +23,22 @@ class TInput3;
 // The entry grid's columns, one per field of a line's panel.
 enum class Field {
   Line,
-  LCode, LName, LSub, LSubName, LAmount, LTax, LTaxLabel,
-  RCode, RName, RSub, RSubName, RAmount, RTax, RTaxLabel,
-  Desc1, Desc2,
+  LCode,
+  LName,
+  LSub,
+  LSubName,
+  LAmount,
+  LTax,
+  LTaxLabel,
+  RCode,
+  RName,
+  RSub,
+  RSubName,
+  RAmount,
+  RTax,
+  RTaxLabel,
+  Desc1,
+  Desc2,
 };
 inline constexpr int kFieldCount = static_cast<int>(Field::Desc2) + 1;
 
@@ -80,7 +93,9 @@ class TInput3 {
   std::string caption() const;
   Mode mode() const { return mode_; }
   std::string modeLabel() const;
-  bool correctionButtonsShown() const { return mode_ == Mode::Correction; }  // 伝票複写, 編集前に戻す, 伝票削除, 新規登録
+  bool correctionButtonsShown() const {
+    return mode_ == Mode::Correction;
+  }  // 伝票複写, 編集前に戻す, 伝票削除, 新規登録
   std::string templateCaption() const;
   std::string templateHint() const;
   int number() const { return number_; }
@@ -136,12 +151,12 @@ class TInput3 {
   void deleteLine(int row);  // "行削除"
 
   // ---- voucher commands ----
-  bool save();            // "書込（F7)"
-  void newVoucher();      // "新規登録(F5)"
-  bool copyVoucher();     // "伝票複写"
-  bool deleteVoucher();   // "伝票削除"
-  void revert();          // "編集前に戻す"
-  bool templateButton();  // "雛型読出" / "雛型登録"
+  bool save();                  // "書込（F7)"
+  void newVoucher();            // "新規登録(F5)"
+  bool copyVoucher();           // "伝票複写"
+  bool deleteVoucher();         // "伝票削除"
+  void revert();                // "編集前に戻す"
+  bool templateButton();        // "雛型読出" / "雛型登録"
   void openNumber(int number);  // the number search field
   // Navigator and Page Up / Page Down over the voucher list.
   void first();
@@ -163,6 +178,13 @@ class TInput3 {
   std::optional<int> remembered() const { return remembered_; }
   // Double click in the list or search grid: the voucher on the entry tab in correction mode.
   void openOnEntry(int number);
+  // The cursor moved onto a row of the list (its date also goes into the entry date), the search
+  // result or the check result.
+  void listRowSelected(int row);
+  void searchRowSelected(int row);
+  void checkRowSelected(int row);
+  // Double click on a search row: pending grid edits are confirmed first.
+  void searchRowDoubleClicked(int row);
 
   session::Session& session() { return s_; }
   VoucherStore& store() { return store_; }

@@ -47,7 +47,8 @@ JournalReport JournalListReport(session::Session& s, std::string sql, std::vecto
   r.session = &s;
   r.sql = std::move(sql);
   r.params = std::move(params);
-  r.fields = Fields({"日付", "伝票番号", "借方科目", "借方補助", "借方金額", "貸方科目", "貸方補助", "貸方金額", "摘要名"});
+  r.fields = Fields(
+      {"日付", "伝票番号", "借方科目", "借方補助", "借方金額", "貸方科目", "貸方補助", "貸方金額", "摘要名"});
 
   TableSpec t;
   const Format amount = Format::number("#,0");

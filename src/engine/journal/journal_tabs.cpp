@@ -21,8 +21,8 @@ using store::Value;
 
 namespace {
 
-GridColumn gc(const char* key, const char* caption, int width, Align a = Align::Left, CellKind k = CellKind::Text,
-              bool ro = true, int max = 0) {
+GridColumn gc(const char* key, const char* caption, int width, Align a = Align::Left,
+              CellKind k = CellKind::Text, bool ro = true, int max = 0) {
   return GridColumn{key, caption, width, a, k, ro, max};
 }
 
@@ -78,16 +78,37 @@ constexpr const char* kLineFields =
 
 // wdenpyo positions.
 enum W {
-  wSNo, wSub, wDate, wLcode, wRcode, wLH, wRH, wLkin, wRkin, wT1, wT2, wLS, wRS, wFlgT, wFlgU, wFlgV, wFlgW,
-  wLname, wRname, wLHname, wRHname, wChk, wFieldCount
+  wSNo,
+  wSub,
+  wDate,
+  wLcode,
+  wRcode,
+  wLH,
+  wRH,
+  wLkin,
+  wRkin,
+  wT1,
+  wT2,
+  wLS,
+  wRS,
+  wFlgT,
+  wFlgU,
+  wFlgV,
+  wFlgW,
+  wLname,
+  wRname,
+  wLHname,
+  wRHname,
+  wChk,
+  wFieldCount
 };
 constexpr const char* kWFields =
     R"("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku", "tekiyou1",
        "tekiyou2", "LflgS", "RflgS", "FlgT", "FlgU", "FlgV", "FlgW", "Lkamokumei", "Rkamokumei", "LHkamokumei",
        "RHkamokumei", "chkmdy")";
 // Grid column → wdenpyo field.
-constexpr int kSearchField[] = {wSNo, wSub,  wDate, wFlgU, wFlgV,  wLkin,  wRkin, wLS,     wLcode, wLname,
-                                wLH,  wLHname, wRS, wRcode, wRname, wRH, wRHname, wT1, wT2};
+constexpr int kSearchField[] = {wSNo, wSub,    wDate, wFlgU,  wFlgV,  wLkin, wRkin,   wLS, wLcode, wLname,
+                                wLH,  wLHname, wRS,   wRcode, wRname, wRH,   wRHname, wT1, wT2};
 
 }  // namespace
 
@@ -95,9 +116,10 @@ constexpr int kSearchField[] = {wSNo, wSub,  wDate, wFlgU, wFlgV,  wLkin,  wRkin
 
 JournalList::JournalList(TInput3& screen)
     : PagedGrid(screen.session().db(),
-                {gc("SNo", "伝票番号", 8, Align::Right), gc("Sub_No", "行", 3, Align::Right), gc("hizuke", "日付", 10),
-                 gc("Lcode", "借方", 6), gc("Lkamoku", "借方科目名", 18), gc("Lkingaku", "借方金額", 12, Align::Right),
-                 gc("Rcode", "貸方", 6), gc("Rkamoku", "貸方科目名", 18), gc("Rkingaku", "貸方金額", 12, Align::Right),
+                {gc("SNo", "伝票番号", 8, Align::Right), gc("Sub_No", "行", 3, Align::Right),
+                 gc("hizuke", "日付", 10), gc("Lcode", "借方", 6), gc("Lkamoku", "借方科目名", 18),
+                 gc("Lkingaku", "借方金額", 12, Align::Right), gc("Rcode", "貸方", 6),
+                 gc("Rkamoku", "貸方科目名", 18), gc("Rkingaku", "貸方金額", 12, Align::Right),
                  gc("tekiyou", "摘要", 40)}),
       screen_(screen) {}
 
@@ -129,7 +151,8 @@ int JournalList::showAll(Order order, std::optional<int> currentNumber, std::opt
                          std::optional<Date> entryDate) {
   day_.reset();
   order_ = order;
-  setQuery(base("", {}, order == Order::Number ? R"(d."SNo", d."Sub_No")" : R"(d."hizuke", d."SNo", d."Sub_No")"));
+  setQuery(
+      base("", {}, order == Order::Number ? R"(d."SNo", d."Sub_No")" : R"(d."hizuke", d."SNo", d."Sub_No")"));
   if (rowCount() == 0) return 0;
   const int n = static_cast<int>(query().params.size());
   auto p = [n](int k) { return fmt::format("?{}", n + k); };
@@ -145,7 +168,8 @@ int JournalList::showAll(Order order, std::optional<int> currentNumber, std::opt
                        {std::int64_t{*currentNumber}, std::int64_t{*currentLine}});
     }
     auto at = voucherAt(row);
-    if (at && at->first == *currentNumber && std::get<std::int64_t>(value(row, 2)) == *currentLine) return row;
+    if (at && at->first == *currentNumber && std::get<std::int64_t>(value(row, 2)) == *currentLine)
+      return row;
   }
   if (entryDate) {
     int row = 0;
@@ -177,15 +201,24 @@ std::optional<Date> JournalList::dateAt(int row) const {
 
 std::string JournalList::format(const std::vector<Value>& r, int column) const {
   switch (column) {
-    case 0: return store::valueText(r[1]);
-    case 1: return store::valueText(r[2]);
-    case 2: return dateText(screen_.session(), r[0]);
-    case 3: return store::valueText(r[3]);
-    case 4: return withSub(store::valueText(r[4]), store::valueText(r[6]));
-    case 5: return moneyText(r[7]);
-    case 6: return store::valueText(r[8]);
-    case 7: return withSub(store::valueText(r[9]), store::valueText(r[11]));
-    case 8: return moneyText(r[12]);
+    case 0:
+      return store::valueText(r[1]);
+    case 1:
+      return store::valueText(r[2]);
+    case 2:
+      return dateText(screen_.session(), r[0]);
+    case 3:
+      return store::valueText(r[3]);
+    case 4:
+      return withSub(store::valueText(r[4]), store::valueText(r[6]));
+    case 5:
+      return moneyText(r[7]);
+    case 6:
+      return store::valueText(r[8]);
+    case 7:
+      return withSub(store::valueText(r[9]), store::valueText(r[11]));
+    case 8:
+      return moneyText(r[12]);
     case 9: {
       std::string a = store::valueText(r[13]), b = store::valueText(r[14]);
       return a.empty() ? b : b.empty() ? a : a + " " + b;
@@ -195,28 +228,31 @@ std::string JournalList::format(const std::vector<Value>& r, int column) const {
 }
 
 JournalReport JournalList::report() const {
-  return JournalListReport(screen_.session(),
-                           fmt::format("SELECT {} {} ORDER BY {}", query().fields, query().from, query().orderBy),
-                           query().params);
+  return JournalListReport(
+      screen_.session(),
+      fmt::format("SELECT {} {} ORDER BY {}", query().fields, query().from, query().orderBy), query().params);
 }
 
 // ---- 仕訳検索 ---------------------------------------------------------------------------------
 
 JournalSearch::JournalSearch(TInput3& screen)
-    : PagedGrid(screen.session().db(),
-                {gc("SNo", "伝票番号", 8, Align::Right), gc("Sub_No", "行", 3, Align::Right), gc("hizuke", "日付", 10),
-                 gc("FlgU", "*1", 2, Align::Center, CellKind::Integer, false, 1),
-                 gc("FlgV", "*2", 2, Align::Center, CellKind::Integer, false, 1),
-                 gc("Lkingaku", "借方金額", 12, Align::Right, CellKind::Amount, false),
-                 gc("Rkingaku", "貸方金額", 12, Align::Right, CellKind::Amount),
-                 gc("LflgS", "税", 3, Align::Right, CellKind::Integer, false, 2),
-                 gc("Lcode", "借方", 6, Align::Left, CellKind::Code, false, 5), gc("Lkamokumei", "借方科目名", 16),
-                 gc("LHcode", "補助", 4, Align::Left, CellKind::Code, false, 3), gc("LHkamokumei", "補助科目名", 12),
-                 gc("RflgS", "税", 3, Align::Right, CellKind::Integer, false, 2),
-                 gc("Rcode", "貸方", 6, Align::Left, CellKind::Code, false, 5), gc("Rkamokumei", "貸方科目名", 16),
-                 gc("RHcode", "補助", 4, Align::Left, CellKind::Code, false, 3), gc("RHkamokumei", "補助科目名", 12),
-                 gc("tekiyou1", "摘要名1", 24, Align::Left, CellKind::Text, false, 40),
-                 gc("tekiyou2", "摘要名２", 24, Align::Left, CellKind::Text, false, 40)}),
+    : PagedGrid(
+          screen.session().db(),
+          {gc("SNo", "伝票番号", 8, Align::Right), gc("Sub_No", "行", 3, Align::Right),
+           gc("hizuke", "日付", 10), gc("FlgU", "*1", 2, Align::Center, CellKind::Integer, false, 1),
+           gc("FlgV", "*2", 2, Align::Center, CellKind::Integer, false, 1),
+           gc("Lkingaku", "借方金額", 12, Align::Right, CellKind::Amount, false),
+           gc("Rkingaku", "貸方金額", 12, Align::Right, CellKind::Amount),
+           gc("LflgS", "税", 3, Align::Right, CellKind::Integer, false, 2),
+           gc("Lcode", "借方", 6, Align::Left, CellKind::Code, false, 5), gc("Lkamokumei", "借方科目名", 16),
+           gc("LHcode", "補助", 4, Align::Left, CellKind::Code, false, 3),
+           gc("LHkamokumei", "補助科目名", 12),
+           gc("RflgS", "税", 3, Align::Right, CellKind::Integer, false, 2),
+           gc("Rcode", "貸方", 6, Align::Left, CellKind::Code, false, 5), gc("Rkamokumei", "貸方科目名", 16),
+           gc("RHcode", "補助", 4, Align::Left, CellKind::Code, false, 3),
+           gc("RHkamokumei", "補助科目名", 12),
+           gc("tekiyou1", "摘要名1", 24, Align::Left, CellKind::Text, false, 40),
+           gc("tekiyou2", "摘要名２", 24, Align::Left, CellKind::Text, false, 40)}),
       screen_(screen) {
   auto& s = screen_.session();
   conditions.from = s.fiscalStart;
@@ -292,7 +328,8 @@ bool JournalSearch::run() {
     }
     pattern += "%";
     std::string pt = p(pattern);
-    where.push_back(fmt::format(R"((d."tekiyou1" LIKE {0} ESCAPE '\' OR d."tekiyou2" LIKE {0} ESCAPE '\'))", pt));
+    where.push_back(
+        fmt::format(R"((d."tekiyou1" LIKE {0} ESCAPE '\' OR d."tekiyou2" LIKE {0} ESCAPE '\'))", pt));
   }
   if (s.accessCodesEnforced == 1) {
     // Only the division the login may open.
@@ -303,7 +340,8 @@ bool JournalSearch::run() {
   if (from && to) {
     std::string pa = p(*from), pb = p(*to);
     where.push_back(fmt::format(
-        R"(((d."Lkingaku" >= {0} AND d."Lkingaku" <= {1}) OR (d."Rkingaku" >= {0} AND d."Rkingaku" <= {1})))", pa, pb));
+        R"(((d."Lkingaku" >= {0} AND d."Lkingaku" <= {1}) OR (d."Rkingaku" >= {0} AND d."Rkingaku" <= {1})))",
+        pa, pb));
   } else if (from) {
     std::string pa = p(*from);
     where.push_back(fmt::format(R"((d."Lkingaku" >= {0} OR d."Rkingaku" >= {0}))", pa));
@@ -328,8 +366,8 @@ bool JournalSearch::run() {
                 d."Rkingaku", d."tekiyou1", d."tekiyou2", d."LflgS", d."RflgS", d."FlgT", d."FlgU", d."FlgV", d."FlgW",
                 {}, {}, {}, {}, NULL
          {} WHERE {})",
-      kWFields, strip(R"(lk."科目名")"), strip(R"(rk."科目名")"), strip(R"(lh."補助科目名")"), strip(R"(rh."補助科目名")"),
-      kLineJoins, cond));
+      kWFields, strip(R"(lk."科目名")"), strip(R"(rk."科目名")"), strip(R"(lh."補助科目名")"),
+      strip(R"(rh."補助科目名")"), kLineJoins, cond));
   for (std::size_t i = 0; i < params.size(); ++i) st.bind(static_cast<int>(i) + 1, params[i]);
   st.run();
   tx.commit();
@@ -340,7 +378,8 @@ bool JournalSearch::run() {
 }
 
 void JournalSearch::showResult() {
-  auto st = screen_.session().db().prepare(R"(SELECT SUM("Lkingaku"), SUM("Rkingaku") FROM "work"."wdenpyo")");
+  auto st =
+      screen_.session().db().prepare(R"(SELECT SUM("Lkingaku"), SUM("Rkingaku") FROM "work"."wdenpyo")");
   st.step();
   debitTotal_ = st.getMoney(0).orZero();
   creditTotal_ = st.getMoney(1).orZero();
@@ -351,8 +390,12 @@ void JournalSearch::showResult() {
   setQuery(std::move(q));
 }
 
-std::string JournalSearch::debitTotalText() const { return text::FormatFloat("#,0", debitTotal_); }
-std::string JournalSearch::creditTotalText() const { return text::FormatFloat("#,0", creditTotal_); }
+std::string JournalSearch::debitTotalText() const {
+  return text::FormatFloat("#,0", debitTotal_);
+}
+std::string JournalSearch::creditTotalText() const {
+  return text::FormatFloat("#,0", creditTotal_);
+}
 
 bool JournalSearch::compound(int row) const {
   // As stored: an edited debit amount does not make a simple line compound.
@@ -436,7 +479,8 @@ std::string JournalSearch::setText(int row, int column, const std::string& typed
       r[static_cast<std::size_t>(f)] = store::textValue(code);
       auto st = db.prepare(R"(SELECT "科目名" FROM "work"."kamoku" WHERE "code" = ?1)");
       st.bind(1, code);
-      r[f == wLcode ? wLname : wRname] = st.step() ? store::textValue(text::StripSpaces(st.getText(0))) : Value{};
+      r[f == wLcode ? wLname : wRname] =
+          st.step() ? store::textValue(text::StripSpaces(st.getText(0))) : Value{};
       break;
     }
     case wLH:
@@ -446,12 +490,14 @@ std::string JournalSearch::setText(int row, int column, const std::string& typed
       auto st = db.prepare(
           R"(SELECT "補助科目名" FROM "work"."hojokamoku" WHERE "kamoku_CD" = ?1 AND "hojo_CD" = ?2)");
       st.bind(1, store::valueText(r[f == wLH ? wLcode : wRcode])).bind(2, sub);
-      r[f == wLH ? wLHname : wRHname] = st.step() ? store::textValue(text::StripSpaces(st.getText(0))) : Value{};
+      r[f == wLH ? wLHname : wRHname] =
+          st.step() ? store::textValue(text::StripSpaces(st.getText(0))) : Value{};
       break;
     }
     case wT1:
     case wT2:
-      if (!text::fitsCp932(typed)) return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(typed));
+      if (!text::fitsCp932(typed))
+        return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(typed));
       r[static_cast<std::size_t>(f)] = store::textValue(text::cutToBytes(typed, 40));
       break;
     default:
@@ -497,11 +543,13 @@ std::string JournalSearch::postRow(int row) {
   r[wChk] = std::int64_t{1};
   std::string sets;
   for (int f = wDate; f < wFieldCount; ++f) {
-    sets += fmt::format("{}{} = ?{}", f == wDate ? "" : ", ",
-                        store::quoteId(store::catalogue::workTable("wdenpyo").fields[static_cast<std::size_t>(f)].name),
-                        f + 1);
+    sets += fmt::format(
+        "{}{} = ?{}", f == wDate ? "" : ", ",
+        store::quoteId(store::catalogue::workTable("wdenpyo").fields[static_cast<std::size_t>(f)].name),
+        f + 1);
   }
-  auto up = db.prepare(fmt::format(R"(UPDATE "work"."wdenpyo" SET {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", sets));
+  auto up =
+      db.prepare(fmt::format(R"(UPDATE "work"."wdenpyo" SET {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", sets));
   for (int f = 0; f < wFieldCount; ++f) up.bind(f + 1, r[static_cast<std::size_t>(f)]);
   up.run();
   edits_.erase(it);
@@ -527,7 +575,8 @@ bool JournalSearch::confirm() {
   if (!session::RequireFullSession(s, screen_.ask())) return false;
   auto& db = s.db();
   store::Transaction tx(db);
-  db.exec(R"(UPDATE "data"."denpyou1" SET ("hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
+  db.exec(
+      R"(UPDATE "data"."denpyou1" SET ("hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
                "tekiyou1", "tekiyou2", "LflgS", "RflgS", "FlgT", "FlgU", "FlgV", "FlgW") =
                (SELECT w."hizuke", w."Lcode", w."Rcode", w."LHcode", w."RHcode", w."Lkingaku", w."Rkingaku",
                        w."tekiyou1", w."tekiyou2", w."LflgS", w."RflgS", w."FlgT", w."FlgU", w."FlgV", w."FlgW"
@@ -553,17 +602,19 @@ bool JournalSearch::setKind(int kind) {
 std::optional<std::pair<int, int>> JournalSearch::voucherAt(int row) const {
   const auto& r = PagedGrid::row(row);
   if (r.empty()) return std::nullopt;
-  return std::pair<int, int>(static_cast<int>(std::get<std::int64_t>(r[wSNo])),
-                             static_cast<int>(store::isNull(r[wFlgT]) ? 0 : std::get<std::int64_t>(r[wFlgT])));
+  return std::pair<int, int>(
+      static_cast<int>(std::get<std::int64_t>(r[wSNo])),
+      static_cast<int>(store::isNull(r[wFlgT]) ? 0 : std::get<std::int64_t>(r[wFlgT])));
 }
 
 JournalReport JournalSearch::report() const {
   return JournalListReport(
       screen_.session(),
-      fmt::format(R"(SELECT "hizuke", "SNo", "Sub_No", "Lcode", "Lkamokumei", "LHcode", "LHkamokumei", "Lkingaku",
+      fmt::format(
+          R"(SELECT "hizuke", "SNo", "Sub_No", "Lcode", "Lkamokumei", "LHcode", "LHkamokumei", "Lkingaku",
                             "Rcode", "Rkamokumei", "RHcode", "RHkamokumei", "Rkingaku", "tekiyou1", "tekiyou2"
                      FROM "work"."wdenpyo" ORDER BY {})",
-                  query().orderBy),
+          query().orderBy),
       {});
 }
 
@@ -571,32 +622,32 @@ JournalReport JournalSearch::report() const {
 
 const store::TableDef& Wtbl10Table() {
   using store::FieldType;
-  static const store::TableDef def{
-      "WTBL10",
-      {{"SNo", FieldType::AutoInc, 0},
-       {"BumonCD", FieldType::Integer, 0},
-       {"denpyoNo", FieldType::Integer, 0},
-       {"denpyoSub", FieldType::Integer, 0},
-       {"LkamokuCD", FieldType::Character, 14},
-       {"RkamokuCD", FieldType::Character, 14},
-       {"LHkamokuCD", FieldType::Character, 14},
-       {"RHkamokuCD", FieldType::Character, 14},
-       {"hizuke", FieldType::Date, 0},
-       {"Lkingaku", FieldType::Money, 0},
-       {"Rkingaku", FieldType::Money, 0},
-       {"Memo", FieldType::Character, 20}},
-      {"SNo"},
-      {}};
+  static const store::TableDef def{"WTBL10",
+                                   {{"SNo", FieldType::AutoInc, 0},
+                                    {"BumonCD", FieldType::Integer, 0},
+                                    {"denpyoNo", FieldType::Integer, 0},
+                                    {"denpyoSub", FieldType::Integer, 0},
+                                    {"LkamokuCD", FieldType::Character, 14},
+                                    {"RkamokuCD", FieldType::Character, 14},
+                                    {"LHkamokuCD", FieldType::Character, 14},
+                                    {"RHkamokuCD", FieldType::Character, 14},
+                                    {"hizuke", FieldType::Date, 0},
+                                    {"Lkingaku", FieldType::Money, 0},
+                                    {"Rkingaku", FieldType::Money, 0},
+                                    {"Memo", FieldType::Character, 20}},
+                                   {"SNo"},
+                                   {}};
   return def;
 }
 
 JournalCheck::JournalCheck(TInput3& screen)
-    : PagedGrid(screen.session().db(),
-                {gc("BumonCD", "部門", 4, Align::Right), gc("denpyoNo", "伝票番号", 8, Align::Right),
-                 gc("denpyoSub", "行", 3, Align::Right), gc("hizuke", "日付", 10), gc("LkamokuCD", "借方科目", 10),
-                 gc("LHkamokuCD", "補助", 5), gc("Lkingaku", "借方金額", 12, Align::Right),
-                 gc("RkamokuCD", "貸方科目", 10), gc("RHkamokuCD", "補助", 5),
-                 gc("Rkingaku", "貸方金額", 12, Align::Right), gc("Memo", "内容", 20)}),
+    : PagedGrid(
+          screen.session().db(),
+          {gc("BumonCD", "部門", 4, Align::Right), gc("denpyoNo", "伝票番号", 8, Align::Right),
+           gc("denpyoSub", "行", 3, Align::Right), gc("hizuke", "日付", 10), gc("LkamokuCD", "借方科目", 10),
+           gc("LHkamokuCD", "補助", 5), gc("Lkingaku", "借方金額", 12, Align::Right),
+           gc("RkamokuCD", "貸方科目", 10), gc("RHkamokuCD", "補助", 5),
+           gc("Rkingaku", "貸方金額", 12, Align::Right), gc("Memo", "内容", 20)}),
       screen_(screen) {}
 
 int JournalCheck::run() {
@@ -609,7 +660,8 @@ int JournalCheck::run() {
   std::map<std::string, Acct> chart;
   {
     auto st = db.prepare(R"(SELECT "code", "FlgA", "FlgB", "FlgD", "FlgF", "FlgH" FROM "work"."kamoku")");
-    while (st.step()) chart[st.getText(0)] = {st.getFlag(1), st.getFlag(2), st.getFlag(3), st.getFlag(4), st.getFlag(5)};
+    while (st.step())
+      chart[st.getText(0)] = {st.getFlag(1), st.getFlag(2), st.getFlag(3), st.getFlag(4), st.getFlag(5)};
   }
   std::set<std::pair<std::string, std::string>> subs;
   {
@@ -624,7 +676,8 @@ int JournalCheck::run() {
       R"(INSERT INTO "work"."WTBL10" ("BumonCD", "denpyoNo", "denpyoSub", "LkamokuCD", "RkamokuCD", "LHkamokuCD",
            "RHkamokuCD", "hizuke", "Lkingaku", "Rkingaku", "Memo") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11))");
   std::vector<std::pair<std::int64_t, std::int64_t>> clearL, clearR;
-  std::string sql = R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
+  std::string sql =
+      R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
                               "LflgS", "RflgS", "FlgT" FROM "data"."denpyou1")";
   const bool scoped = s.accessCodesEnforced == 1;
   if (scoped) sql += R"( WHERE "FlgT" = ?1)";
@@ -648,11 +701,15 @@ int JournalCheck::run() {
       std::string shownCode = code, shownSub = subCodes[side];
       if (it == chart.end()) {
         memo = msg::kBadCode1;
-        shownCode += "(?" "?)";  // split: "??)" would read as a trigraph
+        shownCode +=
+            "(?"
+            "?)";  // split: "??)" would read as a trigraph
       } else if (!flagIs(it->second.flgA, "0") ||
                  (flagIs(it->second.flgB, "2") && flagBetween(it->second.flgH, "21", "49"))) {
         memo = msg::kBadCode2;
-        shownCode += "(?" "?)";  // split: "??)" would read as a trigraph
+        shownCode +=
+            "(?"
+            "?)";  // split: "??)" would read as a trigraph
       } else if (flagIs(it->second.flgD, "1")) {
         if (subCodes[side].empty()) {
           memo = msg::kNoSubCode;
@@ -675,8 +732,9 @@ int JournalCheck::run() {
     }
   }
   for (int side = 0; side < 2; ++side) {
-    auto up = db.prepare(side == 0 ? R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)"
-                                   : R"(UPDATE "data"."denpyou1" SET "RflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)");
+    auto up = db.prepare(
+        side == 0 ? R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)"
+                  : R"(UPDATE "data"."denpyou1" SET "RflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)");
     for (auto [sno, sub] : side == 0 ? clearL : clearR) {
       up.reset();
       up.bind(1, sno).bind(2, sub).run();
@@ -684,7 +742,8 @@ int JournalCheck::run() {
   }
   tx.commit();
   Query q;
-  q.fields = R"("BumonCD", "denpyoNo", "denpyoSub", "hizuke", "LkamokuCD", "LHkamokuCD", "Lkingaku", "RkamokuCD",
+  q.fields =
+      R"("BumonCD", "denpyoNo", "denpyoSub", "hizuke", "LkamokuCD", "LHkamokuCD", "Lkingaku", "RkamokuCD",
                 "RHkamokuCD", "Rkingaku", "Memo")";
   q.from = R"(FROM "work"."WTBL10")";
   q.orderBy = R"("SNo")";

@@ -64,7 +64,7 @@ struct SearchConditions {
   std::optional<Date> from, to;  // "期間範囲"
   bool byDivision = false;       // "部門別" (else "すべて")
   int division = 0;
-  int kind = 0;   // 0 "すべての伝票", 1 "決算整理伝票のみ[*1]", 2 "未決済伝票のみ[*2]"
+  int kind = 0;  // 0 "すべての伝票", 1 "決算整理伝票のみ[*1]", 2 "未決済伝票のみ[*2]"
   bool byDate = false;  // order "日付" (else "伝票番号")
 };
 
@@ -85,7 +85,7 @@ class JournalSearch : public PagedGrid {
   bool run();
   Money debitTotal() const { return debitTotal_; }
   Money creditTotal() const { return creditTotal_; }
-  std::string debitTotalText() const;   // "%20m"
+  std::string debitTotalText() const;  // "%20m"
   std::string creditTotalText() const;
   int lines() const { return rowCount(); }
 

@@ -5,15 +5,18 @@
 namespace y5::journal::msg {
 
 // Voucher save
-inline constexpr const char* kBeforeFiscalStart = "会計期首よりも古い年月日になっていますので、訂正してください。";
+inline constexpr const char* kBeforeFiscalStart =
+    "会計期首よりも古い年月日になっていますので、訂正してください。";
 inline constexpr const char* kErrorPrefix = "[エラー] ";
 inline constexpr const char* kNoSuchDay = "存在しない日付です。";
 inline constexpr const char* kNoSubAccountBefore = "【";
 inline constexpr const char* kNoSubAccountAfter = "】に補助科目がありませんので登録できません。";
 inline constexpr const char* kIncompleteVoucher = "伝票が不備ですから登録できません。";
 inline constexpr const char* kNotAllocationBefore = "番号【";
-inline constexpr const char* kNotAllocationAfter = "】の仕訳は、按分科目ではありませんので、伝票登録は出来ません。";
-inline constexpr const char* kCompoundCommonAfter = "】の仕訳は複合仕訳になっていますので、伝票登録は出来ません。";
+inline constexpr const char* kNotAllocationAfter =
+    "】の仕訳は、按分科目ではありませんので、伝票登録は出来ません。";
+inline constexpr const char* kCompoundCommonAfter =
+    "】の仕訳は複合仕訳になっていますので、伝票登録は出来ません。";
 inline constexpr const char* kWriteErrorB = "書込み時のエラーB　　オルバンタにご連絡ください。";
 inline constexpr const char* kWriteErrorD = "書込み時のエラーD　　オルバンタにご連絡ください。";
 inline constexpr const char* kWritten = "書込完了";
@@ -39,7 +42,8 @@ inline constexpr const char* kTemplateRegister = "雛型登録";
 inline constexpr const char* kTemplateRegisterHint = "画面の振替伝票を雛型として登録します。";
 inline constexpr const char* kYearTooLarge = "このシステムでは入力できませんのでバージョンアップして下さい。";
 inline constexpr const char* kBadMonth = "もう一度,入れ直してください。";
-inline constexpr const char* kCommonCompound = "自動按分仕訳では複合仕訳は出来ません。単一仕訳にしてください。";
+inline constexpr const char* kCommonCompound =
+    "自動按分仕訳では複合仕訳は出来ません。単一仕訳にしてください。";
 inline constexpr const char* kNoMoreInsert = "これ以上の挿入は出来ません。";
 inline constexpr const char* kAskCopy = "この伝票を新規データとして複写します。";
 inline constexpr const char* kAskDelete = "画面の仕訳を削除します。\r削除してもよろしいですか。";
@@ -67,7 +71,8 @@ inline constexpr const char* kListReportTitle = "仕訳検索一覧表";
 inline constexpr const char* kTekiyouChooseHint = "摘要の選択はエンターキーを押してください。";
 inline constexpr const char* kTekiyouHelp =
     "○　新しい摘要名の登録は空白欄までカーソルを移動するか、[挿入]を\r\n　　押して挿入してください。\r\n"
-    "○　水道代／６月分と登録すると、[／] までが記憶されます。\r\n○　摘要名は半角３０文字（全角15文字）以内です。";
+    "○　水道代／６月分と登録すると、[／] "
+    "までが記憶されます。\r\n○　摘要名は半角３０文字（全角15文字）以内です。";
 inline constexpr const char* kTekiyouTooLong = "摘要名は半角３０文字（全角15文字）以内です。";
 inline constexpr const char* kPressEnter = "エンターキーを押してください。";
 inline constexpr const char* kTekiyouDelete = "不要な摘要名の削除";
@@ -76,7 +81,8 @@ inline constexpr const char* kTekiyouInsert = "挿　　入";
 // Journal memory
 inline constexpr const char* kMemoryTemporary = "一時記憶";
 inline constexpr const char* kMemoryHint =
-    "↓キーを押して追加登録が出来ます。登録したい場所にカーソルポインタを移動させて、「登録」ボタンを押してください。";
+    "↓キーを押して追加登録が出来ます。登録したい場所にカーソルポインタを移動させて、「登録」ボタンを押してく"
+    "ださい。";
 inline constexpr const char* kMemorySelect = "選　択";
 inline constexpr const char* kMemoryRegister = "登　録";
 inline constexpr const char* kMemoryWithAmounts = "金額も含む複写";

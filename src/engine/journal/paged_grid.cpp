@@ -12,7 +12,8 @@ const std::vector<store::Value> kNoRow;
 const store::Value kNull;
 }  // namespace
 
-PagedGrid::PagedGrid(store::Database& db, std::vector<GridColumn> columns) : db_(db), columns_(std::move(columns)) {}
+PagedGrid::PagedGrid(store::Database& db, std::vector<GridColumn> columns)
+    : db_(db), columns_(std::move(columns)) {}
 
 void PagedGrid::setQuery(Query q) {
   query_ = std::move(q);
@@ -39,7 +40,8 @@ void PagedGrid::dropPages() const {
 
 int PagedGrid::countWhere(const std::string& condition, const std::vector<store::Value>& params) const {
   const bool hasWhere = query_.from.find(" WHERE ") != std::string::npos;
-  auto st = db_.prepare(fmt::format("SELECT COUNT(*) {} {} ({})", query_.from, hasWhere ? "AND" : "WHERE", condition));
+  auto st = db_.prepare(
+      fmt::format("SELECT COUNT(*) {} {} ({})", query_.from, hasWhere ? "AND" : "WHERE", condition));
   int i = 1;
   for (auto& v : query_.params) st.bind(i++, v);
   for (auto& v : params) st.bind(i++, v);
@@ -79,7 +81,9 @@ const std::vector<store::Value>& PagedGrid::row(int r) const {
 
 const store::Value& PagedGrid::value(int r, int field) const {
   const auto& values = row(r);
-  return field >= 0 && static_cast<std::size_t>(field) < values.size() ? values[static_cast<std::size_t>(field)] : kNull;
+  return field >= 0 && static_cast<std::size_t>(field) < values.size()
+             ? values[static_cast<std::size_t>(field)]
+             : kNull;
 }
 
 std::string PagedGrid::text(int r, int column) const {

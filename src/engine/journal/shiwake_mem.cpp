@@ -139,7 +139,9 @@ bool TShiwakeMem3::registerPattern(int row) {
     ins.bind(9, store::textValue(v.desc1)).bind(10, store::textValue(v.desc2));
     ins.bind(11, store::flagValue(v.debit.tax)).bind(12, store::flagValue(v.credit.tax));
     ins.bind(13, store::textValue(v.divisionCode));
-    ins.bind(14, store::flagValue(v.flgU)).bind(15, store::flagValue(v.flgV)).bind(16, store::flagValue(v.flgW));
+    ins.bind(14, store::flagValue(v.flgU))
+        .bind(15, store::flagValue(v.flgV))
+        .bind(16, store::flagValue(v.flgW));
     ins.bind(17, store::textValue(v.debit.name)).bind(18, store::textValue(v.credit.name));
     ins.bind(19, store::textValue(v.debit.subName)).bind(20, store::textValue(v.credit.subName));
     ins.bind(21, store::textValue(v.divisionName));

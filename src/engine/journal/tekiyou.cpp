@@ -18,7 +18,8 @@ std::vector<int> Reranked(const std::vector<int>& ranks) {
   std::vector<std::size_t> order(ranks.size());
   std::iota(order.begin(), order.end(), 0);
   // Highest rank first; equal ranks keep their stored order.
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
   std::vector<int> out(ranks.size());
   int n = static_cast<int>(ranks.size());
   for (std::size_t i : order) out[i] = n--;
@@ -52,7 +53,9 @@ void Ttekiyou::read() {
   refilter();
 }
 
-bool Ttekiyou::visible(const Row& r) const { return mode_ != 1 || r.bmn == Flag(division_); }
+bool Ttekiyou::visible(const Row& r) const {
+  return mode_ != 1 || r.bmn == Flag(division_);
+}
 
 void Ttekiyou::refilter() {
   std::stable_sort(all_.begin(), all_.end(), [](const Row& a, const Row& b) { return a.rank < b.rank; });
@@ -89,9 +92,13 @@ Ttekiyou::Row* Ttekiyou::rowAt(int row) {
   if (searching_) return i < results_.size() ? &results_[i] : nullptr;
   return i < view_.size() ? &all_[view_[i]] : nullptr;
 }
-const Ttekiyou::Row* Ttekiyou::rowAt(int row) const { return const_cast<Ttekiyou*>(this)->rowAt(row); }
+const Ttekiyou::Row* Ttekiyou::rowAt(int row) const {
+  return const_cast<Ttekiyou*>(this)->rowAt(row);
+}
 
-int Ttekiyou::rowCount() const { return static_cast<int>(searching_ ? results_.size() : view_.size()); }
+int Ttekiyou::rowCount() const {
+  return static_cast<int>(searching_ ? results_.size() : view_.size());
+}
 
 std::string Ttekiyou::text(int row, int) const {
   const Row* r = rowAt(row);
@@ -186,7 +193,8 @@ void Ttekiyou::remove(int row) {
 
 void Ttekiyou::search(const std::string& typed) {
   results_.clear();
-  std::string sql = R"(SELECT "摘要名", "RenNo", "BMNFlg" FROM "work"."TEKIYOU" WHERE "code1" IS ?2 AND "code2" IS ?3
+  std::string sql =
+      R"(SELECT "摘要名", "RenNo", "BMNFlg" FROM "work"."TEKIYOU" WHERE "code1" IS ?2 AND "code2" IS ?3
                        AND "摘要名" LIKE ?4 ESCAPE '\')";
   if (mode_ == 1) sql += R"( AND "BMNFlg" = ?1)";
   sql += R"( ORDER BY "RenNo")";

@@ -70,9 +70,9 @@ class Ttekiyou : public GridSource {
   int division_;
   int mode_ = 0;  // headM.PM15: 0 shared by all divisions, 1 per division
   std::vector<GridColumn> columns_;
-  std::vector<Row> all_;        // the pair's rows in rank order
+  std::vector<Row> all_;           // the pair's rows in rank order
   std::vector<std::size_t> view_;  // rows of all_ shown
-  std::vector<Row> results_;    // the search result
+  std::vector<Row> results_;       // the search result
   bool searching_ = false;
   bool closed_ = false;
   std::string chosen_;

@@ -12,8 +12,8 @@ void VoucherSlot::clearContent() {
   flgW.reset();
 }
 
-void ResetBuffer(VoucherBuffer& b, int number, const std::optional<Date>& date, const std::string& divisionCode,
-                 const std::string& divisionName) {
+void ResetBuffer(VoucherBuffer& b, int number, const std::optional<Date>& date,
+                 const std::string& divisionCode, const std::string& divisionName) {
   for (int k = 0; k < kVoucherLines; ++k) {
     VoucherSlot& s = b[static_cast<std::size_t>(k)];
     s = {};

@@ -17,15 +17,15 @@ inline constexpr int kDivisionBlock = 10000;
 
 // One side of a voucher line as the entry screen holds it.
 struct Side {
-  std::string code;     // account code, 5 characters or empty
-  std::string subCode;  // sub-account code, 3 characters or empty
-  Money amount;         // blank: no amount on this side
-  std::string name;     // account name without spaces
-  std::string subName;  // sub-account name without spaces
-  Flag tax;             // consumption-tax category (LflgS / RflgS)
+  std::string code;      // account code, 5 characters or empty
+  std::string subCode;   // sub-account code, 3 characters or empty
+  Money amount;          // blank: no amount on this side
+  std::string name;      // account name without spaces
+  std::string subName;   // sub-account name without spaces
+  Flag tax;              // consumption-tax category (LflgS / RflgS)
   std::string taxLabel;  // LkubunS / RkubunS
-  Flag flgD;            // the account's FlgD: 1 = has sub-accounts
-  Flag flgF;            // the account's FlgF: not blank = taxable account
+  Flag flgD;             // the account's FlgD: 1 = has sub-accounts
+  Flag flgF;             // the account's FlgF: not blank = taxable account
 
   bool hasSubAccounts() const { return flagIs(flgD, "1"); }
   bool taxable() const { return flgF.has_value(); }
@@ -39,8 +39,8 @@ struct VoucherSlot {
   std::optional<Date> date;
   Side debit;
   Side credit;
-  std::string desc1;  // tekiyou1
-  std::string desc2;  // tekiyou2
+  std::string desc1;         // tekiyou1
+  std::string desc2;         // tekiyou2
   std::string divisionCode;  // division as text ("0" for a common voucher)
   std::string divisionName;
   Flag flgU;
@@ -57,7 +57,7 @@ struct VoucherSlot {
 using VoucherBuffer = std::array<VoucherSlot, kVoucherLines>;
 
 // Empties every slot, numbering the lines 1..20 under one voucher number and date.
-void ResetBuffer(VoucherBuffer& b, int number, const std::optional<Date>& date, const std::string& divisionCode,
-                 const std::string& divisionName);
+void ResetBuffer(VoucherBuffer& b, int number, const std::optional<Date>& date,
+                 const std::string& divisionCode, const std::string& divisionName);
 
 }  // namespace y5::journal

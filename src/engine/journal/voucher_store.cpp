@@ -46,7 +46,8 @@ std::string TaxLabels::label(const Flag& category) const {
 
 // ---- helpers ----------------------------------------------------------------------------------
 
-std::optional<Date> DateFromFields(const std::string& year, const std::string& month, const std::string& day) {
+std::optional<Date> DateFromFields(const std::string& year, const std::string& month,
+                                   const std::string& day) {
   auto y = parseInt(year), m = parseInt(month), d = parseInt(day);
   if (!y || !m || !d) return std::nullopt;
   return Date::fromYmd(*y, *m, *d);
@@ -146,7 +147,8 @@ bool VoucherStore::held(int number) {
 }
 
 int VoucherStore::freeNumberFrom(int n) {
-  auto st = s_.db().prepare(fmt::format(R"(SELECT DISTINCT "SNo" FROM {} WHERE "SNo" >= ?1 ORDER BY "SNo")", kLines));
+  auto st = s_.db().prepare(
+      fmt::format(R"(SELECT DISTINCT "SNo" FROM {} WHERE "SNo" >= ?1 ORDER BY "SNo")", kLines));
   st.bind(1, n);
   while (st.step() && st.getInt(0) == n) ++n;
   return n;
@@ -246,9 +248,9 @@ std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuf
       number = saveNumber(in.division, in.number);
     } else {
       // Replace the voucher's own lines only; lines of another division that share its number stay.
-      auto del = s_.db().prepare(in.storedDivision
-                                     ? fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
-                                     : fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1)", kLines));
+      auto del = s_.db().prepare(
+          in.storedDivision ? fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
+                            : fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1)", kLines));
       del.bind(1, number);
       if (in.storedDivision) del.bind(2, *in.storedDivision);
       del.run();
@@ -294,7 +296,8 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
   // so the book keeps what was right and stops where the user must correct.
   std::size_t good = 0;
   std::string refusal;
-  auto owner = s_.db().prepare(fmt::format(R"(SELECT "FlgT" FROM {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", kLines));
+  auto owner =
+      s_.db().prepare(fmt::format(R"(SELECT "FlgT" FROM {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", kLines));
   for (; good < rows.size(); ++good) {
     const CashBookRow& r = rows[good];
     const std::string id = fmt::format("{}-{}", r.number, r.line);
@@ -353,8 +356,9 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
 }
 
 void VoucherStore::deleteVoucher(int number, std::optional<int> division) {
-  auto st = s_.db().prepare(division ? fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
-                                     : fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1)", kLines));
+  auto st =
+      s_.db().prepare(division ? fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
+                               : fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1)", kLines));
   st.bind(1, number);
   if (division) st.bind(2, *division);
   st.run();

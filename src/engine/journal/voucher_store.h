@@ -110,7 +110,8 @@ class VoucherStore {
 
  private:
   bool perDivision() const { return s_.numberingMode == 1; }
-  std::optional<int> listScalar(const char* aggregate, const char* extra, int division, std::optional<int> number);
+  std::optional<int> listScalar(const char* aggregate, const char* extra, int division,
+                                std::optional<int> number);
 
   session::Session& s_;
 };

@@ -37,7 +37,8 @@ class JournalFixture : public y5::testing::SessionFixture {
     account("71100", "事業収入", 0, 2, 1);
     account("50000", "支出計", 1, 2, 0);
     account("52100", "差額", 0, 2, 0, std::nullopt, std::nullopt, std::nullopt, 25);
-    db().exec(R"(INSERT INTO "data"."hojokamoku" VALUES ('11200', '001', 'Ａ銀行'), ('11200', '002', 'Ｂ銀行'))");
+    db().exec(
+        R"(INSERT INTO "data"."hojokamoku" VALUES ('11200', '001', 'Ａ銀行'), ('11200', '002', 'Ｂ銀行'))");
     s.rowKind[4] = 2;
     master::SyncDivisionMasters(s, false, ask());
     session::LoadTaxCategoryLabels(s);

@@ -1,9 +1,8 @@
-#include "journal/journal_tabs.h"
-
 #include <gtest/gtest.h>
 
 #include "journal/budget_info.h"
 #include "journal/input3.h"
+#include "journal/journal_tabs.h"
 #include "journal/messages.h"
 #include "journal_fixture.h"
 
@@ -49,17 +48,36 @@ TEST(JournalSearch, ConditionsAreBoundAndMatchLiterally) {
   const Case cases[] = {
       {"all", [](SearchConditions&) {}, {"10001-1", "10001-2", "10002-1", "20001-1", "20002-1", "990001-1"}},
       {"same code on either side", [](SearchConditions& c) { c.debit = c.credit = "71100"; }, {"10001-2"}},
-      {"debit and credit", [](SearchConditions& c) { c.debit = "51200"; c.credit = "11100"; }, {"10001-1", "20001-1"}},
+      {"debit and credit",
+       [](SearchConditions& c) {
+         c.debit = "51200";
+         c.credit = "11100";
+       },
+       {"10001-1", "20001-1"}},
       {"credit only", [](SearchConditions& c) { c.credit = "71100"; }, {"10001-2"}},
       {"sub-code", [](SearchConditions& c) { c.debitSub = "001"; }, {"10002-1"}},
       {"injection-looking text", [](SearchConditions& c) { c.text = R"(x' OR 1=1 --"%_)"; }, {"20001-1"}},
       {"percent taken literally", [](SearchConditions& c) { c.text = "0%"; }, {"10002-1"}},
       {"underscore taken literally", [](SearchConditions& c) { c.text = "_"; }, {"20001-1"}},
-      {"amount range", [](SearchConditions& c) { c.amountFrom = "900"; c.amountTo = "2,500"; }, {"10001-1", "10001-2", "990001-1"}},
+      {"amount range",
+       [](SearchConditions& c) {
+         c.amountFrom = "900";
+         c.amountTo = "2,500";
+       },
+       {"10001-1", "10001-2", "990001-1"}},
       {"amount from", [](SearchConditions& c) { c.amountFrom = "2500"; }, {"10001-2", "20001-1"}},
       {"amount to", [](SearchConditions& c) { c.amountTo = "300"; }, {"10002-1", "20002-1"}},
-      {"division", [](SearchConditions& c) { c.byDivision = true; c.division = 2; }, {"20001-1", "20002-1"}},
-      {"period", [](SearchConditions& c) { c.from = Date::fromYmd(2025, 5, 2); c.to = Date::fromYmd(2025, 5, 3); },
+      {"division",
+       [](SearchConditions& c) {
+         c.byDivision = true;
+         c.division = 2;
+       },
+       {"20001-1", "20002-1"}},
+      {"period",
+       [](SearchConditions& c) {
+         c.from = Date::fromYmd(2025, 5, 2);
+         c.to = Date::fromYmd(2025, 5, 3);
+       },
        {"10002-1", "20001-1"}},
       {"adjustment vouchers", [](SearchConditions& c) { c.kind = 1; }, {"20002-1"}},
   };
@@ -114,6 +132,21 @@ TEST(JournalSearch, GridEditsAreCheckedOnPostAndWrittenBackTogether) {
                         WHERE "SNo" = 10001 AND "Sub_No" = 1)"),
             (std::vector<std::string>{"11200|002|1200|1200|振替"}));
   EXPECT_FALSE(s.pending());
+}
+
+TEST(JournalSearch, ADoubleClickOpensTheVoucherOnTheEntryTab) {
+  Tabs x;
+  ASSERT_TRUE(x.t->changeTab(Tab::Search));
+  auto& s = x.t->search();
+  s.conditions.from = Date::fromYmd(2025, 4, 1);
+  s.conditions.to = Date::fromYmd(2026, 3, 31);
+  s.conditions.credit = "71100";
+  ASSERT_TRUE(s.run());
+  x.t->searchRowDoubleClicked(0);
+  EXPECT_EQ(x.t->tab(), Tab::Entry);
+  EXPECT_EQ(x.t->mode(), TInput3::Mode::Correction);
+  EXPECT_EQ(x.t->number(), 10001);
+  EXPECT_EQ(x.t->line(1).credit.code, "71100");
 }
 
 TEST(JournalSearch, CompoundLinesAreReadOnly) {
@@ -190,15 +223,16 @@ TEST(JournalCheck, FindsBadCodesAndClearsUntaxedCategories) {
   auto& c = x.t->check();
   EXPECT_EQ(c.run(), 4);
   std::vector<std::string> rows;
-  for (int r = 0; r < c.rowCount(); ++r) rows.push_back(c.text(r, 1) + " " + c.text(r, 4) + " " + c.text(r, 7) + " " +
-                                                       c.text(r, 8) + " " + c.text(r, 10));
-  EXPECT_EQ(rows, (std::vector<std::string>{"10010 99999(??) 11100  不正な科目コード1",
-                                            "10011 50000(??) 11100  不正な科目コード2",
-                                            "10012 11100 11200 ??? 補助科目が不正です",
-                                            "10013 11200 11100  補助科目がない"}));
+  for (int r = 0; r < c.rowCount(); ++r)
+    rows.push_back(c.text(r, 1) + " " + c.text(r, 4) + " " + c.text(r, 7) + " " + c.text(r, 8) + " " +
+                   c.text(r, 10));
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "10010 99999(?\?) 11100  不正な科目コード1", "10011 50000(?\?) 11100  不正な科目コード2",
+                      "10012 11100 11200 ??? 補助科目が不正です", "10013 11200 11100  補助科目がない"}));
   // 11100 has no FlgF: its category goes; 51200 keeps its own.
-  EXPECT_EQ(x.f.rows(R"(SELECT "LflgS", "RflgS" FROM "data"."denpyou1" WHERE "SNo" = 10001 AND "Sub_No" = 1)"),
-            (std::vector<std::string>{"1|"}));
+  EXPECT_EQ(
+      x.f.rows(R"(SELECT "LflgS", "RflgS" FROM "data"."denpyou1" WHERE "SNo" = 10001 AND "Sub_No" = 1)"),
+      (std::vector<std::string>{"1|"}));
   EXPECT_EQ(c.voucherAt(0), (std::pair<int, int>(10010, 1)));
 
   x.f.db().exec(R"(DELETE FROM "data"."denpyou1" WHERE "SNo" >= 10010)");

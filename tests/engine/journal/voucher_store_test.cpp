@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "journal_fixture.h"
 #include "journal/messages.h"
+#include "journal_fixture.h"
 
 namespace y5::journal {
 namespace {
@@ -48,7 +48,13 @@ TEST(VoucherNumbering, ShownSavedAndCashBookNumbers) {
       {"mode 1 continues the division", 1, 2, {{20001, 2}, {20002, 2}, {10001, 1}}, 20003, 20003, 20003},
       {"mode 1, old mode-0 numbers", 1, 1, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, 10006, 6, 6},
       // Another division holds 6: neither save may take it.
-      {"mode 1, old numbers and a collision", 1, 1, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}}, 10006, 7, 7},
+      {"mode 1, old numbers and a collision",
+       1,
+       1,
+       {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}},
+       10006,
+       7,
+       7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,8 +98,7 @@ TEST(TransferSave, EachRefusalShowsItsMessageAndWritesNothing) {
   const Refusal cases[] = {
       {"day before the fiscal start", 1, "", simple, std::string("warn: ") + msg::kBeforeFiscalStart},
       {"no such day", 1, "32", simple, std::string("error: ") + msg::kErrorPrefix + msg::kNoSuchDay},
-      {"sub-account missing", 1, "10",
-       [](VoucherBuffer& b) { b = oneLine("11200", "71100", 1000); },
+      {"sub-account missing", 1, "10", [](VoucherBuffer& b) { b = oneLine("11200", "71100", 1000); },
        "warn: 【11200】に補助科目がありませんので登録できません。"},
       {"amount without a code", 1, "10",
        [](VoucherBuffer& b) {
@@ -261,10 +266,10 @@ TEST(CashBookSave, ReceiptsPaymentsAndTheFirstBadRow) {
     return r;
   };
   std::vector<CashBookRow> rows = {
-      row(20001, 1, Money::yen(300), Money()),              // an edit: payment out of cash
-      row(20002, 1, Money::yen(50), Money::yen(70)),        // both: stored as the receipt
-      row(20003, 1, Money(), Money()),                      // bad: no amount
-      row(20004, 1, Money::yen(10), Money()),               // not reached
+      row(20001, 1, Money::yen(300), Money()),        // an edit: payment out of cash
+      row(20002, 1, Money::yen(50), Money::yen(70)),  // both: stored as the receipt
+      row(20003, 1, Money(), Money()),                // bad: no amount
+      row(20004, 1, Money::yen(10), Money()),         // not reached
   };
   EXPECT_FALSE(store.saveCashBook(rows, f.ask()));
   EXPECT_EQ(f.ask().shown.back(), "warn: 20003-1は伝票が不備です。");
