@@ -1,6 +1,5 @@
 #include "totals/line_scan.h"
 
-#include <algorithm>
 #include <bit>
 #include <functional>
 
@@ -8,71 +7,33 @@
 
 namespace y5::totals {
 
-namespace {
-
-constexpr std::size_t kFirstSlots = 1024;
-
-// Fibonacci hashing: the top bits of the product depend on every bit of the key.
-std::size_t slotOf(std::uint64_t hash, std::size_t slots) {
+// Fibonacci hashing: the top bits of the product depend on every bit of the hash.
+std::size_t SlotTable::home(std::uint64_t hash, std::size_t slots) {
   return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(slots)));
 }
 
-}  // namespace
-
-std::uint32_t KeyIndex::find(std::uint64_t key, std::uint32_t next, bool& added) {
-  if ((size_ + 1) * 2 > keys_.size()) grow();
-  for (std::size_t i = slotOf(key, keys_.size());; i = (i + 1) & (keys_.size() - 1)) {
-    if (values_[i] == 0) {
-      keys_[i] = key;
-      values_[i] = next + 1;
-      ++size_;
-      added = true;
-      return next;
-    }
-    if (keys_[i] == key) {
-      added = false;
-      return values_[i] - 1;
-    }
+std::uint32_t KeyIndex::find(std::uint64_t key, bool& added) {
+  table_.makeRoom(keys_.size(), [&](std::uint32_t e) { return keys_[e]; });
+  std::uint32_t& slot = table_.slot(key, [&](std::uint32_t e) { return keys_[e] == key; });
+  added = slot == 0;
+  if (added) {
+    keys_.push_back(key);
+    slot = static_cast<std::uint32_t>(keys_.size());
   }
-}
-
-void KeyIndex::grow() {
-  std::vector<std::uint64_t> keys(std::max(kFirstSlots, keys_.size() * 2));
-  std::vector<std::uint32_t> values(keys.size());
-  for (std::size_t j = 0; j < keys_.size(); ++j) {
-    if (values_[j] == 0) continue;
-    std::size_t i = slotOf(keys_[j], keys.size());
-    while (values[i] != 0) i = (i + 1) & (keys.size() - 1);
-    keys[i] = keys_[j];
-    values[i] = values_[j];
-  }
-  keys_.swap(keys);
-  values_.swap(values);
+  return slot - 1;
 }
 
 int Interner::id(std::string_view text) {
-  if ((texts_.size() + 1) * 2 > slots_.size()) grow();
+  table_.makeRoom(texts_.size(), [&](std::uint32_t e) { return hashes_[e]; });
   const std::uint64_t hash = std::hash<std::string_view>{}(text);
-  for (std::size_t i = slotOf(hash, slots_.size());; i = (i + 1) & (slots_.size() - 1)) {
-    const std::uint32_t slot = slots_[i];
-    if (slot == 0) {
-      slots_[i] = static_cast<std::uint32_t>(texts_.size()) + 1;
-      texts_.emplace_back(text);
-      hashes_.push_back(hash);
-      return size() - 1;
-    }
-    if (hashes_[slot - 1] == hash && texts_[slot - 1] == text) return static_cast<int>(slot - 1);
+  std::uint32_t& slot =
+      table_.slot(hash, [&](std::uint32_t e) { return hashes_[e] == hash && texts_[e] == text; });
+  if (slot == 0) {
+    texts_.emplace_back(text);
+    hashes_.push_back(hash);
+    slot = static_cast<std::uint32_t>(texts_.size());
   }
-}
-
-void Interner::grow() {
-  std::vector<std::uint32_t> slots(std::max(kFirstSlots, slots_.size() * 2));
-  for (std::size_t id = 0; id < texts_.size(); ++id) {
-    std::size_t i = slotOf(hashes_[id], slots.size());
-    while (slots[i] != 0) i = (i + 1) & (slots.size() - 1);
-    slots[i] = static_cast<std::uint32_t>(id) + 1;
-  }
-  slots_.swap(slots);
+  return static_cast<int>(slot - 1);
 }
 
 std::string DescriptionKey(std::string_view tekiyou1) {
@@ -89,7 +50,7 @@ namespace {
 template <class Sums>
 Sums& sumsOf(KeyIndex& index, std::vector<std::pair<std::uint64_t, Sums>>& sums, std::uint64_t key) {
   bool added = false;
-  const std::uint32_t i = index.find(key, static_cast<std::uint32_t>(sums.size()), added);
+  const std::uint32_t i = index.find(key, added);
   if (added) sums.emplace_back(key, Sums{});
   return sums[i].second;
 }
@@ -145,7 +106,7 @@ VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& sel
                                   (static_cast<std::uint64_t>(credit) << 2) | (compound ? 2u : 0u) |
                                   (inPeriod ? 1u : 0u);
     bool added = false;
-    const std::uint32_t p = pairs.find(pairKey, static_cast<std::uint32_t>(t.pairs.size()), added);
+    const std::uint32_t p = pairs.find(pairKey, added);
     if (added) t.pairs.push_back({debit, credit, compound, inPeriod, Money(), Money()});
     t.pairs[p].debit += lkingaku;
     t.pairs[p].credit += rkingaku;

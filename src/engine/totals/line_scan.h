@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,18 +13,45 @@
 
 namespace y5::totals {
 
-// Finds the index stored under a 64-bit key: open addressing over one flat table, which a scan of
-// a million lines reaches several times per line.
-class KeyIndex {
+// Open addressing over one flat table of entry numbers, entries numbered 0, 1, … as they are
+// added: the scan of a million lines looks several keys up per line, and a flat table keeps those
+// lookups in the cache.
+class SlotTable {
  public:
-  // The index stored under `key`, or `next` stored there now (then `added` is set).
-  std::uint32_t find(std::uint64_t key, std::uint32_t next, bool& added);
+  // The slot of `hash`: the one whose entry `same(entry)` accepts, or the free slot (0) for it.
+  template <class Same>
+  std::uint32_t& slot(std::uint64_t hash, Same same) {
+    for (std::size_t i = home(hash, slots_.size());; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == 0 || same(slots_[i] - 1)) return slots_[i];
+    }
+  }
+  // Room for one entry more than `entries`; `hashOf(entry)` gives the hash of an entry already in.
+  template <class HashOf>
+  void makeRoom(std::size_t entries, HashOf hashOf) {
+    if ((entries + 1) * 2 <= slots_.size()) return;
+    std::vector<std::uint32_t> slots(std::max<std::size_t>(1024, slots_.size() * 2));
+    for (std::uint32_t e = 0; e < entries; ++e) {
+      std::size_t i = home(hashOf(e), slots.size());
+      while (slots[i] != 0) i = (i + 1) & (slots.size() - 1);
+      slots[i] = e + 1;
+    }
+    slots_.swap(slots);
+  }
 
  private:
-  void grow();
+  static std::size_t home(std::uint64_t hash, std::size_t slots);
+  std::vector<std::uint32_t> slots_;  // entry + 1; 0 marks a free slot
+};
+
+// Numbers 64-bit keys in the order first met.
+class KeyIndex {
+ public:
+  // The key's number; `added` tells that it was new.
+  std::uint32_t find(std::uint64_t key, bool& added);
+
+ private:
+  SlotTable table_;
   std::vector<std::uint64_t> keys_;
-  std::vector<std::uint32_t> values_;  // index + 1; 0 marks a free slot
-  std::size_t size_ = 0;
 };
 
 // Texts numbered in the order first met, so that the scan keys its sums by small numbers.
@@ -34,10 +62,9 @@ class Interner {
   int size() const { return static_cast<int>(texts_.size()); }
 
  private:
-  void grow();
+  SlotTable table_;
   std::vector<std::string> texts_;
-  std::vector<std::uint64_t> hashes_;  // by id
-  std::vector<std::uint32_t> slots_;   // id + 1; 0 marks a free slot
+  std::vector<std::uint64_t> hashes_;
 };
 
 // Adds a sum that lines made; a blank sum means no line added to it, and leaves `to` as it is.
