@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "master/access_code_dialog.h"
+#include "master/allocation_dialog.h"
 #include "master/chart_dialog.h"
 #include "master/division_dialog.h"
 #include "master/template_charts.h"
@@ -65,6 +66,12 @@ void MainWindow::registerScreens() {
     return false;
   };
   screens_["TBumonM"] = [](MainWindow& w) { return RunDivisionRegistry(w.session_, w.ask_, &w); };
+  screens_["Tanbunsette"] = [](MainWindow& w) {
+    master::Tanbunsette c(w.session_, w.ask_);
+    AllocationDialog dialog(c, &w);
+    dialog.exec();
+    return false;
+  };
   screens_["TDataPath"] = [](MainWindow& w) {
     shell::DataPathController c(w.session_, w.ask_, Date::today());
     DataPathDialog dialog(c, &w);
