@@ -130,10 +130,13 @@ DivisionSubAccountDialog::DivisionSubAccountDialog(master::Tkamoku_hojo& control
   layout->addLayout(bottom);
 
   connect(divisions_, &ui::DivisionSelector::divisionChosen, this, [this](int division) {
-    if (!grid_->postPending() || !controller_.chooseDivision(division)) {
+    if (!grid_->postPending()) {
       divisions_->setDivision(controller_.division());
       return;
     }
+    // The controller replaces its grid: the view lets go of the old one first.
+    grid_->setSource(nullptr);
+    if (!controller_.chooseDivision(division)) divisions_->setDivision(controller_.division());
     grid_->setSource(&controller_.grid());
   });
   resize(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 60, fontMetrics().height() * 24);
