@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
 #include "master/allocation_dialog.h"
 #include "master/chart_dialog.h"
@@ -77,6 +78,10 @@ void MainWindow::registerScreens() {
     DataPathDialog dialog(c, &w);
     dialog.exec();
     return true;
+  };
+  screens_["TInput3"] = [](MainWindow& w) {
+    RunTransferEntry(w.session_, w.ask_, &w);
+    return false;
   };
   screens_["TPathRec"] = [](MainWindow& w) {
     shell::PathRegistryController c(w.session_, w.ask_);

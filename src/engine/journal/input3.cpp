@@ -455,7 +455,8 @@ std::string TInput3::setField(int row, Field field, const std::string& typed) {
     case Field::LCode:
     case Field::RCode: {
       if (field == Field::LCode && typed == "*") {
-        star(row);
+        // Typed into the cell: the Enter that confirms it lands on description 1 too.
+        if (star(row).field == Field::Desc1) pendingFocus_ = at(row, Field::Desc1);
         return {};
       }
       const std::string code = text::StripSpaces(typed);
@@ -660,7 +661,6 @@ Focus TInput3::star(int row) {
   v.flgU = prev.flgU;
   v.desc1 = prev.desc1;
   v.desc2 = prev.desc2;
-  pendingFocus_ = at(row, Field::Desc1);
   grid_->changed();
   return focus_ = at(row, Field::Desc1);
 }

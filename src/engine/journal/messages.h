@@ -66,6 +66,7 @@ inline constexpr const char* kBadCode2 = "不正な科目コード2";
 inline constexpr const char* kBadSubCode = "補助科目が不正です";
 inline constexpr const char* kNoSubCode = "補助科目がない";
 inline constexpr const char* kListReportTitle = "仕訳検索一覧表";
+inline constexpr const char* kSheetWritten = "ファイル【{}】に書き出しました。";
 
 // Description learning box
 inline constexpr const char* kTekiyouChooseHint = "摘要の選択はエンターキーを押してください。";

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <memory>
+
+#include "journal/input3.h"
+
+class QLineEdit;
+
+namespace y5::ui {
+class GridModel;
+}
+
+namespace y5::app {
+
+// The 20 lines of the voucher on the entry tab. Every field is typed into an edit box that opens
+// where the cursor lands; Enter, the arrows and "*" go to the controller, which answers where the
+// cursor goes next (a field of the grid, or a date field of the screen). In amount fields "."
+// is ignored and "/" appends "000"; Insert adds a line, Ctrl+Delete removes one; Escape undoes the
+// field being typed; a double click on an account name opens the budget window.
+class EntryGridView : public QTableView {
+  Q_OBJECT
+ public:
+  EntryGridView(journal::TInput3& screen, QWidget* parent = nullptr);
+  ~EntryGridView() override;
+
+  // Puts the cursor where the controller says (opening the field's edit box).
+  void goTo(const journal::Focus& focus);
+  // Hands a field still being typed to the controller; false when it refused the text (message
+  // shown, the box stays open).
+  bool commitEditor();
+  // The row and field under the cursor.
+  int currentLine() const;
+  journal::Field currentField() const;
+  // The model's rows are read again (after a command of the screen).
+  void refresh();
+
+  // The cursor leaves the grid for a date field or the number field.
+  std::function<void(journal::Focus)> onLeave;
+  // Lines or totals may have changed.
+  std::function<void()> onChanged;
+
+  // Keys inside a field's edit box; true when handled here.
+  bool editorKey(QLineEdit* editor, QKeyEvent* event);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void apply(const journal::Focus& focus);
+  void closeOpenEditor(bool commit);
+  bool handleKey(QKeyEvent* event, QLineEdit* editor);
+
+  journal::TInput3& screen_;
+  std::unique_ptr<ui::GridModel> model_;
+  QString refusal_;
+  bool busy_ = false;
+  bool committing_ = false;
+};
+
+// The edit boxes of the entry grid's fields.
+class EntryDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  EntryDelegate(EntryGridView& view) : QStyledItemDelegate(&view), view_(view) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool eventFilter(QObject* editor, QEvent* event) override;
+
+ private:
+  EntryGridView& view_;
+};
+
+}  // namespace y5::app
