@@ -1,5 +1,8 @@
 #include "master/chart_dialog.h"
 
+#include "master/sub_account_dialog.h"
+#include "master/tool_dialogs.h"
+
 #include <fmt/format.h>
 
 #include <QButtonGroup>
@@ -169,10 +172,14 @@ QWidget* ChartDialog::buildSidePanel() {
   panel3_->setObjectName(QStringLiteral("Panel3"));
   auto* p3 = new QVBoxLayout(panel3_);
   QPushButton* b10 = button(QStringLiteral("Button10"), QStringLiteral("補助科目の設定"));
-  notYetAvailable(b10);
+  connect(b10, &QPushButton::clicked, this, [this] { openSubAccounts(); });
   p3->addWidget(b10);
   button13_ = button(QStringLiteral("Button13"), QStringLiteral("会計別名称変更"));
-  notYetAvailable(button13_);
+  connect(button13_, &QPushButton::clicked, this, [this] {
+    const std::string code = currentAccountCode();
+    if (code.empty() || !accountGrid_->postPending()) return;
+    if (controller_.fillDivisionSubAccountNames()) OpenDivisionSubAccountNames(this, controller_.session(), controller_.ask(), code);
+  });
   p3->addWidget(button13_);
   layout->addWidget(panel3_);
 
@@ -239,7 +246,10 @@ QWidget* ChartDialog::buildHiddenPanel() {
   QPushButton* b3 = button(QStringLiteral("Button3"), QStringLiteral("勘定科目の複写"));
   QPushButton* b4 = button(QStringLiteral("Button4"), QStringLiteral("連番のﾘﾅﾝﾊﾞﾘﾝｸﾞ"));
   QPushButton* b12 = button(QStringLiteral("Button12"), QStringLiteral("科目ｺｰﾄﾞﾘﾅﾝﾊﾞﾘﾝｸﾞ"));
-  notYetAvailable(b12);
+  connect(b12, &QPushButton::clicked, this, [this] {
+    if (!postGrids()) return;
+    if (OpenCodeRenumber(this, controller_.session(), controller_.ask(), controller_.chart())) controller_.reloadGrids();
+  });
   QPushButton* b9 = button(QStringLiteral("Button9"), QStringLiteral("ＣＳＶ出力"));
   QPushButton* b11 = button(QStringLiteral("Button11"), QStringLiteral("ＣＳＶ入力"));
   QPushButton* b16 = button(QStringLiteral("Button16"), QStringLiteral("補助科目出力"));
@@ -290,8 +300,19 @@ void ChartDialog::search(bool backward) {
 
 void ChartDialog::doubleClickAccount() {
   controller_.accountRow = accountGrid_->currentIndex().row();
-  // The sub-account screen comes with the account pickers; until then it says so.
-  if (controller_.doubleClickAccount()) ui::QtAsk(this).info(shell::msg::kNotYetAvailable);
+  if (controller_.doubleClickAccount()) openSubAccounts();
+}
+
+std::string ChartDialog::currentAccountCode() const {
+  const int row = accountGrid_->currentIndex().row();
+  return row < 0 ? std::string() : controller_.accounts().textOf(row, "code");
+}
+
+void ChartDialog::openSubAccounts() {
+  const std::string code = currentAccountCode();
+  if (code.empty() || !accountGrid_->postPending()) return;
+  OpenSubAccounts(this, controller_.session(), controller_.ask(), controller_.chart(), code);
+  syncAccountRow();
 }
 
 bool ChartDialog::postGrids() {

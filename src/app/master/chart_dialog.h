@@ -53,6 +53,8 @@ class ChartDialog : public QDialog {
   void print(Print which);
   void exportGrid(ui::DataGrid* grid, const QString& fileName);
   void doubleClickAccount();
+  void openSubAccounts();
+  std::string currentAccountCode() const;
   void chartCsv(bool out);
   void subAccountCsv(bool out);
   bool postGrids();

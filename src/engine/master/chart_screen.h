@@ -101,11 +101,15 @@ class Tkamoku {
   // for the data folder's chart, synchronises the division masters.
   bool close();
 
+  session::Session& session() { return s_; }
+  Ask& ask() { return ask_; }
+  // Reads both grids again (after a tool screen changed the chart behind them).
+  void reloadGrids();
+
  private:
   void openGrids();
   PrintHeading heading(const Date& today) const;
   bool postGrids();
-  void reloadGrids();
 
   session::Session& s_;
   Ask& ask_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
@@ -160,9 +162,16 @@ TEST_F(ChartDialogTest, PanelsSearchAndHiddenFunctions) {
   QWidget* panel3 = dialog.control(QStringLiteral("Panel3"));
   grid->setCurrentIndex(grid->model()->index(3, 0));  // 11200 has sub-accounts
   EXPECT_TRUE(panel3->isVisible());
-  EXPECT_FALSE(dialog.control(QStringLiteral("Button10"))->isEnabled());
-  EXPECT_EQ(dialog.control(QStringLiteral("Button10"))->toolTip().toStdString(),
-            shell::msg::kNotYetAvailable);
+  // "補助科目の設定" opens the sub-account editor on the current account.
+  QString opened;
+  QTimer::singleShot(0, [&opened] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      opened = QString::fromUtf8(d->metaObject()->className());
+      d->reject();
+    }
+  });
+  qobject_cast<QPushButton*>(dialog.control(QStringLiteral("Button10")))->click();
+  EXPECT_EQ(opened.toStdString(), "y5::app::SubAccountDialog");
   grid->setCurrentIndex(grid->model()->index(2, 0));
   EXPECT_FALSE(panel3->isVisible());
 
