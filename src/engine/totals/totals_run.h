@@ -11,7 +11,7 @@ namespace y5::totals {
 // The totals components as the screens call them. Each holds only the session; the options
 // (adjustment and unsettled vouchers, statements flag) are read from it.
 
-// Account totals (Part 5.1).
+// Account totals.
 class TCalc1 {
  public:
   explicit TCalc1(session::Session& s) : s_(s) {}
@@ -29,7 +29,7 @@ class TCalc1 {
   session::Session& s_;
 };
 
-// Fund-statement totals (Part 5.2).
+// Fund-statement totals.
 class TCalc2 {
  public:
   explicit TCalc2(session::Session& s) : s_(s) {}
