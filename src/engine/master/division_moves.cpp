@@ -157,6 +157,30 @@ void moveNames(session::Session& s, const DivisionMap& map) {
   }
 }
 
+// The chart keeps per-division columns: the allocation ratios A01..A20 and the display selection
+// B01..B20. They follow their division, or a moved division would be shared out by another
+// division's ratios. One UPDATE: every right-hand side reads the row as it was.
+void moveChartColumns(session::Session& s, const DivisionMap& map) {
+  std::string sets;
+  for (int d = 1; d <= kMaxDivision; ++d) {
+    const int to = map[static_cast<std::size_t>(d)];
+    if (to == d) continue;
+    for (char c : {'A', 'B'}) {
+      sets += fmt::format(R"({}"{}{:02}" = "{}{:02}")", sets.empty() ? "" : ", ", c, to, c, d);
+    }
+  }
+  if (!sets.empty()) s.db().exec(fmt::format(R"(UPDATE "data"."kamoku" SET {})", sets));
+}
+
+// Loan details name the division they belong to.
+void moveLoanRows(session::Session& s, const DivisionMap& map, const std::vector<int>& moved) {
+  if (moved.empty()) return;
+  auto st = s.db().prepare(fmt::format(R"(UPDATE "data"."kariire" SET "bumon" = {} WHERE "bumon" BETWEEN 1 AND {})",
+                                       caseOf(R"("bumon")", moved.size(), 1), kMaxDivision));
+  bindMoves(st, map, moved, 1);
+  st.run();
+}
+
 }  // namespace
 
 DivisionMap IdentityMap() {
@@ -201,6 +225,8 @@ void MoveDivisionData(session::Session& s, const DivisionMap& map) {
   if (!moved.empty()) {
     moveMasters(s, map, moved);
     moveNames(s, map);
+    moveChartColumns(s, map);
+    moveLoanRows(s, map, moved);
   }
   moveVoucherLines(s, map, moved, renumber);
   tx.commit();
@@ -219,6 +245,8 @@ void DeleteDivision(session::Session& s, int n) {
   }
   auto lines = s.db().prepare(R"(DELETE FROM "data"."denpyou1" WHERE "FlgT" = ?1)");
   lines.bind(1, n).run();
+  s.db().exec(fmt::format(R"(UPDATE "data"."kamoku" SET "A{0:02}" = NULL, "B{0:02}" = NULL)", n));
+  s.db().prepare(R"(DELETE FROM "data"."kariire" WHERE "bumon" = ?1)").bind(1, n).run();
   MoveDivisionData(s, DeleteMap(n));
   tx.commit();
 }

@@ -92,6 +92,23 @@ TEST_F(DivisionMoveTest, MovingThreeAndFiveSwapsEverythingAndVoucherNumbersFollo
       (Rows{"2"}));
 }
 
+TEST_F(DivisionMoveTest, RatiosDisplayColumnsAndLoansFollowTheirDivision) {
+  divisions(5);
+  f.set(R"(INSERT INTO "data"."kamoku" ("code", "FlgB", "A01", "A02", "A03", "A04", "A05", "B03", "B05")
+           VALUES ('99100', 2, 10, 20, 30, 0, 40, 1, 0))");
+  f.set(R"(INSERT INTO "data"."kariire" ("kamoku_CD", "hojo_CD", "bumon") VALUES ('22100', '001', 3), ('22100', '002', 5))");
+  RowMove(f.session(), 3, 5);
+  // Division 5 (formerly 3) keeps its 30 %; a move never hands one division's share to another.
+  EXPECT_EQ(f.rows(R"(SELECT "A01", "A02", "A03", "A04", "A05", "B03", "B05" FROM "data"."kamoku" WHERE "code" = '99100')"),
+            (Rows{"10|20|40|0|30|0|1"}));
+  EXPECT_EQ(f.rows(R"(SELECT "hojo_CD", "bumon" FROM "data"."kariire" ORDER BY 1)"), (Rows{"001|5", "002|3"}));
+
+  DeleteDivision(f.session(), 2);
+  EXPECT_EQ(f.rows(R"(SELECT "A01", "A02", "A03", "A04", "A20" FROM "data"."kamoku" WHERE "code" = '99100')"),
+            (Rows{"10|40|0|30|"}));
+  EXPECT_EQ(f.rows(R"(SELECT "hojo_CD", "bumon" FROM "data"."kariire" ORDER BY 1)"), (Rows{"001|4", "002|2"}));
+}
+
 TEST_F(DivisionMoveTest, OneSequenceNumberingKeepsTheNumbers) {
   divisions(5);
   f.set(R"(UPDATE "data"."Head" SET "PM1" = 0)");
