@@ -31,8 +31,9 @@ class VoucherNumberCollision : public std::runtime_error {
 std::int64_t DivisionVoucherNumber(std::int64_t sno, int division);
 
 // Moves every division's data to its new number in one transaction: the masters (Mkamoku,
-// Mkamoku2, Mhojokamoku by B_ID), the voucher lines (by FlgT) and the BUMON fields Bumonmei, Path,
-// F1, F2, F3. With per-division numbering (data head PM1 = 1) every voucher line then takes the
+// Mkamoku2, Mhojokamoku by B_ID), the voucher lines (by FlgT), the BUMON fields Bumonmei, Path,
+// F1, F2, F3, the chart's per-division columns (allocation ratios A01..A20, display selection
+// B01..B20) and the loan details (kariire.bumon). With per-division numbering (data head PM1 = 1) every voucher line then takes the
 // number of its division. A renumbering that would give two lines one key is found before anything
 // is written and throws VoucherNumberCollision; nothing changes.
 void MoveDivisionData(session::Session& s, const DivisionMap& map);
