@@ -17,8 +17,8 @@ namespace {
 // a number below 10000 typed for one division lands in that division's block.
 class PatternGrid : public master::TableGrid {
  public:
-  PatternGrid(session::Session& s, Spec spec, std::optional<int> block)
-      : TableGrid(s.store(), s, std::move(spec)), db_(s.db()), block_(block) {}
+  PatternGrid(session::Session& s, Setup setup, std::optional<int> block)
+      : TableGrid(s.store(), s, std::move(setup)), db_(s.db()), block_(block) {}
 
   std::string setText(int row, int column, const std::string& typed) override {
     if (column == 0 && block_) {
@@ -77,23 +77,23 @@ TShiwakeMem3::TShiwakeMem3(session::Session& s, Ask& ask, Role role, int divisio
 TShiwakeMem3::~TShiwakeMem3() = default;
 
 void TShiwakeMem3::makeGrid() {
-  master::TableGrid::Spec spec;
-  spec.folder = Folder::Work;
-  spec.table = "DMemH";
+  master::TableGrid::Setup setup;
+  setup.folder = Folder::Work;
+  setup.table = "DMemH";
   const bool ro = role_ == Role::Read;
-  spec.columns = {
+  setup.columns = {
       GridColumn{"ID", "登録ｺｰﾄﾞ", 8, Align::Right, CellKind::Integer, ro, 9},
       GridColumn{"Name", "名　　称", 30, Align::Left, CellKind::Text, ro, 20},
   };
-  spec.orderBy = R"("ID")";
-  spec.rowsCanBeAdded = !ro;
+  setup.orderBy = R"("ID")";
+  setup.rowsCanBeAdded = !ro;
   std::optional<int> block;
   if (scope_ == Scope::Division) {
-    spec.where = R"("ID" >= ?1 AND "ID" < ?2)";
-    spec.params = {std::int64_t{division_} * kDivisionBlock, std::int64_t{division_ + 1} * kDivisionBlock};
+    setup.where = R"("ID" >= ?1 AND "ID" < ?2)";
+    setup.params = {std::int64_t{division_} * kDivisionBlock, std::int64_t{division_ + 1} * kDivisionBlock};
     block = division_;
   }
-  grid_ = std::make_unique<PatternGrid>(s_, std::move(spec), block);
+  grid_ = std::make_unique<PatternGrid>(s_, std::move(setup), block);
 }
 
 void TShiwakeMem3::setScope(Scope scope) {

@@ -88,7 +88,7 @@ void shadeNonPosting(Layout& l) {
   };
 }
 
-TableSpec spec(std::vector<TableColumn> columns, double rowHeight = 5.5) {
+TableSpec tableOf(std::vector<TableColumn> columns, double rowHeight = 5.5) {
   TableSpec t;
   t.columns = std::move(columns);
   t.rowHeight = rowHeight;
@@ -113,7 +113,7 @@ ChartReport AccountListReport(store::Store& chart, const PrintHeading& h) {
                                                         "FlgH", "FlgF" FROM {} ORDER BY "code")",
                                  chart.table(Folder::Data, "kamoku")));
   TableSpec t =
-      spec({column({"科目ｺｰﾄﾞ"}, "code", 17, Align::Center), column({"科目名"}, "科目名", 74),
+      tableOf({column({"科目ｺｰﾄﾞ"}, "code", 17, Align::Center), column({"科目名"}, "科目名", 74),
             column({"FlgA"}, "FlgA", 12, Align::Center), column({"FlgB"}, "FlgB", 12, Align::Center),
             column({"FlgC"}, "FlgC", 12, Align::Center), column({"小科目"}, "FlgE", 12, Align::Center),
             column({"補助科目"}, "FlgD", 14, Align::Center), column({"FlgG"}, "FlgG", 11, Align::Center),
@@ -131,7 +131,7 @@ ChartReport FundListReport(store::Store& chart, const PrintHeading& h) {
                                                         "FlgH" FROM {} ORDER BY "SNo")",
                                  chart.table(Folder::Data, "kamoku2")));
   TableSpec t =
-      spec({column({"連番"}, "SNo", 16, Align::Right), column({"科目ｺｰﾄﾞ"}, "code", 17, Align::Center),
+      tableOf({column({"連番"}, "SNo", 16, Align::Right), column({"科目ｺｰﾄﾞ"}, "code", 17, Align::Center),
             column({"科目名"}, "科目名", 78), column({"FlgA"}, "FlgA", 12, Align::Center),
             column({"FlgB"}, "FlgB", 12, Align::Center), column({"FlgC"}, "FlgC", 12, Align::Center),
             column({"小科目"}, "FlgE", 12, Align::Center), column({"FlgG"}, "FlgG", 12, Align::Center),
@@ -152,7 +152,7 @@ ChartReport SubAccountListReport(store::Store& chart, const PrintHeading& h) {
   TableColumn code = column({"科目ｺｰﾄﾞ"}, "kamoku_CD", 20, Align::Center);
   TableColumn name = column({"勘定科目名"}, "科目名", 78);
   code.suppressRepeats = name.suppressRepeats = true;
-  TableSpec t = spec({code, name, column({"補助ｺｰﾄﾞ"}, "hojo_CD", 20, Align::Center),
+  TableSpec t = tableOf({code, name, column({"補助ｺｰﾄﾞ"}, "hojo_CD", 20, Align::Center),
                       column({"補助科目名"}, "補助科目名", 68)});
   r.layout = listLayout(kSubAccountListTitle, h, t, Orientation::Portrait);
   return r;
@@ -162,7 +162,7 @@ ChartReport CheckListReport(session::Session& s, const PrintHeading& h) {
   ChartReport r;
   std::vector<std::string> names;
   std::vector<TableColumn> columns;
-  TableSpec t = spec({}, 5);
+  TableSpec t = tableOf({}, 5);
   t.font = t.headingFont = Font{kMincho, 7.5, false};
   t.headingRows = 2;
   const char* sides[] = {"", "L", "R"};

@@ -12,12 +12,12 @@ namespace y5::master {
 
 using store::Value;
 
-TableGrid::TableGrid(store::Store& store, const session::Session& session, Spec spec)
-    : store_(store), session_(session), spec_(std::move(spec)) {
-  store::TableDef def = store_.describe(spec_.folder, spec_.table);
+TableGrid::TableGrid(store::Store& store, const session::Session& session, Setup setup)
+    : store_(store), session_(session), setup_(std::move(setup)) {
+  store::TableDef def = store_.describe(setup_.folder, setup_.table);
   auto add = [&](const std::string& name) { fields_.push_back(def.field(name)); };
-  for (const GridColumn& c : spec_.columns) add(c.key);
-  for (const std::string& f : spec_.extraFields) add(f);
+  for (const GridColumn& c : setup_.columns) add(c.key);
+  for (const std::string& f : setup_.extraFields) add(f);
   reload();
 }
 
@@ -29,11 +29,11 @@ void TableGrid::reload() {
 std::vector<TableGrid::Row> TableGrid::readRows() const {
   std::string cols = "rowid";
   for (const store::FieldDef& f : fields_) cols += ", " + store::quoteId(f.name);
-  std::string sql = fmt::format("SELECT {} FROM {}", cols, store_.table(spec_.folder, spec_.table));
-  if (!spec_.where.empty()) sql += " WHERE " + spec_.where;
-  if (!spec_.orderBy.empty()) sql += " ORDER BY " + spec_.orderBy;
+  std::string sql = fmt::format("SELECT {} FROM {}", cols, store_.table(setup_.folder, setup_.table));
+  if (!setup_.where.empty()) sql += " WHERE " + setup_.where;
+  if (!setup_.orderBy.empty()) sql += " ORDER BY " + setup_.orderBy;
   store::Statement st = store_.db().prepare(sql);
-  for (std::size_t i = 0; i < spec_.params.size(); ++i) st.bind(static_cast<int>(i) + 1, spec_.params[i]);
+  for (std::size_t i = 0; i < setup_.params.size(); ++i) st.bind(static_cast<int>(i) + 1, setup_.params[i]);
   std::vector<Row> rows;
   while (st.step()) {
     Row r;
@@ -49,7 +49,7 @@ std::size_t TableGrid::fieldPos(std::string_view field) const {
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     if (store::sameName(fields_[i].name, field)) return i;
   }
-  throw std::invalid_argument(fmt::format("grid over {} has no field {}", spec_.table, field));
+  throw std::invalid_argument(fmt::format("grid over {} has no field {}", setup_.table, field));
 }
 
 const store::FieldDef& TableGrid::fieldDef(std::string_view field) const {
@@ -104,37 +104,37 @@ std::string TableGrid::postRow(int row) {
   if (session_.restricted) return session::kMsgRestrictedSession;
   if (std::string refused = checkRow(row); !refused.empty()) return refused;
 
-  const std::string table = store_.table(spec_.folder, spec_.table);
+  const std::string table = store_.table(setup_.folder, setup_.table);
   std::optional<std::int64_t> rowid = r.rowid;
   try {
     if (rowid) {
       std::string sets;
-      for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
+      for (std::size_t i = 0; i < setup_.columns.size(); ++i) {
         sets += fmt::format("{}{} = ?{}", i ? ", " : "", store::quoteId(fields_[i].name), i + 1);
       }
       store::Statement st = store_.db().prepare(fmt::format(
-          "UPDATE {} SET {} WHERE rowid = ?{} RETURNING rowid", table, sets, spec_.columns.size() + 1));
-      for (std::size_t i = 0; i < spec_.columns.size(); ++i) st.bind(static_cast<int>(i) + 1, r.values[i]);
-      st.bind(static_cast<int>(spec_.columns.size()) + 1, *rowid);
+          "UPDATE {} SET {} WHERE rowid = ?{} RETURNING rowid", table, sets, setup_.columns.size() + 1));
+      for (std::size_t i = 0; i < setup_.columns.size(); ++i) st.bind(static_cast<int>(i) + 1, r.values[i]);
+      st.bind(static_cast<int>(setup_.columns.size()) + 1, *rowid);
       // A key that is SQLite's row id (kamoku2.SNo) changes the row id with it.
       if (st.step()) rowid = st.getInt(0);
       st.run();
     } else {
       std::string cols, marks;
-      for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
+      for (std::size_t i = 0; i < setup_.columns.size(); ++i) {
         cols += (i ? ", " : "") + store::quoteId(fields_[i].name);
         marks += fmt::format("{}?{}", i ? ", " : "", i + 1);
       }
       store::Statement st = store_.db().prepare(
           fmt::format("INSERT INTO {} ({}) VALUES ({}) RETURNING rowid", table, cols, marks));
-      for (std::size_t i = 0; i < spec_.columns.size(); ++i) st.bind(static_cast<int>(i) + 1, r.values[i]);
+      for (std::size_t i = 0; i < setup_.columns.size(); ++i) st.bind(static_cast<int>(i) + 1, r.values[i]);
       if (st.step()) rowid = st.getInt(0);
       st.run();
     }
   } catch (const store::StoreError& e) {
     std::string what = e.what();
-    if (what.find("UNIQUE") != std::string::npos && !spec_.duplicateKeyMessage.empty()) {
-      return spec_.duplicateKeyMessage;
+    if (what.find("UNIQUE") != std::string::npos && !setup_.duplicateKeyMessage.empty()) {
+      return setup_.duplicateKeyMessage;
     }
     return what;
   }
@@ -200,7 +200,7 @@ std::string TableGrid::deleteRow(int row) {
   Row& r = rows_.at(static_cast<std::size_t>(row));
   if (r.rowid) {
     store::Statement st = store_.db().prepare(
-        fmt::format("DELETE FROM {} WHERE rowid = ?1", store_.table(spec_.folder, spec_.table)));
+        fmt::format("DELETE FROM {} WHERE rowid = ?1", store_.table(setup_.folder, setup_.table)));
     st.bind(1, *r.rowid).run();
   }
   rows_.erase(rows_.begin() + row);

@@ -20,7 +20,7 @@ namespace y5::master {
 // the screen's check first, then writes the row in one statement.
 class TableGrid : public GridSource {
  public:
-  struct Spec {
+  struct Setup {
     store::Folder folder = store::Folder::Data;
     std::string table;
     std::vector<GridColumn> columns;
@@ -32,21 +32,21 @@ class TableGrid : public GridSource {
     bool rowsCanBeAdded = true;       // Insert / Ctrl+Delete in the grid
   };
 
-  TableGrid(store::Store& store, const session::Session& session, Spec spec);
+  TableGrid(store::Store& store, const session::Session& session, Setup setup);
 
   // Re-reads the rows (edits not posted are dropped) and tells the grid.
   void reload();
 
-  const std::vector<GridColumn>& columns() const override { return spec_.columns; }
+  const std::vector<GridColumn>& columns() const override { return setup_.columns; }
   int rowCount() const override { return static_cast<int>(rows_.size()); }
   std::string text(int row, int column) const override;
   bool readOnly(int row, int column) const override;
   std::string setText(int row, int column, const std::string& text) override;
   std::string postRow(int row) override;
   void cancelRow(int row) override;
-  bool canInsertRows() const override { return spec_.rowsCanBeAdded && !session_.restricted; }
+  bool canInsertRows() const override { return setup_.rowsCanBeAdded && !session_.restricted; }
   std::string insertRow(int before) override;
-  bool canDeleteRows() const override { return spec_.rowsCanBeAdded && !session_.restricted; }
+  bool canDeleteRows() const override { return setup_.rowsCanBeAdded && !session_.restricted; }
   std::string deleteRow(int row) override;
 
   // The value a field has in a row, edits included.
@@ -82,7 +82,7 @@ class TableGrid : public GridSource {
 
   store::Store& store_;
   const session::Session& session_;
-  Spec spec_;
+  Setup setup_;
   std::vector<store::FieldDef> fields_;  // the columns' fields, then the extra fields
   std::vector<Row> rows_;
   int lastPostedRow_ = -1;
