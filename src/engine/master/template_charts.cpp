@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "store/csv_exchange.h"
 #include "store/folders.h"
 #include "store/sqlite.h"
 #include "store/table_copy.h"
@@ -54,16 +55,38 @@ fs::path FindInstalledTemplates(const fs::path& executable) {
   return {};
 }
 
+bool LoadTemplateChartCsv(const fs::path& folder, const fs::path& scratch) {
+  std::error_code ec;
+  if (!fs::is_regular_file(folder / kTemplateAccountsCsv, ec) || !fs::is_regular_file(folder / kTemplateFundsCsv, ec))
+    return false;
+  auto chart = OpenTemplateChart(folder, scratch);
+  store::Transaction tx(chart->db());
+  store::ImportCsv(*chart, folder / kTemplateAccountsCsv, {Folder::Data, "kamoku"}, 0);
+  store::ImportCsv(*chart, folder / kTemplateFundsCsv, {Folder::Data, "kamoku2"}, 0);
+  tx.commit();
+  return true;
+}
+
 int InstallTemplateCharts(const fs::path& installed, const fs::path& programFolder) {
   if (installed.empty() || !isDir(installed)) return 0;
   int copied = 0;
+  const fs::path scratch = programFolder / "WKData" / "template";
   for (int i = 0; i < kTemplateCount; ++i) {
     const fs::path from = installed / fmt::format("Data{}", i + 1);
     const fs::path to = TemplateFolder(programFolder, i);
-    if (!isDir(from) || fs::exists(to)) continue;
-    if (store::CopyFolder(from, to) == 1) {
+    if (!isDir(from)) continue;
+    if (!fs::exists(to)) {
+      if (store::CopyFolder(from, to) != 1) continue;
       makeWritable(to);
       ++copied;
+    }
+    // A chart shipped as text becomes tables here; a broken file leaves the folder without a chart,
+    // which the registry reports when the folder is chosen.
+    if (!HasTemplateChart(to)) {
+      try {
+        LoadTemplateChartCsv(to, scratch);
+      } catch (const store::StoreError&) {
+      }
     }
   }
   return copied;

@@ -28,8 +28,14 @@ std::filesystem::path TemplateFolder(const std::filesystem::path& programFolder,
 // when none is found.
 std::filesystem::path FindInstalledTemplates(const std::filesystem::path& executable);
 
+// The chart files a template folder is shipped with (the chart CSV layout of "ＣＳＶ出力").
+inline constexpr const char* kTemplateAccountsCsv = "kamoku.CSV";
+inline constexpr const char* kTemplateFundsCsv = "kamoku2.CSV";
+
 // First start: copies each installed "DataN" that the program folder does not have yet. The
-// installed copy is only read; the copies are made writable, since "科目編集" changes them.
+// installed copy is only read; the copies are made writable, since "科目編集" changes them. A
+// copy that holds the chart only as CSV files (as the installation ships it) gets its tables
+// built from them, and so does a program-folder copy that still lacks them.
 // Returns the number of folders copied.
 int InstallTemplateCharts(const std::filesystem::path& installed, const std::filesystem::path& programFolder);
 
@@ -43,6 +49,11 @@ bool HasTemplateChart(const std::filesystem::path& folder);
 // store's own (empty) program database.
 std::unique_ptr<store::Store> OpenTemplateChart(const std::filesystem::path& folder,
                                                 const std::filesystem::path& scratch);
+
+// Builds the folder's `kamoku` and `kamoku2` from its kamoku.CSV and kamoku2.CSV (replacing what
+// the tables held), in one transaction. False, with nothing changed, when a file is missing;
+// store::CsvImportError when a line cannot be read. `scratch` as for OpenTemplateChart.
+bool LoadTemplateChartCsv(const std::filesystem::path& folder, const std::filesystem::path& scratch);
 
 // Copies a template's chart into the session's data folder (which must have no accounts yet):
 // every `kamoku` row over code, 科目名, FlgA..FlgH and every `kamoku2` row over SNo, 科目名,

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/ask.h"
+#include "core/date.h"
+#include "session/session.h"
+
+namespace y5::demo {
+
+// A sample corporation for a newcomer, the tests and the benchmarks: a fictional social-welfare
+// corporation with four divisions (法人本部, 特別養護老人ホーム, 保育所, 就労支援事業所, all taken
+// into the consolidation), a template chart, allocation ratios for the head office's shared
+// costs, balanced opening balances, budgets on the fund lines and a year of vouchers from
+// 2025-04-01 whose every line is a simple pair (debit = credit).
+inline constexpr const char* kDemoCorporation = "社会福祉法人　みどりの丘福祉会";
+inline constexpr int kDemoDivisions = 4;
+
+struct DemoOptions {
+  int templateItem = 0;         // 0..5: Data1..Data6
+  long voucherLines = 0;        // 0: the year as it comes (some 1,500 lines); more: filled up with
+                                // everyday cash vouchers to at least this many lines
+  std::uint64_t seed = 1;
+};
+
+struct DemoSummary {
+  long lines = 0;
+  long vouchers = 0;
+  long adjustmentVouchers = 0;
+};
+
+// The fiscal year of the demo.
+Date DemoFiscalStart();
+Date DemoFiscalEnd();
+
+// Builds the demo corporation in the session's data folder, whose chart must still be empty
+// (a new data folder), from the template chart in `templateFolder` (a folder with a chart, as
+// InstallTemplateCharts leaves them). Deterministic for a seed. Throws std::runtime_error when
+// the folder has no chart or the data folder already has accounts.
+DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::path& templateFolder,
+                                 const DemoOptions& options, Ask& ask);
+
+}  // namespace y5::demo
