@@ -48,6 +48,8 @@ class EntryGridView : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Letters never jump the cursor to a matching cell.
+  void keyboardSearch(const QString&) override {}
 
  private:
   void apply(const journal::Focus& focus);

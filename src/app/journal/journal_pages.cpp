@@ -55,6 +55,7 @@ QLabel* figure(int digits) {
 
 void readOnlyLook(ui::DataGrid* grid) {
   grid->setAlternatingRowColors(true);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->verticalHeader()->hide();
   grid->horizontalHeader()->setStretchLastSection(true);
   grid->setWordWrap(false);
@@ -294,6 +295,7 @@ SearchPage::SearchPage(journal::TInput3& screen, QWidget* parent) : QWidget(pare
   run_->setObjectName(QStringLiteral("RunSearch"));
   kindBox->addWidget(run_);
   g->addLayout(kindBox, 3, 0, 1, 10);
+  g->setColumnStretch(2, 1);
   g->setColumnStretch(5, 1);
   layout->addWidget(conditions);
 

@@ -50,6 +50,9 @@ ShiwakeMemDialog::ShiwakeMemDialog(TShiwakeMem3& memory, QWidget* parent) : QDia
   connect(zero_, &QRadioButton::toggled, this, [this](bool on) { memory_.withAmounts = !on; });
   connect(byDivision_, &QRadioButton::toggled, this, [this](bool on) {
     if (!grid_->postPending()) return;
+    // The memory makes a new pattern grid: the old one is let go first.
+    grid_->setSource(nullptr);
+    source_.reset();
     memory_.setScope(on ? TShiwakeMem3::Scope::Division : TShiwakeMem3::Scope::All);
     attach();
   });

@@ -244,15 +244,15 @@ JournalSearch::JournalSearch(TInput3& screen)
            gc("Lkingaku", "借方金額", 12, Align::Right, CellKind::Amount, false),
            gc("Rkingaku", "貸方金額", 12, Align::Right, CellKind::Amount),
            gc("LflgS", "税", 3, Align::Right, CellKind::Integer, false, 2),
-           gc("Lcode", "借方", 6, Align::Left, CellKind::Code, false, 5), gc("Lkamokumei", "借方科目名", 16),
+           gc("Lcode", "借方", 6, Align::Left, CellKind::Code, false, 5), gc("Lkamokumei", "借方科目名", 13),
            gc("LHcode", "補助", 4, Align::Left, CellKind::Code, false, 3),
-           gc("LHkamokumei", "補助科目名", 12),
+           gc("LHkamokumei", "補助科目名", 10),
            gc("RflgS", "税", 3, Align::Right, CellKind::Integer, false, 2),
-           gc("Rcode", "貸方", 6, Align::Left, CellKind::Code, false, 5), gc("Rkamokumei", "貸方科目名", 16),
+           gc("Rcode", "貸方", 6, Align::Left, CellKind::Code, false, 5), gc("Rkamokumei", "貸方科目名", 13),
            gc("RHcode", "補助", 4, Align::Left, CellKind::Code, false, 3),
-           gc("RHkamokumei", "補助科目名", 12),
-           gc("tekiyou1", "摘要名1", 24, Align::Left, CellKind::Text, false, 40),
-           gc("tekiyou2", "摘要名２", 24, Align::Left, CellKind::Text, false, 40)}),
+           gc("RHkamokumei", "補助科目名", 10),
+           gc("tekiyou1", "摘要名1", 20, Align::Left, CellKind::Text, false, 40),
+           gc("tekiyou2", "摘要名２", 16, Align::Left, CellKind::Text, false, 40)}),
       screen_(screen) {
   auto& s = screen_.session();
   conditions.from = s.fiscalStart;

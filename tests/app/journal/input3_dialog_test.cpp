@@ -1,0 +1,247 @@
+#include "journal/input3_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "engine/journal/journal_fixture.h"
+#include "journal/entry_grid_view.h"
+#include "journal/journal_pages.h"
+#include "journal/journal_tabs.h"
+#include "journal/messages.h"
+#include "ui/data_grid.h"
+#include "ui/qt_ask.h"
+
+namespace y5::app {
+namespace {
+
+using journal::Field;
+using journal::testing::JournalFixture;
+using journal::testing::ScriptedDialogs;
+
+void pump() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// Types text into whatever has the keyboard focus, one key at a time (also kana and kanji, which
+// QTest cannot type).
+void type(const QString& text) {
+  for (QChar c : text) {
+    QWidget* w = focused();
+    ASSERT_TRUE(w) << "no focus before " << text.toStdString();
+    if (c.unicode() < 128) {
+      QTest::keyClick(w, c.toLatin1());
+    } else {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(w, &press);
+      QApplication::sendEvent(w, &release);
+    }
+  }
+}
+
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  ASSERT_TRUE(focused());
+  QTest::keyClick(focused(), static_cast<Qt::Key>(key), mods);
+  pump();
+}
+
+void enter(const QString& text = {}) {
+  type(text);
+  press(Qt::Key_Return);
+}
+
+class Input3DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::QtAsk::setOverride(&f.ask());
+    f.session().fiscalStart = Date::fromYmd(2025, 4, 1);
+  }
+  void TearDown() override {
+    dialog.reset();
+    screen.reset();
+    ui::QtAsk::setOverride(nullptr);
+  }
+  void open() {
+    screen = std::make_unique<journal::TInput3>(f.session(), f.ask(), d, std::nullopt, Date::fromYmd(2025, 5, 10));
+    dialog = std::make_unique<Input3Dialog>(*screen);
+    dialog->resize(1400, 800);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    dialog->refreshEntry();
+    pump();
+    f.ask().shown.clear();
+  }
+  // The grid cell under the cursor, with its edit box holding the keyboard.
+  std::pair<int, Field> cell() const {
+    EntryGridView* g = dialog->entryGrid();
+    EXPECT_TRUE(focused() && g->isAncestorOf(focused())) << "the keyboard left the grid";
+    return {g->currentLine(), g->currentField()};
+  }
+
+  JournalFixture f;
+  ScriptedDialogs d;
+  std::unique_ptr<journal::TInput3> screen;
+  std::unique_ptr<Input3Dialog> dialog;
+};
+
+TEST_F(Input3DialogTest, ATwoLineVoucherTypedWithTheKeyboardIsSavedWithF7) {
+  open();
+  ASSERT_EQ(focused(), dialog->dayField());
+  EXPECT_EQ(dialog->modeLabel()->text(), QString::fromUtf8(journal::msg::kNewMode));
+  EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10001"));
+
+  // Day 12, Enter: the first debit code.
+  enter(QStringLiteral("12"));
+  EXPECT_EQ(cell(), std::pair(0, Field::LCode));
+  enter(QStringLiteral("51200"));  // 消耗品費: no sub-accounts, taxable
+  EXPECT_EQ(cell(), std::pair(0, Field::LAmount));
+  enter(QStringLiteral("1.2/"));  // "." is ignored, "/" stands for 000
+  EXPECT_EQ(cell(), std::pair(0, Field::LTax));
+  EXPECT_EQ(screen->line(0).debit.amount, Money::yen(12000));
+  enter();
+  EXPECT_EQ(cell(), std::pair(0, Field::RCode));
+  enter(QStringLiteral("11100"));
+  EXPECT_EQ(cell(), std::pair(0, Field::RAmount));
+  enter();  // empty: the debit amount
+  EXPECT_EQ(cell(), std::pair(0, Field::Desc1));
+  enter(QStringLiteral("文具代"));
+  EXPECT_EQ(cell(), std::pair(0, Field::Desc2));
+  enter();
+  EXPECT_EQ(cell(), std::pair(1, Field::LCode));
+
+  enter(QStringLiteral("51100"));
+  enter(QStringLiteral("3/"));
+  enter();
+  EXPECT_EQ(cell(), std::pair(1, Field::RCode));
+  enter(QStringLiteral("11200"));  // 普通預金 has sub-accounts
+  EXPECT_EQ(cell(), std::pair(1, Field::RSub));
+  enter(QStringLiteral("002"));
+  EXPECT_EQ(cell(), std::pair(1, Field::RAmount));
+  enter();
+  enter(QStringLiteral("5月分給料"));
+  enter(QStringLiteral("ABC"));
+  EXPECT_EQ(cell(), std::pair(2, Field::LCode));
+  EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("15,000"));
+  EXPECT_EQ(dialog->creditTotal()->text(), QStringLiteral("15,000"));
+
+  press(Qt::Key_F7);
+  EXPECT_EQ(f.rows(R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "RHcode", "Lkingaku", "Rkingaku", "LflgS",
+                             "tekiyou1", "tekiyou2", "FlgT" FROM "data"."denpyou1" ORDER BY 2)"),
+            (std::vector<std::string>{"10001|1|2025-05-12|51200|11100||12000|12000|1|文具代||1",
+                                      "10001|2|2025-05-12|51100|11200|002|3000|3000|1|5月分給料|ABC|1"}));
+  // A new voucher follows on the same date; the cursor is back on the day.
+  EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10002"));
+  EXPECT_EQ(dialog->dayField()->text(), QStringLiteral("12"));
+  EXPECT_EQ(focused(), dialog->dayField());
+  EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("0"));
+  EXPECT_TRUE(f.ask().shown.empty()) << f.ask().last();
+
+  // Page Up opens the stored voucher for correction.
+  press(Qt::Key_PageUp);
+  EXPECT_EQ(dialog->modeLabel()->text(), QString::fromUtf8(journal::msg::kCorrectionMode));
+  EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10001"));
+  EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("15,000"));
+  EXPECT_EQ(focused(), dialog->dayField());
+}
+
+TEST_F(Input3DialogTest, LineKeysCopyInsertRemoveAndLeaveTheGrid) {
+  open();
+  enter(QStringLiteral("12"));
+  enter(QStringLiteral("51200"));
+  enter(QStringLiteral("800"));
+  enter();
+  enter(QStringLiteral("11100"));
+  enter();
+  enter(QStringLiteral("Pens"));
+  enter();
+  // "*" on line 2 copies line 1 and lands on description 1; Enter there runs description 1's rule.
+  type(QStringLiteral("*"));
+  pump();
+  EXPECT_EQ(cell(), std::pair(1, Field::Desc1));
+  EXPECT_EQ(screen->line(1).credit.code, "11100");
+  enter(QStringLiteral("x"));
+  EXPECT_EQ(cell(), std::pair(1, Field::Desc2));
+  EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("1,600"));
+
+  // Escape undoes the field being typed, the cursor stays.
+  type(QStringLiteral("oops"));
+  press(Qt::Key_Escape);
+  EXPECT_EQ(cell(), std::pair(1, Field::Desc2));
+  EXPECT_TRUE(dialog->isVisible());
+  press(Qt::Key_Return);
+  EXPECT_TRUE(screen->line(1).desc2.empty());
+
+  // Insert adds an empty line before the cursor's; Ctrl+Delete takes it away again.
+  press(Qt::Key_Up);
+  press(Qt::Key_Insert);
+  EXPECT_EQ(cell(), std::pair(1, Field::LCode));
+  EXPECT_TRUE(screen->line(1).debit.code.empty());
+  EXPECT_EQ(screen->line(2).desc1, "x");
+  EXPECT_EQ(screen->line(2).debit.code, "51200");
+  press(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(screen->line(1).desc1, "x");
+
+  // Up from line 1's debit code goes back to the day; Left walks the date fields.
+  press(Qt::Key_Up);
+  press(Qt::Key_Up);
+  EXPECT_EQ(focused(), dialog->dayField());
+  press(Qt::Key_Left);
+  EXPECT_EQ(focused(), dialog->monthField());
+  press(Qt::Key_Down);
+  EXPECT_EQ(cell(), std::pair(0, Field::LCode));
+}
+
+TEST_F(Input3DialogTest, TheSearchGridWritesEditedRowsBackAndRefusesUnknownCodes) {
+  f.addLine(10001, 1, "2025-04-10", "51200", "11100", 500, 500, 1);
+  f.addLine(10001, 2, "2025-04-10", "51200", "11100", 700, 700, 1);
+  f.addLine(10002, 1, "2025-04-11", "71100", "11100", 900, 900, 1);
+  open();
+  dialog->tabs()->setCurrentIndex(2);
+  pump();
+  SearchPage* page = dialog->searchPage();
+  page->debitCode()->setFocus();
+  enter(QStringLiteral("51200"));
+  page->runSearch();
+  pump();
+  ui::DataGrid* grid = page->grid();
+  ASSERT_EQ(grid->model()->rowCount(), 2);
+  EXPECT_EQ(page->debitTotal()->text(), QStringLiteral("1,200"));
+
+  // The debit amount of the first row, typed and posted by moving to the next row.
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(0, 5));
+  press(Qt::Key_F2);
+  type(QStringLiteral("650"));
+  press(Qt::Key_Return);  // Enter moves down: the row is posted
+  EXPECT_TRUE(page->confirmButton()->isEnabled());
+  EXPECT_EQ(f.rows(R"(SELECT "Lkingaku", "Rkingaku" FROM "data"."denpyou1" WHERE "SNo" = 10001 AND "Sub_No" = 1)"),
+            std::vector<std::string>{"500|500"});
+
+  // An account the chart does not have is refused when the row is posted.
+  grid->setCurrentIndex(grid->model()->index(1, 8));
+  press(Qt::Key_F2);
+  type(QStringLiteral("99999"));
+  press(Qt::Key_Return);
+  EXPECT_NE(f.ask().last().find(journal::msg::kCodeNotInChart), std::string::npos) << f.ask().last();
+  press(Qt::Key_Escape);  // the row goes back to what it held
+
+  f.ask().answers.push_back(Answer::Yes);
+  QTest::mouseClick(page->confirmButton(), Qt::LeftButton);
+  pump();
+  EXPECT_EQ(f.rows(R"(SELECT "Sub_No", "Lcode", "Lkingaku", "Rkingaku" FROM "data"."denpyou1" WHERE "SNo" = 10001 ORDER BY 1)"),
+            (std::vector<std::string>{"1|51200|650|650", "2|51200|700|700"}));
+  EXPECT_FALSE(page->confirmButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace y5::app
