@@ -132,7 +132,7 @@ class Checker {
     }
     if (found.size() == 1) return found.front();
     if (found.empty()) report("kamoku", nullptr, id);
-    for (std::size_t i = 1; i < found.size(); ++i) acc(*found[i], id);
+    for (const Row* r : found) acc(*r, id);
     return nullptr;
   }
 

@@ -492,7 +492,10 @@ void setUpFolder(session::Session& s, const std::filesystem::path& templateFolde
       .bind(3, numberingMode)
       .run();
   auto name = db.prepare(R"(UPDATE "data"."BUMON" SET "Bumonmei" = ?2, "F1" = ?3 WHERE "code" = ?1)");
+  auto exists = db.prepare(R"(SELECT 1 FROM "data"."BUMON" WHERE "code" = ?1)");
   for (int d = 0; d <= kDemoDivisions; ++d) {
+    exists.reset();
+    if (!exists.bind(1, d).step()) session::InsertBumonRow(s, d);
     name.reset();
     name.bind(1, d).bind(2, kDivisionNames[d]).bind(3, d == 0 ? store::Value() : store::Value(std::int64_t{1})).run();
   }

@@ -1,0 +1,85 @@
+#include "demo/chart_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/temp_dir.h"
+#include "master/template_charts.h"
+#include "store/store.h"
+#include "template_folder.h"
+
+namespace y5::demo {
+namespace {
+
+std::string describe(const std::vector<ChartViolation>& v) {
+  std::string out;
+  for (const ChartViolation& x : v) out += FormatViolation(x) + "\n";
+  return out;
+}
+
+TEST(ChartCheck, TheSixShippedTemplatesPass) {
+  testing::TempDir dir;
+  for (int item = 0; item < master::kTemplateCount; ++item) {
+    const auto folder = testing::ShippedTemplate(dir.path(), item);
+    ASSERT_TRUE(master::HasTemplateChart(folder)) << folder;
+    auto chart = master::OpenTemplateChart(folder, dir / "scratch");
+    const auto violations = CheckChart(chart->db());
+    EXPECT_TRUE(violations.empty()) << "Data" << item + 1 << ":\n" << describe(violations);
+  }
+}
+
+// Faults planted into the standard chart, each reported under its rule and on the row it concerns.
+TEST(ChartCheck, ReportsPlantedFaults) {
+  struct Case {
+    const char* fault;
+    const char* sql;
+    const char* rule;
+    const char* row;  // the account (or fund line) name the report names; "" for the whole chart
+  };
+  const Case cases[] = {
+      {"a second balancing row", R"(UPDATE "data"."kamoku" SET "FlgG" = 110 WHERE "科目名" = '基本金')", "K09", "基本金"},
+      {"no 111 row", R"(UPDATE "data"."kamoku" SET "FlgG" = 0 WHERE "FlgG" = 111)", "K10", ""},
+      {"a second debit-side block total", R"(UPDATE "data"."kamoku" SET "FlgA" = 4 WHERE "科目名" = '流動資産')", "K13",
+       "流動資産"},
+      {"a payment-fund flag on a header", R"(UPDATE "data"."kamoku" SET "FlgG" = 1 WHERE "科目名" = '流動資産')", "K16",
+       "流動資産"},
+      {"a minor row under a level-2 header", R"(UPDATE "data"."kamoku" SET "FlgA" = 2 WHERE "科目名" = '現金預金')", "K07",
+       "現金"},
+      {"a caption inside a header's scope", R"(UPDATE "data"."kamoku" SET "FlgA" = 9 WHERE "科目名" = '有価証券')", "K18",
+       "有価証券"},
+      {"an expense header over an income row", R"(UPDATE "data"."kamoku" SET "FlgC" = 1 WHERE "科目名" = '職員給料')", "K19",
+       "職員給料"},
+      {"a four-digit code", R"(UPDATE "data"."kamoku" SET "code" = '1234' WHERE "科目名" = '未収金')", "K01", "未収金"},
+      {"FlgD 0 instead of blank", R"(UPDATE "data"."kamoku" SET "FlgD" = 0 WHERE "科目名" = '未収金')", "K05", "未収金"},
+      {"a fund line on a payment-fund account",
+       R"(INSERT INTO "data"."kamoku2" ("SNo", "科目名", "FlgA", "FlgB", "FlgC", "FlgE", "FlgG", "FlgH", "code")
+          SELECT 250, '現金収入', 0, 2, 1, 0, 0, 0, "code" FROM "data"."kamoku" WHERE "科目名" = '現金')",
+       "F07", "現金収入"},
+      {"a loan without fund lines",
+       R"(DELETE FROM "data"."kamoku2" WHERE "code" = (SELECT "code" FROM "data"."kamoku" WHERE "科目名" = '設備資金借入金'))",
+       "F08", "設備資金借入金"},
+      {"closing funds at level 7", R"(UPDATE "data"."kamoku2" SET "FlgA" = 7 WHERE "code" = '#0020')", "F03",
+       "当期末支払資金残高（１１）＋（１２）"},
+      {"a link number on an expenditure line",
+       R"(UPDATE "data"."kamoku2" SET "FlgH" = 30 WHERE "SNo" = (SELECT min("SNo") FROM "data"."kamoku2"
+          WHERE "FlgC" = 0 AND "FlgA" = 0))",
+       "F09", "　　役員報酬支出"},
+  };
+  testing::TempDir dir;
+  const auto folder = testing::ShippedTemplate(dir.path(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    auto chart = master::OpenTemplateChart(folder, dir / "scratch");
+    store::Transaction tx(chart->db());  // never committed: every case starts from the shipped chart
+    chart->db().exec(c.sql);
+    const auto violations = CheckChart(chart->db());
+    bool found = false;
+    for (const ChartViolation& v : violations) found = found || (v.rule == c.rule && v.name == c.row);
+    EXPECT_TRUE(found) << describe(violations);
+  }
+}
+
+}  // namespace
+}  // namespace y5::demo
