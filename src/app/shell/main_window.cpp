@@ -27,6 +27,8 @@
 #include "shell/login.h"
 #include "shell/login_dialog.h"
 #include "shell/messages.h"
+#include "totals/kikan_dialog.h"
+#include "totals/trial_balance_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/qt_text.h"
 
@@ -54,6 +56,16 @@ MainWindow::MainWindow(session::Session& s, QWidget* parent)
 }
 
 void MainWindow::registerScreens() {
+  for (auto kind : {totals::PeriodDialogKind::Tkikan, totals::PeriodDialogKind::Tkikan1B,
+                    totals::PeriodDialogKind::TkikanD}) {
+    periodDialogs_[PeriodDialogName(kind)] = [kind](MainWindow& w) {
+      return RunPeriodDialog(w.session_, kind, &w);
+    };
+  }
+  screens_["Tshisanhyou1"] = [](MainWindow& w) {
+    RunTrialBalance(w.session_, &w);
+    return false;
+  };
   screens_["Thead"] = [](MainWindow& w) {
     shell::HeadSettingsController c(w.session_, w.ask_);
     HeadDialog dialog(c, &w);
@@ -138,7 +150,8 @@ QPushButton* MainWindow::makeButton(const std::string& control) {
   b->setObjectName(qs(control));
   b->setMinimumHeight(b->fontMetrics().height() * 2 + 8);
   b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("部門別データの入力・出力")) + 24);
-  if (screens_.find(def->screen) == screens_.end()) {
+  if (screens_.find(def->screen) == screens_.end() ||
+      (def->periodDialog && periodDialogs_.find(def->periodDialog) == periodDialogs_.end())) {
     b->setEnabled(false);
     b->setToolTip(qs(shell::msg::kNotYetAvailable));
   }
@@ -353,6 +366,14 @@ void MainWindow::pressButton(const std::string& control) {
   if (!def || !controller_.press(control)) {
     refresh();
     return;
+  }
+  if (def->periodDialog) {
+    auto dialog = periodDialogs_.find(def->periodDialog);
+    if (dialog == periodDialogs_.end() || !dialog->second(*this)) {
+      if (def->after == shell::AfterReturn::ClearStatementsFlag) controller_.statementsCancelled();
+      refresh();
+      return;
+    }
   }
   const bool changed = openScreen(def->screen);
   if (auto next = controller_.returned(control, changed, Date::today())) openScreen(*next);

@@ -70,6 +70,8 @@ class MainWindow : public QMainWindow {
   ui::QtAsk ask_;
   shell::MainMenuController controller_;
   std::map<std::string, Screen> screens_;
+  // The period dialogs run before a screen (Tkikan1B before the trial balance); true when confirmed.
+  std::map<std::string, Screen> periodDialogs_;
   std::map<std::string, QPushButton*> buttons_;
   QTabWidget* tabs_ = nullptr;
   QButtonGroup* divisions_ = nullptr;

@@ -34,6 +34,9 @@ inline constexpr const char* kAdjustmentGroup = "整理伝票の扱い";
 inline constexpr const char* kUnsettledGroup = "未決済伝票の扱い";
 inline constexpr const char* kMsgNoFiscalStart =
     "会計期首が設定されていません。会計期首の設定で確認してください。";
+// A date box whose text names no date within the spin boxes' years (typed by hand); {} is 自 or 至.
+inline constexpr const char* kMsgDateText =
+    "{}の日付が正しくありません。1990年から2999年までの日付を入力してください。";
 const std::vector<std::string>& UnsettledItems();  // "含める", "未決済伝票は除く"
 
 // The year, month and day spin boxes of one date.

@@ -1,0 +1,276 @@
+#include "totals/trial_balance_dialog.h"
+
+#include <fmt/format.h>
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "master/messages.h"
+#include "print/open_file.h"
+#include "shell/messages.h"
+#include "text/era_date.h"
+#include "totals/check_list_dialog.h"
+#include "totals/kikan_dialog.h"
+#include "ui/busy_cursor.h"
+#include "ui/data_grid.h"
+#include "ui/edits.h"
+#include "ui/qt_ask.h"
+#include "ui/qt_text.h"
+
+namespace y5::app {
+
+using totals::TrialButton;
+using ui::qs;
+using ui::ss;
+
+namespace {
+
+QString rgb(std::uint32_t c) {
+  return QStringLiteral("#%1").arg(c, 6, 16, QLatin1Char('0'));
+}
+
+QLineEdit* periodBox() {
+  auto* box = new QLineEdit;
+  box->setReadOnly(true);
+  box->setFocusPolicy(Qt::NoFocus);
+  box->setAlignment(Qt::AlignCenter);
+  const CellStyle& st = totals::kPeriodStyle;
+  box->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; font-weight: %3; }")
+                         .arg(rgb(*st.background), rgb(*st.foreground),
+                              st.bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+  box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("令和00年00月00日")) + 24);
+  return box;
+}
+
+ui::AmountEdit* figureBox() {
+  auto* box = new ui::AmountEdit;
+  box->setReadOnly(true);
+  box->setFocusPolicy(Qt::NoFocus);
+  QFont f = box->font();
+  f.setBold(true);
+  box->setFont(f);
+  box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-999,999,999,999")) + 20);
+  return box;
+}
+
+}  // namespace
+
+TrialBalanceDialog::TrialBalanceDialog(session::Session& s, totals::TrialBalance& controller, QWidget* parent)
+    : QDialog(parent), session_(s), controller_(controller) {
+  setObjectName(QStringLiteral("Tshisanhyou1"));
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* top = new QHBoxLayout;
+  auto* heading = new QLabel(QStringLiteral("試算表"));
+  QFont big = heading->font();
+  big.setPointSizeF(big.pointSizeF() * 1.4);
+  big.setBold(true);
+  heading->setFont(big);
+  top->addWidget(heading);
+  top->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 4);
+  top->addWidget(new QLabel(QStringLiteral("集計期間")));
+  from_ = periodBox();
+  from_->setObjectName(QStringLiteral("periodFrom"));
+  to_ = periodBox();
+  to_->setObjectName(QStringLiteral("periodTo"));
+  top->addWidget(from_);
+  top->addWidget(new QLabel(QStringLiteral("～")));
+  top->addWidget(to_);
+  top->addStretch();
+  layout->addLayout(top);
+
+  tabs_ = new QTabWidget;
+  const auto& captions = totals::TrialTabCaptions();
+  for (int t = 0; t < totals::kTrialTabs; ++t) {
+    auto* g = new ui::DataGrid;
+    g->setSource(&controller_.grid(t));
+    g->setFixedColumns(2);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->setVisible(false);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
+    g->horizontalHeader()->setStretchLastSection(false);
+    grids_[static_cast<std::size_t>(t)] = g;
+    tabs_->addTab(g, qs(captions[static_cast<std::size_t>(t)]));
+  }
+  layout->addWidget(tabs_, 1);
+
+  // Check figures: the empty label at the far left reveals "賃金管理" on a double click.
+  auto* figures = new QHBoxLayout;
+  wagesLabel_ = new QLabel(QStringLiteral("　　"));
+  wagesLabel_->setObjectName(QStringLiteral("wagesLabel"));
+  wagesLabel_->installEventFilter(this);
+  figures->addWidget(wagesLabel_);
+  leftLabel_ = new QLabel;
+  rightLabel_ = new QLabel;
+  leftValue_ = figureBox();
+  leftValue_->setObjectName(QStringLiteral("leftValue"));
+  rightValue_ = figureBox();
+  rightValue_->setObjectName(QStringLiteral("rightValue"));
+  // Wide enough for every tab's labels, so the boxes stay put when the tab changes.
+  int leftWidth = 0, rightWidth = 0;
+  for (int t = 0; t < totals::kTrialTabs; ++t) {
+    const totals::BottomLine line = totals::BottomLineOf(static_cast<totals::TrialTab>(t), {});
+    leftWidth = std::max(leftWidth, fontMetrics().horizontalAdvance(qs(line.leftLabel)));
+    rightWidth = std::max(rightWidth, fontMetrics().horizontalAdvance(qs(line.rightLabel)));
+  }
+  leftLabel_->setMinimumWidth(leftWidth + 8);
+  rightLabel_->setMinimumWidth(rightWidth + 8);
+  leftLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  rightLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  figures->addWidget(leftLabel_);
+  figures->addWidget(leftValue_);
+  figures->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 4);
+  figures->addWidget(rightLabel_);
+  figures->addWidget(rightValue_);
+  figures->addStretch();
+
+  auto* zeroBox = new QGroupBox(QStringLiteral("０円科目の表示"));
+  auto* zeroLayout = new QHBoxLayout(zeroBox);
+  zeroRows_ = new QButtonGroup(this);
+  const auto& items = totals::TrialBalance::ZeroRowItems();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto* r = new QRadioButton(qs(items[i]));
+    zeroRows_->addButton(r, static_cast<int>(i));
+    zeroLayout->addWidget(r);
+  }
+  zeroRows_->button(controller_.zeroRows())->setChecked(true);
+  connect(zeroRows_, &QButtonGroup::idClicked, this, [this](int id) { controller_.setZeroRows(id); });
+  figures->addWidget(zeroBox);
+  layout->addLayout(figures);
+
+  auto* row = new QHBoxLayout;
+  auto add = [&](TrialButton b, auto action) {
+    auto* button = new QPushButton(qs(controller_.button(b).caption));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, action);
+    row->addWidget(button);
+    buttons_[b] = button;
+  };
+  add(TrialButton::ChangePeriod, [this] { changePeriod(); });
+  add(TrialButton::Export, [this] { exportToDesktop(); });
+  add(TrialButton::SubAccountTotals, [] {});
+  add(TrialButton::DescriptionTotals, [] {});
+  add(TrialButton::Print, [] {});
+  add(TrialButton::PlCfCheck, [this] { openCheckList(); });
+  add(TrialButton::Wages, [] {});
+  row->addStretch();
+  auto* close = new QPushButton(QStringLiteral("閉じる"));
+  close->setObjectName(QStringLiteral("close"));
+  close->setAutoDefault(false);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  row->addWidget(close);
+  layout->addLayout(row);
+
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+    controller_.setActiveTab(tab);
+    showBottomLine();
+  });
+
+  const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  resize(digit * 150, fontMetrics().height() * 40);
+  showAll();
+  showButtons();
+}
+
+void TrialBalanceDialog::showAll() {
+  setWindowTitle(qs(controller_.caption()));
+  const char* pattern = session_.dateDisplayMode == 0 ? "gge年m月d日" : "yyyy/mm/dd";
+  auto date = [pattern](const std::optional<Date>& d) {
+    return d ? qs(text::FormatDateTime(pattern, *d)) : QString();
+  };
+  from_->setText(date(controller_.periodFrom()));
+  to_->setText(date(controller_.periodTo()));
+  showBottomLine();
+}
+
+void TrialBalanceDialog::showBottomLine() {
+  const totals::BottomLine line = controller_.bottomLine();
+  leftLabel_->setText(qs(line.leftLabel));
+  leftValue_->setValue(line.left);
+  rightLabel_->setText(qs(line.rightLabel));
+  rightValue_->setValue(line.right);
+}
+
+void TrialBalanceDialog::showButtons() {
+  for (auto& [which, b] : buttons_) {
+    const totals::ButtonState st = controller_.button(which);
+    b->setVisible(st.visible);
+    b->setEnabled(st.enabled);
+    if (st.hint == totals::kNotYet) {
+      b->setToolTip(qs(shell::msg::kNotYetAvailable));
+    } else {
+      b->setToolTip(qs(st.hint));
+    }
+  }
+}
+
+void TrialBalanceDialog::changePeriod() {
+  // Whatever the dialog's outcome the screen reads the totals again.
+  RunPeriodDialog(session_, totals::PeriodDialogKind::Tkikan1B, this);
+  {
+    ui::BusyCursor busy;
+    controller_.periodChanged();
+    controller_.setActiveTab(tabs_->currentIndex());
+  }
+  showAll();
+}
+
+void TrialBalanceDialog::exportActiveTab(const std::filesystem::path& path) {
+  controller_.exportActiveTab(path);
+}
+
+void TrialBalanceDialog::exportToDesktop() {
+  // A copy for the spreadsheet program, not a file of the data folder.
+  const std::string tab = totals::TrialTabCaptions()[static_cast<std::size_t>(tabs_->currentIndex())];
+  const std::filesystem::path path =
+      std::filesystem::path(ss(QDir::tempPath())) / ("試算表_" + tab + ".xlsx");
+  try {
+    ui::BusyCursor busy;
+    exportActiveTab(path);
+  } catch (const std::exception& e) {
+    ui::QtAsk(this).error(e.what());
+    return;
+  }
+  if (!print::OpenWithDesktop(path))
+    ui::QtAsk(this).info(fmt::format(fmt::runtime(master::kMsgSheetWritten), path.string()));
+}
+
+void TrialBalanceDialog::openCheckList() {
+  RunCheckList(session_, this);
+}
+
+bool TrialBalanceDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == wagesLabel_ && event->type() == QEvent::MouseButtonDblClick) {
+    controller_.revealWages();
+    showButtons();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void RunTrialBalance(session::Session& s, QWidget* parent) {
+  totals::TrialBalance controller(s);
+  {
+    ui::BusyCursor busy;
+    controller.open();
+  }
+  TrialBalanceDialog dialog(s, controller, parent);
+  dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+  dialog.exec();
+}
+
+}  // namespace y5::app

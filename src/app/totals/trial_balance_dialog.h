@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <filesystem>
+#include <map>
+
+#include "totals/trial_balance.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace y5::ui {
+class AmountEdit;
+class DataGrid;
+}  // namespace y5::ui
+
+namespace y5::app {
+
+// `Tshisanhyou1` ("試算表"): the three tabs of the totals Tkikan1B has just computed, the two check
+// figures of the active tab, the period change, the zero-row filter, the spreadsheet copy and the
+// check list of the activity and fund accounts.
+class TrialBalanceDialog : public QDialog {
+  Q_OBJECT
+ public:
+  TrialBalanceDialog(session::Session& s, totals::TrialBalance& controller, QWidget* parent = nullptr);
+
+  QTabWidget* tabs() const { return tabs_; }
+  ui::DataGrid* grid(int tab) const { return grids_.at(static_cast<std::size_t>(tab)); }
+  QLineEdit* periodFrom() const { return from_; }
+  QLineEdit* periodTo() const { return to_; }
+  QLabel* leftLabel() const { return leftLabel_; }
+  QLabel* rightLabel() const { return rightLabel_; }
+  ui::AmountEdit* leftValue() const { return leftValue_; }
+  ui::AmountEdit* rightValue() const { return rightValue_; }
+  QButtonGroup* zeroRowGroup() const { return zeroRows_; }
+  QLabel* wagesLabel() const { return wagesLabel_; }
+  QPushButton* button(totals::TrialButton b) const { return buttons_.at(b); }
+
+  // "エクセル出力" without opening the file: the active tab's rows into `path`.
+  void exportActiveTab(const std::filesystem::path& path);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void showAll();
+  void showBottomLine();
+  void showButtons();
+  void changePeriod();
+  void exportToDesktop();
+  void openCheckList();
+
+  session::Session& session_;
+  totals::TrialBalance& controller_;
+  QLineEdit* from_;
+  QLineEdit* to_;
+  QTabWidget* tabs_;
+  std::array<ui::DataGrid*, totals::kTrialTabs> grids_{};
+  QLabel* leftLabel_;
+  QLabel* rightLabel_;
+  ui::AmountEdit* leftValue_;
+  ui::AmountEdit* rightValue_;
+  QLabel* wagesLabel_;
+  QButtonGroup* zeroRows_;
+  std::map<totals::TrialButton, QPushButton*> buttons_;
+};
+
+// The trial balance of the current division, maximized, after Tkikan1B closed with OK.
+void RunTrialBalance(session::Session& s, QWidget* parent);
+
+}  // namespace y5::app
