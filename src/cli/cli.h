@@ -40,5 +40,8 @@ int RunInit(const Args& args);
 int RunSettings(const Args& args);
 int RunBuildDivision(const Args& args);
 int RunTotals(const Args& args);
+int RunDemo(const Args& args);
+int RunCheckChart(const Args& args);
+int RunTrialBalance(const Args& args);
 
 }  // namespace y5::cli

@@ -68,6 +68,13 @@ const std::vector<Command>& commands() {
        {"home", "division", "from", "to", "adjust", "unsettled", "table"},
        RunTotals,
        {"statements"}},
+      {"demo", "y5cli demo [--home DIR] --data DIR [--template DataN] [--vouchers N] [--seed S]",
+       {"home", "data", "template", "vouchers", "seed"}, RunDemo},
+      {"check-chart", "y5cli check-chart [--home DIR] [--template DataN | --data]", {"home", "template"}, RunCheckChart,
+       {"data"}},
+      {"trial-balance",
+       "y5cli trial-balance [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1|2] [--xlsx FILE]",
+       {"home", "division", "from", "to", "adjust", "xlsx"}, RunTrialBalance},
   };
   return list;
 }

@@ -1,0 +1,76 @@
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli.h"
+#include "core/ask.h"
+#include "text/number_format.h"
+#include "totals/period_dialog.h"
+#include "totals/trial_balance.h"
+
+namespace y5::cli {
+
+session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
+
+namespace {
+
+Date dateOr(const Args& args, const std::string& name, const Date& fallback) {
+  auto v = args.get(name);
+  if (!v) return fallback;
+  auto d = Date::parse(*v);
+  if (!d) throw UsageError("--" + name + " must be a date YYYY-MM-DD");
+  return *d;
+}
+
+// FILE.xlsx → FILE-1.xlsx for tab 1, and so on.
+std::filesystem::path tabFile(const std::filesystem::path& file, int tab) {
+  std::filesystem::path out = file;
+  out.replace_filename(file.stem().string() + "-" + std::to_string(tab + 1) + ".xlsx");
+  return out;
+}
+
+}  // namespace
+
+// The trial balance of one division over a period (the fiscal year by default): its three check
+// figures on stdout and, with --xlsx, each tab as a spreadsheet.
+int RunTrialBalance(const Args& args) {
+  const int division = args.integer("division", 0, session::kMaxDivision);
+  const int adjustment = args.get("adjust") ? args.integer("adjust", 0, 2) : 0;
+  std::optional<session::Session> holder;
+  session::Session& s = OpenSession(args, false, holder);
+  std::optional<Date> start = s.fiscalStart;
+  if (!start) {
+    auto st = s.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");
+    if (st.step()) start = st.getDate(0);
+  }
+  if (!start) throw std::runtime_error(totals::kMsgNoFiscalStart);
+  const Date from = dateOr(args, "from", *start);
+  const Date to = dateOr(args, "to", start->addYears(1).addDays(-1));
+  s.currentDivision = division;
+  SilentAsk ask;
+  totals::PeriodDialog dialog(s, ask, totals::PeriodDialogKind::Tkikan1B);
+  dialog.activate();
+  if (!dialog.setFrom(from) || !dialog.setTo(to)) throw UsageError("--from and --to must be dates of the years 1990 to 2999");
+  dialog.setAdjustment(adjustment);
+  if (!dialog.execute()) throw std::runtime_error("the period was refused");
+  totals::TrialBalance tb(s);
+  tb.open();
+  std::printf("%s\n", tb.caption().c_str());
+  for (int tab = 0; tab < totals::kTrialTabs; ++tab) {
+    const totals::BottomLine b = totals::BottomLineOf(static_cast<totals::TrialTab>(tab), tb.figures());
+    std::printf("%s: %s %s / %s %s\n", totals::TrialTabCaptions()[static_cast<std::size_t>(tab)].c_str(),
+                b.leftLabel.c_str(), text::FormatN(b.left).c_str(), b.rightLabel.c_str(),
+                text::FormatN(b.right).c_str());
+  }
+  if (auto xlsx = args.get("xlsx")) {
+    for (int tab = 0; tab < totals::kTrialTabs; ++tab) {
+      const std::filesystem::path file = tabFile(*xlsx, tab);
+      tb.grid(tab).writeXlsx(file);
+      std::printf("%s\n", std::filesystem::absolute(file).string().c_str());
+    }
+  }
+  return 0;
+}
+
+}  // namespace y5::cli
