@@ -140,6 +140,8 @@ void EntryGridView::refresh() {
 void EntryGridView::goTo(const Focus& focus) {
   const QModelIndex target = model_->index(focus.row, col(focus.field));
   if (!target.isValid()) return;
+  // After a box of the screen closed, the screen's window takes the keyboard back.
+  if (!window()->isActiveWindow()) window()->activateWindow();
   setFocus();
   if (currentIndex() != target) {
     setCurrentIndex(target);  // opens the field's box

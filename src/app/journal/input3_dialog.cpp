@@ -329,6 +329,7 @@ void Input3Dialog::updatePanel() {
 }
 
 void Input3Dialog::applyFocus(const Focus& f) {
+  if (f.place != Place::Grid && !isActiveWindow()) activateWindow();
   switch (f.place) {
     case Place::Grid:
       grid_->goTo(f);

@@ -393,6 +393,8 @@ void SearchPage::codeEntered(QLineEdit* code, QLabel* name, bool sub, QLineEdit*
     }
     name->setText(typed.empty() ? QString() : qs(search.accountName(typed)));
   }
+  // Back from a picker: the screen's window takes the keyboard again, on the next field.
+  if (!window()->isActiveWindow()) window()->activateWindow();
   code->setFocus();
   focusNextChild();
 }

@@ -10,12 +10,16 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "engine/journal/journal_fixture.h"
+#include "journal/desktop_entry_dialogs.h"
 #include "journal/entry_grid_view.h"
 #include "journal/journal_pages.h"
 #include "journal/journal_tabs.h"
 #include "journal/messages.h"
+#include "journal/tekiyou_dialog.h"
+#include "master/picker_dialogs.h"
 #include "ui/data_grid.h"
 #include "ui/qt_ask.h"
 
@@ -60,6 +64,20 @@ void enter(const QString& text = {}) {
   press(Qt::Key_Return);
 }
 
+// Answers the next modal box with keys, once it is open.
+template <typename Box>
+void answerModal(std::vector<int> keys) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, keys] {
+    auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+    if (!box) return;
+    timer->stop();
+    timer->deleteLater();
+    for (int k : keys) QTest::keyClick(box->grid(), static_cast<Qt::Key>(k));
+  });
+  timer->start(10);
+}
+
 class Input3DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,8 +89,9 @@ class Input3DialogTest : public ::testing::Test {
     screen.reset();
     ui::QtAsk::setOverride(nullptr);
   }
-  void open() {
-    screen = std::make_unique<journal::TInput3>(f.session(), f.ask(), d, std::nullopt, Date::fromYmd(2025, 5, 10));
+  void open(journal::EntryDialogs* dialogs = nullptr) {
+    screen = std::make_unique<journal::TInput3>(f.session(), f.ask(), dialogs ? *dialogs : d, std::nullopt,
+                                                Date::fromYmd(2025, 5, 10));
     dialog = std::make_unique<Input3Dialog>(*screen);
     dialog->resize(1400, 800);
     dialog->show();
@@ -199,6 +218,33 @@ TEST_F(Input3DialogTest, LineKeysCopyInsertRemoveAndLeaveTheGrid) {
   EXPECT_EQ(focused(), dialog->monthField());
   press(Qt::Key_Down);
   EXPECT_EQ(cell(), std::pair(0, Field::LCode));
+}
+
+TEST_F(Input3DialogTest, TheLearningListsAndTheLearningBoxOpenAsBoxesAndTheCursorComesBack) {
+  f.db().exec(R"(INSERT INTO "work"."TEKIYOU" ("code1", "code2", "RenNo", "摘要名", "BMNFlg") VALUES
+                 ('51200', '11100', 1, '文具代', 1), ('51200', '11100', 2, 'コピー用紙', 1))");
+  DesktopEntryDialogs boxes(f.session(), f.ask());
+  open(&boxes);
+  boxes.setParent(dialog.get());
+  enter(QStringLiteral("12"));
+  enter(QStringLiteral("51200"));
+  enter(QStringLiteral("800"));
+  enter();
+  enter(QStringLiteral("11100"));
+  enter();
+  ASSERT_EQ(cell(), std::pair(0, Field::Desc1));
+  // An empty description 1: the learning box of the pair; its second row is chosen with the keys.
+  answerModal<TekiyouDialog>({Qt::Key_Down, Qt::Key_Return});
+  press(Qt::Key_Return);
+  EXPECT_EQ(screen->line(0).desc1, "コピー用紙");
+  EXPECT_EQ(cell(), std::pair(0, Field::Desc2));
+  enter();
+  // An empty debit code: the debit learning list, which learnt 51200 on line 1.
+  ASSERT_EQ(cell(), std::pair(1, Field::LCode));
+  answerModal<LearningListDialog>({Qt::Key_Return});
+  press(Qt::Key_Return);
+  EXPECT_EQ(screen->line(1).debit.code, "51200");
+  EXPECT_EQ(cell(), std::pair(1, Field::LAmount));
 }
 
 TEST_F(Input3DialogTest, TheSearchGridWritesEditedRowsBackAndRefusesUnknownCodes) {
