@@ -1,11 +1,11 @@
-// "実    行" of the period dialog for one division of 1,000,000 voucher lines (preparation, the
-// account totals, the fund totals and both finishing passes), next to the floor: one
-// SELECT * FROM denpyou1 over the same lines on the same connection. The parts are timed too, and
+// "実    行" of the period dialog for one division of the demo corporation's 1,000,000-line year
+// (preparation, the account totals, the fund totals and both finishing passes), next to the
+// floor: one SELECT * FROM denpyou1 over the same lines on the same connection. The parts are timed too, and
 // the opening of the trial balance after the dialog.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "../fixtures/totals_year.h"
+#include "../fixtures/demo_year.h"
 #include "core/ask.h"
 #include "session/allocation.h"
 #include "session/division_masters.h"
@@ -25,13 +25,13 @@ const y5::Date kTo = *y5::Date::fromYmd(2026, 3, 31);
 
 y5::session::Session& session() {
   static std::unique_ptr<y5::session::Session> s = [] {
-    auto home = y5::bench::TotalsYear(std::filesystem::temp_directory_path() / "y5bench", kLines);
+    auto home = y5::bench::DemoYear(std::filesystem::temp_directory_path() / "y5bench", kLines);
     auto out = std::make_unique<y5::session::Session>(home);
     y5::SilentAsk ask;
     y5::session::OpenProgramFolder(*out, ask);
     out->dataFolder = y5::session::StoredDataFolder(*out);
     y5::session::Init(*out, ask, *y5::Date::fromYmd(2025, 6, 1));
-    out->currentDivision = y5::bench::kTotalsDivision;
+    out->currentDivision = y5::bench::kDemoDivision;
     // The work folder holds the division's lines for the benchmarks that start from them.
     y5::session::LoadDivisionMasters(*out);
     y5::session::BuildDivisionVouchers(*out);
