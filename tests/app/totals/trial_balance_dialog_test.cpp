@@ -153,6 +153,7 @@ TEST_F(TrialBalanceDialogTest, TheThreeTabsWithTheirCheckFigures) {
   QTest::mouseDClick(d.wagesLabel(), Qt::LeftButton);
   EXPECT_TRUE(d.button(TrialButton::Wages)->isVisibleTo(&d));
   EXPECT_FALSE(d.button(TrialButton::Wages)->isEnabled());
+  EXPECT_EQ(d.button(TrialButton::Wages)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
 
   // The active tab's rows as a spreadsheet.
   d.tabs()->setCurrentIndex(1);
@@ -236,11 +237,16 @@ TEST(TrialBalanceRoute, Button23OpensThePeriodDialogThenTheTrialBalance) {
   EXPECT_TRUE(w.button("Button23")->isEnabled());
   w.divisionGroup()->button(1)->click();
 
-  // Cancelled: the trial balance does not open.
-  {
+  // Cancelled: the screen does not open; the statements' dialog also clears the statements flag.
+  const struct {
+    const char* button;
+    const char* dialog;
+  } cancels[] = {{"Button23", "Tkikan1B"}, {"Button25", "Tkikan"}};
+  for (const auto& c : cancels) {
     ModalWatcher watcher([](QDialog* dialog) { dialog->reject(); });
-    w.pressButton("Button23");
-    EXPECT_EQ(watcher.seen, std::vector<std::string>{"Tkikan1B"});
+    w.pressButton(c.button);
+    EXPECT_EQ(watcher.seen, std::vector<std::string>{c.dialog});
+    EXPECT_EQ(f.session().statementsFlag, 0);
   }
 
   // Confirmed with "整理伝票のみ": the screen opens over the new totals; the option is back to 0
