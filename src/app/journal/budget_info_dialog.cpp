@@ -42,7 +42,8 @@ BudgetInfoDialog::BudgetInfoDialog(const journal::TInput_Work3& info, QWidget* p
     amounts_[i] = new QLabel(qs(info.amountText(i)));
     amounts_[i]->setFont(big);
     amounts_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    amounts_[i]->setMinimumWidth(amounts_[i]->fontMetrics().horizontalAdvance(QStringLiteral("0,000,000,000,000")));
+    amounts_[i]->setMinimumWidth(
+        amounts_[i]->fontMetrics().horizontalAdvance(QStringLiteral("0,000,000,000,000")));
     amounts_[i]->setFrameShape(QFrame::Panel);
     amounts_[i]->setFrameShadow(QFrame::Sunken);
     grid->addWidget(caption, i, 0);

@@ -30,7 +30,8 @@ std::optional<std::string> DesktopEntryDialogs::pickLearntCredit(std::string_vie
   return codeOf(PickFromLearningList(parent_, s_, ask_, std::string(debit)));
 }
 
-std::string DesktopEntryDialogs::pickDescription(std::string_view debit, std::string_view credit, int division) {
+std::string DesktopEntryDialogs::pickDescription(std::string_view debit, std::string_view credit,
+                                                 int division) {
   return PickDescription(s_, ask_, std::string(debit), std::string(credit), division, parent_);
 }
 

@@ -28,7 +28,9 @@ class EnterSource : public GridSource {
   std::string editText(int row, int column) const override { return inner_.editText(row, column); }
   bool readOnly(int row, int column) const override { return inner_.readOnly(row, column); }
   CellStyle style(int row, int column) const override { return inner_.style(row, column); }
-  std::string setText(int row, int column, const std::string& t) override { return inner_.setText(row, column, t); }
+  std::string setText(int row, int column, const std::string& t) override {
+    return inner_.setText(row, column, t);
+  }
   std::string postRow(int row) override { return inner_.postRow(row); }
   void cancelRow(int row) override { inner_.cancelRow(row); }
   bool canInsertRows() const override { return inner_.canInsertRows(); }

@@ -20,9 +20,15 @@ using journal::TInput3;
 
 namespace {
 
-int col(Field f) { return static_cast<int>(f); }
-Field fieldOf(int column) { return static_cast<Field>(column); }
-bool isAmount(Field f) { return f == Field::LAmount || f == Field::RAmount; }
+int col(Field f) {
+  return static_cast<int>(f);
+}
+Field fieldOf(int column) {
+  return static_cast<Field>(column);
+}
+bool isAmount(Field f) {
+  return f == Field::LAmount || f == Field::RAmount;
+}
 
 // The entry grid's model: read-only name and label cells drawn on a quiet tint, so the typed fields
 // stand out.
@@ -47,7 +53,8 @@ constexpr int kWidths[journal::kFieldCount] = {3, 6, 13, 4, 10, 11, 3, 7, 6, 13,
 
 // ---- EntryDelegate ----------------------------------------------------------------------------
 
-QWidget* EntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* EntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                     const QModelIndex& index) const {
   auto* edit = new QLineEdit(parent);
   edit->setFrame(false);
   const Field f = fieldOf(index.column());
@@ -55,12 +62,14 @@ QWidget* EntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     case Field::LCode:
     case Field::RCode:
       edit->setMaxLength(5);
-      edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z#]*")), edit));
+      edit->setValidator(
+          new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z#]*")), edit));
       break;
     case Field::LSub:
     case Field::RSub:
       edit->setMaxLength(3);
-      edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z]*")), edit));
+      edit->setValidator(
+          new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z]*")), edit));
       break;
     case Field::LTax:
     case Field::RTax:
@@ -116,9 +125,13 @@ EntryGridView::EntryGridView(TInput3& screen, QWidget* parent) : QTableView(pare
   for (int c = 0; c < journal::kFieldCount; ++c) setColumnWidth(c, digit * kWidths[c] + 10);
 }
 
-EntryGridView::~EntryGridView() { setModel(nullptr); }
+EntryGridView::~EntryGridView() {
+  setModel(nullptr);
+}
 
-int EntryGridView::currentLine() const { return currentIndex().isValid() ? currentIndex().row() : 0; }
+int EntryGridView::currentLine() const {
+  return currentIndex().isValid() ? currentIndex().row() : 0;
+}
 
 Field EntryGridView::currentField() const {
   return currentIndex().isValid() ? fieldOf(currentIndex().column()) : Field::LCode;
@@ -186,7 +199,9 @@ bool EntryGridView::commitEditor() {
   return true;
 }
 
-bool EntryGridView::editorKey(QLineEdit* editor, QKeyEvent* event) { return handleKey(event, editor); }
+bool EntryGridView::editorKey(QLineEdit* editor, QKeyEvent* event) {
+  return handleKey(event, editor);
+}
 
 bool EntryGridView::handleKey(QKeyEvent* event, QLineEdit* editor) {
   if (busy_ || !currentIndex().isValid()) return false;
@@ -223,7 +238,8 @@ bool EntryGridView::handleKey(QKeyEvent* event, QLineEdit* editor) {
       if (ctrl && editor) return false;
       if (!commitEditor()) return true;
       run([&] {
-        return screen_.arrow(row, field, key == Qt::Key_Left ? journal::Arrow::Left : journal::Arrow::Right, ctrl);
+        return screen_.arrow(row, field, key == Qt::Key_Left ? journal::Arrow::Left : journal::Arrow::Right,
+                             ctrl);
       });
       return true;
     case Qt::Key_Insert:

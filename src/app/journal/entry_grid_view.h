@@ -68,7 +68,8 @@ class EntryDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   EntryDelegate(EntryGridView& view) : QStyledItemDelegate(&view), view_(view) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
   bool eventFilter(QObject* editor, QEvent* event) override;
 
  private:

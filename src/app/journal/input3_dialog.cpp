@@ -267,12 +267,10 @@ QWidget* Input3Dialog::buildButtonPanel() {
   connect(revert, &QPushButton::clicked, this, [this] { command([this] { screen_.revert(); }); });
   connect(remove, &QPushButton::clicked, this, [this] { command([this] { screen_.deleteVoucher(); }); });
   connect(template_, &QPushButton::clicked, this, [this] { command([this] { screen_.templateButton(); }); });
-  connect(insertLine, &QPushButton::clicked, this, [this] {
-    command([this] { screen_.insertLine(grid_->currentLine()); });
-  });
-  connect(deleteLine, &QPushButton::clicked, this, [this] {
-    command([this] { screen_.deleteLine(grid_->currentLine()); });
-  });
+  connect(insertLine, &QPushButton::clicked, this,
+          [this] { command([this] { screen_.insertLine(grid_->currentLine()); }); });
+  connect(deleteLine, &QPushButton::clicked, this,
+          [this] { command([this] { screen_.deleteLine(grid_->currentLine()); }); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   return panel;
 }
@@ -422,8 +420,9 @@ bool Input3Dialog::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (k == Qt::Key_Left || k == Qt::Key_Right) {
-    const bool atEdge = k == Qt::Key_Left ? field->cursorPosition() == 0 || field->hasSelectedText()
-                                          : field->cursorPosition() == field->text().size() || field->hasSelectedText();
+    const bool atEdge = k == Qt::Key_Left
+                            ? field->cursorPosition() == 0 || field->hasSelectedText()
+                            : field->cursorPosition() == field->text().size() || field->hasSelectedText();
     if (!atEdge) return false;
     if (k == Qt::Key_Left && place != Place::Year)
       applyFocus({place == Place::Day ? Place::Month : Place::Year});

@@ -97,6 +97,7 @@ class Input3Dialog : public QDialog {
 };
 
 // Opens the screen modally: in new mode, or in correction mode on a voucher number.
-void RunTransferEntry(session::Session& s, Ask& ask, QWidget* parent, std::optional<int> voucher = std::nullopt);
+void RunTransferEntry(session::Session& s, Ask& ask, QWidget* parent,
+                      std::optional<int> voucher = std::nullopt);
 
 }  // namespace y5::app

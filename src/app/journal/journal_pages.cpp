@@ -76,7 +76,8 @@ void preview(QWidget* parent, const journal::JournalReport& report) {
 
 }  // namespace
 
-void ExportGridToSheet(ui::DataGrid* grid, const QString& sheetName, const QString& fileName, QWidget* parent) {
+void ExportGridToSheet(ui::DataGrid* grid, const QString& sheetName, const QString& fileName,
+                       QWidget* parent) {
   if (!grid->postPending()) return;
   // A copy for the spreadsheet program, not a file of the data folder.
   const std::filesystem::path path = std::filesystem::path(ss(QDir::tempPath())) / ss(fileName);
@@ -149,8 +150,9 @@ ListPage::ListPage(journal::TInput3& screen, QWidget* parent) : QWidget(parent),
     if (!at.isValid() || !onOpen) return;
     if (auto v = screen_.list().voucherAt(at.row())) onOpen(v->first);
   });
-  connect(excel, &QPushButton::clicked, this,
-          [this] { ExportGridToSheet(grid_, qs(journal::msg::kTabList), QStringLiteral("仕訳一覧表.xlsx"), this); });
+  connect(excel, &QPushButton::clicked, this, [this] {
+    ExportGridToSheet(grid_, qs(journal::msg::kTabList), QStringLiteral("仕訳一覧表.xlsx"), this);
+  });
   connect(printButton, &QPushButton::clicked, this, &ListPage::print);
 }
 
@@ -162,9 +164,9 @@ void ListPage::showAll() {
     if (auto v = list.voucherAt(cur.row())) number = v->first;
     line = static_cast<int>(std::get<std::int64_t>(list.value(cur.row(), 2)));
   }
-  const int row = list.showAll(byDate_->isChecked() ? journal::JournalList::Order::Date
-                                                    : journal::JournalList::Order::Number,
-                               number, line, entryDate(screen_));
+  const int row = list.showAll(
+      byDate_->isChecked() ? journal::JournalList::Order::Date : journal::JournalList::Order::Number, number,
+      line, entryDate(screen_));
   updateCount();
   if (list.rowCount() > 0) {
     grid_->setCurrentIndex(grid_->model()->index(row, 0));
@@ -176,16 +178,21 @@ void ListPage::refresh() {
   auto& list = screen_.list();
   day_->setChecked(list.showingDay());
   all_->setChecked(!list.showingDay());
-  if (auto o = list.order()) (*o == journal::JournalList::Order::Date ? byDate_ : byNumber_)->setChecked(true);
+  if (auto o = list.order())
+    (*o == journal::JournalList::Order::Date ? byDate_ : byNumber_)->setChecked(true);
   updateCount();
   grid_->setFocus();
   if (list.rowCount() > 0 && !grid_->currentIndex().isValid())
     grid_->setCurrentIndex(grid_->model()->index(0, 0));
 }
 
-void ListPage::updateCount() { count_->setText(QString::number(screen_.list().rowCount())); }
+void ListPage::updateCount() {
+  count_->setText(QString::number(screen_.list().rowCount()));
+}
 
-void ListPage::print() { preview(this, screen_.list().report()); }
+void ListPage::print() {
+  preview(this, screen_.list().report());
+}
 
 // ---- 仕訳検索 ---------------------------------------------------------------------------------
 
@@ -328,8 +335,10 @@ SearchPage::SearchPage(journal::TInput3& screen, QWidget* parent) : QWidget(pare
   layout->addLayout(footer);
 
   // Enter in a condition field: codes are looked up (a short code opens the picker), then on.
-  connect(debit_, &QLineEdit::returnPressed, this, [this] { codeEntered(debit_, debitName_, false, nullptr); });
-  connect(credit_, &QLineEdit::returnPressed, this, [this] { codeEntered(credit_, creditName_, false, nullptr); });
+  connect(debit_, &QLineEdit::returnPressed, this,
+          [this] { codeEntered(debit_, debitName_, false, nullptr); });
+  connect(credit_, &QLineEdit::returnPressed, this,
+          [this] { codeEntered(credit_, creditName_, false, nullptr); });
   connect(debitSub_, &QLineEdit::returnPressed, this,
           [this] { codeEntered(debitSub_, debitSubName_, true, debit_); });
   connect(creditSub_, &QLineEdit::returnPressed, this,
@@ -364,10 +373,11 @@ SearchPage::SearchPage(journal::TInput3& screen, QWidget* parent) : QWidget(pare
     ExportGridToSheet(grid_, qs(journal::msg::kTabSearch), QStringLiteral("仕訳検索.xlsx"), this);
   });
   connect(printButton, &QPushButton::clicked, this, &SearchPage::print);
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-    if (current.isValid()) screen_.searchRowSelected(current.row());
-    updateFooter();
-  });
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) screen_.searchRowSelected(current.row());
+            updateFooter();
+          });
   connect(grid_->gridModel(), &QAbstractItemModel::dataChanged, this, &SearchPage::updateFooter);
   connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
     if (!at.isValid() || !grid_->postPending()) return;

@@ -22,7 +22,8 @@ class DateEdit;
 namespace y5::app {
 
 // Writes a grid to a spreadsheet file in the temporary folder and opens it.
-void ExportGridToSheet(ui::DataGrid* grid, const QString& sheetName, const QString& fileName, QWidget* parent);
+void ExportGridToSheet(ui::DataGrid* grid, const QString& sheetName, const QString& fileName,
+                       QWidget* parent);
 
 // "仕訳一覧表": the lines of the year or of the entry date, a page at a time.
 class ListPage : public QWidget {

@@ -83,7 +83,9 @@ ShiwakeMemDialog::ShiwakeMemDialog(TShiwakeMem3& memory, QWidget* parent) : QDia
   resize(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 64, fontMetrics().height() * 24);
 }
 
-ShiwakeMemDialog::~ShiwakeMemDialog() { grid_->setSource(nullptr); }
+ShiwakeMemDialog::~ShiwakeMemDialog() {
+  grid_->setSource(nullptr);
+}
 
 void ShiwakeMemDialog::attach() {
   grid_->setSource(nullptr);
@@ -100,15 +102,16 @@ void ShiwakeMemDialog::attach() {
     grid_->setSource(&rows);
   }
   grid_->setFocus();
-  if (rows.rowCount() > 0) grid_->setCurrentIndex(grid_->model()->index(0, memory_.role() == TShiwakeMem3::Role::Read ? 1 : 0));
+  if (rows.rowCount() > 0)
+    grid_->setCurrentIndex(grid_->model()->index(0, memory_.role() == TShiwakeMem3::Role::Read ? 1 : 0));
 }
 
 void ShiwakeMemDialog::act() {
   if (memory_.closed()) return;
   if (grid_->editing() && !grid_->postPending()) return;
   const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : -1;
-  const bool done = memory_.role() == TShiwakeMem3::Role::Read ? memory_.selectPattern(row)
-                                                                : memory_.registerPattern(row);
+  const bool done =
+      memory_.role() == TShiwakeMem3::Role::Read ? memory_.selectPattern(row) : memory_.registerPattern(row);
   if (done) accept();
 }
 
@@ -117,10 +120,10 @@ void ShiwakeMemDialog::done(int result) {
   QDialog::done(result);
 }
 
-bool RunJournalMemory(session::Session& s, Ask& ask, journal::VoucherBuffer& buffer, bool registerRole, int division,
-                      QWidget* parent) {
-  TShiwakeMem3 memory(s, ask, registerRole ? TShiwakeMem3::Role::Register : TShiwakeMem3::Role::Read, division,
-                      buffer);
+bool RunJournalMemory(session::Session& s, Ask& ask, journal::VoucherBuffer& buffer, bool registerRole,
+                      int division, QWidget* parent) {
+  TShiwakeMem3 memory(s, ask, registerRole ? TShiwakeMem3::Role::Register : TShiwakeMem3::Role::Read,
+                      division, buffer);
   ShiwakeMemDialog dialog(memory, parent);
   dialog.exec();
   return memory.chosen();

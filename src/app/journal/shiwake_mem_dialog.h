@@ -47,7 +47,7 @@ class ShiwakeMemDialog : public QDialog {
 };
 
 // Opens the memory over the voucher buffer; true when a pattern was chosen or registered.
-bool RunJournalMemory(session::Session& s, Ask& ask, journal::VoucherBuffer& buffer, bool registerRole, int division,
-                      QWidget* parent);
+bool RunJournalMemory(session::Session& s, Ask& ask, journal::VoucherBuffer& buffer, bool registerRole,
+                      int division, QWidget* parent);
 
 }  // namespace y5::app

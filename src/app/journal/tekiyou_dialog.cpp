@@ -58,7 +58,8 @@ TekiyouDialog::TekiyouDialog(journal::Ttekiyou& box, QWidget* parent) : QDialog(
   buttons->addStretch();
   layout->addLayout(buttons);
 
-  auto* help = new QLabel(qs(journal::msg::kTekiyouHelp).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  auto* help =
+      new QLabel(qs(journal::msg::kTekiyouHelp).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   help->setWordWrap(true);
   layout->addWidget(help);
 
@@ -78,7 +79,9 @@ TekiyouDialog::TekiyouDialog(journal::Ttekiyou& box, QWidget* parent) : QDialog(
   if (box_.rowCount() > 0) grid_->setCurrentIndex(grid_->model()->index(0, 0));
 }
 
-TekiyouDialog::~TekiyouDialog() { grid_->setSource(nullptr); }
+TekiyouDialog::~TekiyouDialog() {
+  grid_->setSource(nullptr);
+}
 
 void TekiyouDialog::choose(int row) {
   if (choosing_) return;
@@ -105,7 +108,8 @@ void TekiyouDialog::remove() {
   if (!cur.isValid()) return;
   box_.remove(cur.row());
   grid_->setFocus();
-  if (box_.rowCount() > 0) grid_->setCurrentIndex(grid_->model()->index(std::min(cur.row(), box_.rowCount() - 1), 0));
+  if (box_.rowCount() > 0)
+    grid_->setCurrentIndex(grid_->model()->index(std::min(cur.row(), box_.rowCount() - 1), 0));
 }
 
 void TekiyouDialog::done(int result) {
@@ -144,8 +148,8 @@ bool TekiyouDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-std::string PickDescription(session::Session& s, Ask& ask, const std::string& debit, const std::string& credit,
-                            int division, QWidget* parent) {
+std::string PickDescription(session::Session& s, Ask& ask, const std::string& debit,
+                            const std::string& credit, int division, QWidget* parent) {
   journal::Ttekiyou box(s, ask, debit, credit, division);
   TekiyouDialog dialog(box, parent);
   dialog.exec();

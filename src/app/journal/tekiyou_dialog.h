@@ -48,7 +48,7 @@ class TekiyouDialog : public QDialog {
 };
 
 // Opens the box for a pair; the chosen description, empty when cancelled.
-std::string PickDescription(session::Session& s, Ask& ask, const std::string& debit, const std::string& credit,
-                            int division, QWidget* parent);
+std::string PickDescription(session::Session& s, Ask& ask, const std::string& debit,
+                            const std::string& credit, int division, QWidget* parent);
 
 }  // namespace y5::app

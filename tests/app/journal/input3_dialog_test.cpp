@@ -34,7 +34,9 @@ void pump() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-QWidget* focused() { return QApplication::focusWidget(); }
+QWidget* focused() {
+  return QApplication::focusWidget();
+}
 
 // Types text into whatever has the keyboard focus, one key at a time (also kana and kanji, which
 // QTest cannot type).
@@ -154,10 +156,11 @@ TEST_F(Input3DialogTest, ATwoLineVoucherTypedWithTheKeyboardIsSavedWithF7) {
   EXPECT_EQ(dialog->creditTotal()->text(), QStringLiteral("15,000"));
 
   press(Qt::Key_F7);
-  EXPECT_EQ(f.rows(R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "RHcode", "Lkingaku", "Rkingaku", "LflgS",
+  EXPECT_EQ(
+      f.rows(R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "RHcode", "Lkingaku", "Rkingaku", "LflgS",
                              "tekiyou1", "tekiyou2", "FlgT" FROM "data"."denpyou1" ORDER BY 2)"),
-            (std::vector<std::string>{"10001|1|2025-05-12|51200|11100||12000|12000|1|文具代||1",
-                                      "10001|2|2025-05-12|51100|11200|002|3000|3000|1|5月分給料|ABC|1"}));
+      (std::vector<std::string>{"10001|1|2025-05-12|51200|11100||12000|12000|1|文具代||1",
+                                "10001|2|2025-05-12|51100|11200|002|3000|3000|1|5月分給料|ABC|1"}));
   // A new voucher follows on the same date; the cursor is back on the day.
   EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10002"));
   EXPECT_EQ(dialog->dayField()->text(), QStringLiteral("12"));
@@ -270,8 +273,9 @@ TEST_F(Input3DialogTest, TheSearchGridWritesEditedRowsBackAndRefusesUnknownCodes
   type(QStringLiteral("650"));
   press(Qt::Key_Return);  // Enter moves down: the row is posted
   EXPECT_TRUE(page->confirmButton()->isEnabled());
-  EXPECT_EQ(f.rows(R"(SELECT "Lkingaku", "Rkingaku" FROM "data"."denpyou1" WHERE "SNo" = 10001 AND "Sub_No" = 1)"),
-            std::vector<std::string>{"500|500"});
+  EXPECT_EQ(
+      f.rows(R"(SELECT "Lkingaku", "Rkingaku" FROM "data"."denpyou1" WHERE "SNo" = 10001 AND "Sub_No" = 1)"),
+      std::vector<std::string>{"500|500"});
 
   // An account the chart does not have is refused when the row is posted.
   grid->setCurrentIndex(grid->model()->index(1, 8));
@@ -284,8 +288,10 @@ TEST_F(Input3DialogTest, TheSearchGridWritesEditedRowsBackAndRefusesUnknownCodes
   f.ask().answers.push_back(Answer::Yes);
   QTest::mouseClick(page->confirmButton(), Qt::LeftButton);
   pump();
-  EXPECT_EQ(f.rows(R"(SELECT "Sub_No", "Lcode", "Lkingaku", "Rkingaku" FROM "data"."denpyou1" WHERE "SNo" = 10001 ORDER BY 1)"),
-            (std::vector<std::string>{"1|51200|650|650", "2|51200|700|700"}));
+  EXPECT_EQ(
+      f.rows(
+          R"(SELECT "Sub_No", "Lcode", "Lkingaku", "Rkingaku" FROM "data"."denpyou1" WHERE "SNo" = 10001 ORDER BY 1)"),
+      (std::vector<std::string>{"1|51200|650|650", "2|51200|700|700"}));
   EXPECT_FALSE(page->confirmButton()->isEnabled());
 }
 

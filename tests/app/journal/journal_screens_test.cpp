@@ -122,7 +122,8 @@ TEST_F(JournalScreens, EveryTabShowsTheYearAndTheListPrintsAsPdf) {
   EXPECT_EQ(dialog.searchPage()->grid()->model()->rowCount(), 9);
   testing::SaveScreenshot(dialog, QStringLiteral("journal-search"));
 
-  f.db().exec(R"(INSERT INTO "data"."denpyou1" ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "FlgT")
+  f.db().exec(
+      R"(INSERT INTO "data"."denpyou1" ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "FlgT")
                  VALUES (10008, 1, '2025-05-12', '99999', '11100', 100, 100, 1),
                         (10009, 1, '2025-05-13', '11200', '11100', 200, 200, 1))");
   dialog.tabs()->setCurrentIndex(3);
