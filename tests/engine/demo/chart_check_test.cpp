@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,34 @@ TEST(ChartCheck, ReportsPlantedFaults) {
     for (const ChartViolation& v : violations) found = found || (v.rule == c.rule && v.name == c.row);
     EXPECT_TRUE(found) << describe(violations);
   }
+}
+
+}  // namespace
+}  // namespace y5::demo
+
+namespace y5::demo {
+namespace {
+
+// The installation ships the charts as CSV files; the first start builds the program folder's
+// copies from them and leaves the installed folder as it is.
+TEST(TemplateInstall, BuildsTheChartTablesFromTheShippedFiles) {
+  testing::TempDir dir;
+  const auto installed = dir / "installed";
+  const auto source = std::filesystem::path(Y5_SOURCE_DIR) / "data" / "templates" / "Data3";
+  std::filesystem::create_directories(installed / "Data3");
+  for (const char* f : {master::kTemplateAccountsCsv, master::kTemplateFundsCsv})
+    std::filesystem::copy_file(source / f, installed / "Data3" / f);
+  EXPECT_EQ(master::InstallTemplateCharts(installed, dir / "home"), 1);
+  EXPECT_FALSE(std::filesystem::exists(installed / "Data3" / "data.sqlite3"));
+  const auto copy = master::TemplateFolder(dir / "home", 2);
+  ASSERT_TRUE(master::HasTemplateChart(copy));
+  auto chart = master::OpenTemplateChart(copy, dir / "scratch");
+  std::ifstream csv(source / master::kTemplateAccountsCsv, std::ios::binary);
+  const auto lines = std::count(std::istreambuf_iterator<char>(csv), std::istreambuf_iterator<char>(), '\n');
+  EXPECT_EQ(std::get<std::int64_t>(chart->db().scalar(R"(SELECT count(*) FROM "data"."kamoku")")), lines - 1);
+  EXPECT_EQ(std::get<std::int64_t>(chart->db().scalar(
+                R"(SELECT count(*) FROM "data"."kamoku" WHERE "FlgG" = 110 AND "FlgA" = 0 AND "FlgC" = 1)")),
+            1);
 }
 
 }  // namespace
