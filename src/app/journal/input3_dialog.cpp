@@ -92,7 +92,11 @@ Input3Dialog::Input3Dialog(TInput3& screen, QWidget* parent) : QDialog(parent), 
     connect(s, &QShortcut::activated, this, f);
   };
   key(QKeySequence(Qt::Key_F7), [this] { save(); });
-  key(QKeySequence(Qt::Key_F5), [this] { command([this] { screen_.newVoucher(); }); });
+  // F5 is the key of "新規登録(F5)", shown in correction mode only: a voucher being typed in new
+  // mode is not thrown away by it.
+  key(QKeySequence(Qt::Key_F5), [this] {
+    if (screen_.mode() == TInput3::Mode::Correction) command([this] { screen_.newVoucher(); });
+  });
   key(QKeySequence(Qt::Key_PageUp), [this] { command([this] { screen_.previous(); }); });
   key(QKeySequence(Qt::Key_PageDown), [this] { command([this] { screen_.next(); }); });
 
@@ -294,7 +298,11 @@ void Input3Dialog::refreshEntry(bool moveCursor) {
   template_->setToolTip(qs(screen_.templateHint()));
   number_->setText(QString::number(screen_.number()));
   count_->setText(QString::number(screen_.voucherCount()));
-  notice_->setText(qs(screen_.notice()));
+  // After a save, the number the voucher was stored under (another division's lines may have held
+  // the one shown before).
+  notice_->setText(screen_.notice().empty() || screen_.lastSavedNumber() <= 0
+                       ? qs(screen_.notice())
+                       : QStringLiteral("%1（%2）").arg(qs(screen_.notice())).arg(screen_.lastSavedNumber()));
   year_->setText(qs(screen_.yearText()));
   month_->setText(qs(screen_.monthText()));
   day_->setText(qs(screen_.dayText()));

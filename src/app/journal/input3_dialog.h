@@ -40,6 +40,7 @@ class Input3Dialog : public QDialog {
   QLineEdit* dayField() const { return day_; }
   QLineEdit* numberField() const { return number_; }
   QLabel* modeLabel() const { return mode_; }
+  QLabel* noticeLabel() const { return notice_; }
   QLabel* debitTotal() const { return debitTotal_; }
   QLabel* creditTotal() const { return creditTotal_; }
   QComboBox* divisionBox() const { return division_; }

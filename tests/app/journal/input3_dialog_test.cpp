@@ -163,6 +163,7 @@ TEST_F(Input3DialogTest, ATwoLineVoucherTypedWithTheKeyboardIsSavedWithF7) {
                                 "10001|2|2025-05-12|51100|11200|002|3000|3000|1|5月分給料|ABC|1"}));
   // A new voucher follows on the same date; the cursor is back on the day.
   EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10002"));
+  EXPECT_EQ(dialog->noticeLabel()->text(), QStringLiteral("書込完了（10001）"));
   EXPECT_EQ(dialog->dayField()->text(), QStringLiteral("12"));
   EXPECT_EQ(focused(), dialog->dayField());
   EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("0"));
@@ -174,6 +175,10 @@ TEST_F(Input3DialogTest, ATwoLineVoucherTypedWithTheKeyboardIsSavedWithF7) {
   EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10001"));
   EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("15,000"));
   EXPECT_EQ(focused(), dialog->dayField());
+  // F5 starts a new voucher from correction mode.
+  press(Qt::Key_F5);
+  EXPECT_EQ(dialog->modeLabel()->text(), QString::fromUtf8(journal::msg::kNewMode));
+  EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10002"));
 }
 
 TEST_F(Input3DialogTest, LineKeysCopyInsertRemoveAndLeaveTheGrid) {
@@ -194,6 +199,9 @@ TEST_F(Input3DialogTest, LineKeysCopyInsertRemoveAndLeaveTheGrid) {
   enter(QStringLiteral("x"));
   EXPECT_EQ(cell(), std::pair(1, Field::Desc2));
   EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("1,600"));
+  // In new mode F5 does not throw the typed lines away.
+  press(Qt::Key_F5);
+  EXPECT_EQ(screen->line(1).debit.code, "51200");
 
   // Escape undoes the field being typed, the cursor stays.
   type(QStringLiteral("oops"));
