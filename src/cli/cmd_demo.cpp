@@ -47,7 +47,8 @@ int RunDemo(const Args& args) {
   const demo::DemoSummary sum = demo::BuildDemoCorporation(s, folder, options, ask);
   std::printf("corporation: %s\n", demo::kDemoCorporation);
   std::printf("data folder: %s\n", s.dataFolder.string().c_str());
-  std::printf("vouchers: %ld (%ld adjustment), lines: %ld\n", sum.vouchers, sum.adjustmentVouchers, sum.lines);
+  std::printf("vouchers: %ld (%ld adjustment), lines: %ld\n", sum.vouchers, sum.adjustmentVouchers,
+              sum.lines);
   return 0;
 }
 

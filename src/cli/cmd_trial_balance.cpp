@@ -51,7 +51,8 @@ int RunTrialBalance(const Args& args) {
   SilentAsk ask;
   totals::PeriodDialog dialog(s, ask, totals::PeriodDialogKind::Tkikan1B);
   dialog.activate();
-  if (!dialog.setFrom(from) || !dialog.setTo(to)) throw UsageError("--from and --to must be dates of the years 1990 to 2999");
+  if (!dialog.setFrom(from) || !dialog.setTo(to))
+    throw UsageError("--from and --to must be dates of the years 1990 to 2999");
   dialog.setAdjustment(adjustment);
   if (!dialog.execute()) throw std::runtime_error("the period was refused");
   totals::TrialBalance tb(s);

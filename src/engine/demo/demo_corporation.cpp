@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
-#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -26,8 +26,8 @@ namespace y5::demo {
 namespace {
 
 constexpr int kHeadOffice = 1, kNursingHome = 2, kNursery = 3, kWorkshop = 4;
-constexpr const char* kDivisionNames[kDemoDivisions + 1] = {"合　計", "法人本部", "特別養護老人ホーム", "保育所",
-                                                            "就労支援事業所"};
+constexpr const char* kDivisionNames[kDemoDivisions + 1] = {"合　計", "法人本部", "特別養護老人ホーム",
+                                                            "保育所", "就労支援事業所"};
 // Shares of the head office's common costs, by division (percent).
 constexpr int kRatios[kDemoDivisions + 1] = {0, 10, 50, 25, 15};
 // Above this many lines a division could run out of its block of voucher numbers, so the demo
@@ -139,7 +139,8 @@ Roles rolesOf(const Chart& ch) {
   r.nurseryFees = ch.activity({"施設型給付費収益", "委託費収益"}, 1, "施設型給付費収益");
   r.nurseryUserFees = ch.activity({"利用者負担金収益", "利用者等利用料収益"}, 1, "施設型給付費収益");
   r.workshopBenefits = ch.activity({"訓練等給付費収益", "自立支援給付費収益", "措置費収益"}, 1);
-  r.workshopSales = ch.activity({"自主製品販売事業収益", "就労支援事業収益", "自主製品事業収益", "授産事業収益", "事業収益"}, 1);
+  r.workshopSales = ch.activity(
+      {"自主製品販売事業収益", "就労支援事業収益", "自主製品事業収益", "授産事業収益", "事業収益"}, 1);
   r.donations = ch.activity({"経常経費寄附金収益"}, 1);
   r.interestIncome = ch.activity({"受取利息配当金収益"}, 1);
   r.facilitySubsidy = ch.activity({"施設整備等補助金収益"}, 1, "施設整備等補助金収益");
@@ -159,7 +160,8 @@ Roles rolesOf(const Chart& ch) {
   r.consumables = ch.activity({"消耗器具備品費"}, 0);
   r.officeSupplies = ch.activity({"事務消耗品費"}, 0);
   r.userWages = ch.activity({"利用者工賃", "就労支援事業販管費", "自主製品事業費", "授産事業費"}, 0);
-  r.materials = ch.activity({"当期材料仕入高", "当期就労支援事業仕入高", "受託加工事業費", "消耗器具備品費"}, 0);
+  r.materials =
+      ch.activity({"当期材料仕入高", "当期就労支援事業仕入高", "受託加工事業費", "消耗器具備品費"}, 0);
   r.interest = ch.activity({"支払利息"}, 0);
   r.depreciation = ch.find("減価償却費", 2, 0).value();
   r.reserveReversal = ch.find("国庫補助金等特別積立金取崩額", 2, 0).value();
@@ -227,7 +229,8 @@ class Year {
 
   // Salaries on the 25th (net from the bank, withholdings kept), social insurance at month end,
   // the taxes withheld paid on the 10th of the next month.
-  void payroll(int d, int i, std::int64_t gross, std::int64_t partTime, std::int64_t officers, std::int64_t& tax) {
+  void payroll(int d, int i, std::int64_t gross, std::int64_t partTime, std::int64_t officers,
+               std::int64_t& tax) {
     auto [y, m] = fiscalMonth(i);
     const std::int64_t g = rng_.around(gross, 2), p = partTime ? rng_.around(partTime, 5) : 0;
     const std::int64_t social = (g + p) * 14 / 100 / 100 * 100, withTax = (g + p) * 6 / 100 / 100 * 100;
@@ -237,7 +240,8 @@ class Year {
     pay.push_back(pair(r_.salaries, r_.withheld, g * 20 / 100, fmt::format("{}月分職員給料　預り金", m)));
     if (p) {
       pay.push_back(pair(r_.partTime, r_.bank, p - p * 20 / 100, fmt::format("{}月分非常勤職員給与", m)));
-      pay.push_back(pair(r_.partTime, r_.withheld, p * 20 / 100, fmt::format("{}月分非常勤職員給与　預り金", m)));
+      pay.push_back(
+          pair(r_.partTime, r_.withheld, p * 20 / 100, fmt::format("{}月分非常勤職員給与　預り金", m)));
     }
     add(ymd(y, m, 25), d, std::move(pay));
     const std::int64_t employer = social * 105 / 100 / 100 * 100;
@@ -252,10 +256,12 @@ class Year {
   void receivable(int d, int i, const std::string& income, std::int64_t amount, int lag, int day,
                   const std::string& what) {
     auto [y, m] = fiscalMonth(i);
-    add(monthEnd(y, m), d, {pair(r_.receivable, income, amount, fmt::format("{}（{}月サービス分）", what, m))});
+    add(monthEnd(y, m), d,
+        {pair(r_.receivable, income, amount, fmt::format("{}（{}月サービス分）", what, m))});
     if (i + lag < 12) {
       auto [ry, rm] = fiscalMonth(i + lag);
-      add(ymd(ry, rm, day), d, {pair(r_.bank, r_.receivable, amount, fmt::format("{}入金（{}月サービス分）", what, m))});
+      add(ymd(ry, rm, day), d,
+          {pair(r_.bank, r_.receivable, amount, fmt::format("{}入金（{}月サービス分）", what, m))});
     }
   }
 
@@ -263,7 +269,8 @@ class Year {
   void collectOpening(int d, std::int64_t amount, int months, int day, const std::string& what) {
     for (int k = 0; k < months; ++k) {
       auto [y, m] = fiscalMonth(k);
-      add(ymd(y, m, day), d, {pair(r_.bank, r_.receivable, amount / months, fmt::format("{}入金（前年度分）", what))});
+      add(ymd(y, m, day), d,
+          {pair(r_.bank, r_.receivable, amount / months, fmt::format("{}入金（前年度分）", what))});
     }
   }
 
@@ -295,7 +302,11 @@ void buildYear(Year& y, const Roles& r, Rng& rng, std::vector<Opening>& openings
   // ---- opening balances (the balancing row takes the difference)
   openings = {
       {kHeadOffice,
-       {{r.cash, 100000}, {r.bank, 25000000}, {r.equipment, 1500000}, {r.withheld, 300000}, {r.basicFund, 10000000}}},
+       {{r.cash, 100000},
+        {r.bank, 25000000},
+        {r.equipment, 1500000},
+        {r.withheld, 300000},
+        {r.basicFund, 10000000}}},
       {kNursingHome,
        {{r.cash, 300000},
         {r.bank, 45000000},
@@ -369,7 +380,8 @@ void buildYear(Year& y, const Roles& r, Rng& rng, std::vector<Opening>& openings
     loan -= 1000000;
     // Nursery: facility-type benefits the next month, parents' fees on the 10th.
     y.receivable(kNursery, i, r.nurseryFees, rng.around(11000000, 3), 1, 15, "施設型給付費");
-    y.add(ymd(yy, m, 10), kNursery, {y.pair(r.bank, r.nurseryUserFees, rng.around(1500000, 5), fmt::format("{}月分保育料", m))});
+    y.add(ymd(yy, m, 10), kNursery,
+          {y.pair(r.bank, r.nurseryUserFees, rng.around(1500000, 5), fmt::format("{}月分保育料", m))});
     y.payroll(kNursery, i, 8000000, 1200000, 0, tax[kNursery]);
     y.onAccount(kNursery, i, r.food, rng.around(900000, 5), "給食材料費");
     y.add(ymd(yy, m, 27), kNursery,
@@ -395,7 +407,8 @@ void buildYear(Year& y, const Roles& r, Rng& rng, std::vector<Opening>& openings
     y.add(ymd(yy, m, 20), 0,
           {y.pair(r.commission, r.bank, 165000, fmt::format("{}月分会計事務所報酬", m)),
            y.pair(r.communication, r.bank, rng.around(88000, 10), fmt::format("{}月分電話・郵送料", m))});
-    if (m % 3 == 0) y.add(ymd(yy, m, 12), 0, {y.pair(r.training, r.bank, rng.around(120000, 30), "職員研修会参加費")});
+    if (m % 3 == 0)
+      y.add(ymd(yy, m, 12), 0, {y.pair(r.training, r.bank, rng.around(120000, 30), "職員研修会参加費")});
   }
   y.add(ymd(2025, 4, 3), 0, {y.pair(r.insurance, r.bank, 1200000, "法人損害保険料（年額）")});
 
@@ -422,7 +435,9 @@ void buildYear(Year& y, const Roles& r, Rng& rng, std::vector<Opening>& openings
   for (int d = kNursingHome; d <= kNursery; ++d) {
     const Date day = ymd(2025, static_cast<int>(rng.uniform(5, 12)), static_cast<int>(rng.uniform(1, 28)));
     const std::int64_t gift = rng.around(150000, 60);
-    y.add(day, d, {y.pair(r.cash, r.donations, gift, "寄附金受入（現金）"), y.pair(r.bank, r.cash, gift, "寄附金　預入")});
+    y.add(day, d,
+          {y.pair(r.cash, r.donations, gift, "寄附金受入（現金）"),
+           y.pair(r.bank, r.cash, gift, "寄附金　預入")});
   }
   y.add(ymd(2025, 9, 20), kHeadOffice, {y.pair(r.bank, r.interestIncome, 2300, "普通預金利息")});
   y.add(ymd(2026, 3, 20), kHeadOffice, {y.pair(r.bank, r.interestIncome, 2400, "普通預金利息")});
@@ -446,11 +461,14 @@ void buildYear(Year& y, const Roles& r, Rng& rng, std::vector<Opening>& openings
   for (const Adjust& a : adjust) {
     std::vector<Line> lines;
     if (a.building) lines.push_back(y.pair(r.depreciation, a.buildingCode, a.building, "建物減価償却"));
-    if (a.equipment) lines.push_back(y.pair(r.depreciation, r.equipment, a.equipment, "器具及び備品減価償却"));
+    if (a.equipment)
+      lines.push_back(y.pair(r.depreciation, r.equipment, a.equipment, "器具及び備品減価償却"));
     if (a.vehicle) lines.push_back(y.pair(r.depreciation, r.vehicle, a.vehicle, "車輌運搬具減価償却"));
-    if (a.reserve) lines.push_back(y.pair(r.subsidyReserve, r.reserveReversal, a.reserve, "国庫補助金等特別積立金取崩"));
+    if (a.reserve)
+      lines.push_back(y.pair(r.subsidyReserve, r.reserveReversal, a.reserve, "国庫補助金等特別積立金取崩"));
     y.add(ymd(2026, 3, 31), a.d, std::move(lines), true);
-    y.add(ymd(2026, 3, 31), a.d, {y.pair(r.bonusProvision, r.bonusAllowance, a.bonus, "賞与引当金繰入")}, true);
+    y.add(ymd(2026, 3, 31), a.d, {y.pair(r.bonusProvision, r.bonusAllowance, a.bonus, "賞与引当金繰入")},
+          true);
   }
 }
 
@@ -458,7 +476,8 @@ void buildYear(Year& y, const Roles& r, Rng& rng, std::vector<Opening>& openings
 // fees banked, or a day's small purchases paid from cash drawn at the bank.
 void fillUp(Year& y, const Roles& r, Rng& rng, long target, long have) {
   const std::string receipts[] = {r.careUserFees, r.nurseryUserFees, r.workshopSales};
-  const std::string purchases[] = {r.dailyGoods, r.consumables, r.officeSupplies, r.careSupplies, r.nurseryMaterials};
+  const std::string purchases[] = {r.dailyGoods, r.consumables, r.officeSupplies, r.careSupplies,
+                                   r.nurseryMaterials};
   bool income = true;
   while (have < target) {
     const int d = static_cast<int>(rng.uniform(kNursingHome, kWorkshop));
@@ -472,14 +491,16 @@ void fillUp(Year& y, const Roles& r, Rng& rng, long target, long have) {
       lines.push_back(income ? y.pair(r.cash, receipts[d - kNursingHome], v, "利用料　現金収納")
                              : y.pair(purchases[rng.uniform(0, 4)], r.cash, v, "日用品等　現金購入"));
     }
-    lines.insert(lines.begin(), income ? y.pair(r.bank, r.cash, total, "現金預入") : y.pair(r.cash, r.bank, total, "現金引出"));
+    lines.insert(lines.begin(), income ? y.pair(r.bank, r.cash, total, "現金預入")
+                                       : y.pair(r.cash, r.bank, total, "現金引出"));
     have += static_cast<long>(lines.size());
     y.add(day, d, std::move(lines));
     income = !income;
   }
 }
 
-void setUpFolder(session::Session& s, const std::filesystem::path& templateFolder, int numberingMode, Ask& ask) {
+void setUpFolder(session::Session& s, const std::filesystem::path& templateFolder, int numberingMode,
+                 Ask& ask) {
   auto& db = s.db();
   if (std::get<std::int64_t>(db.scalar(R"(SELECT count(*) FROM "data"."kamoku")")) != 0)
     throw std::runtime_error("the data folder already has a chart of accounts");
@@ -497,15 +518,21 @@ void setUpFolder(session::Session& s, const std::filesystem::path& templateFolde
     exists.reset();
     if (!exists.bind(1, d).step()) session::InsertBumonRow(s, d);
     name.reset();
-    name.bind(1, d).bind(2, kDivisionNames[d]).bind(3, d == 0 ? store::Value() : store::Value(std::int64_t{1})).run();
+    name.bind(1, d)
+        .bind(2, kDivisionNames[d])
+        .bind(3, d == 0 ? store::Value() : store::Value(std::int64_t{1}))
+        .run();
   }
   // Lenders of the loan accounts that keep them by lender.
   auto lenders = db.prepare(R"(SELECT "code", "FlgH" FROM "data"."kamoku" WHERE "FlgD" = 1 AND "FlgA" = 0)");
-  auto sub = db.prepare(R"(INSERT INTO "data"."hojokamoku" ("kamoku_CD", "hojo_CD", "補助科目名") VALUES (?1, ?2, ?3))");
+  auto sub = db.prepare(
+      R"(INSERT INTO "data"."hojokamoku" ("kamoku_CD", "hojo_CD", "補助科目名") VALUES (?1, ?2, ?3))");
   while (lenders.step()) {
     const bool publicLender = lenders.getInt(1) != 220;
     sub.reset();
-    sub.bind(1, lenders.getText(0)).bind(2, publicLender ? "101" : "201").bind(3, publicLender ? "福祉医療機構" : "みどり信用金庫");
+    sub.bind(1, lenders.getText(0))
+        .bind(2, publicLender ? "101" : "201")
+        .bind(3, publicLender ? "福祉医療機構" : "みどり信用金庫");
     sub.run();
   }
   tx.commit();
@@ -514,7 +541,8 @@ void setUpFolder(session::Session& s, const std::filesystem::path& templateFolde
 }
 
 void setRatios(session::Session& s, const std::vector<std::string>& codes) {
-  auto st = s.db().prepare(R"(UPDATE "data"."kamoku" SET "A00" = 100, "A01" = ?2, "A02" = ?3, "A03" = ?4, "A04" = ?5
+  auto st =
+      s.db().prepare(R"(UPDATE "data"."kamoku" SET "A00" = 100, "A01" = ?2, "A02" = ?3, "A03" = ?4, "A04" = ?5
                                WHERE "code" = ?1)");
   for (const std::string& code : codes) {
     st.reset();
@@ -522,7 +550,8 @@ void setRatios(session::Session& s, const std::vector<std::string>& codes) {
   }
 }
 
-void writeOpenings(session::Session& s, const Chart& ch, const Roles& r, const std::vector<Opening>& openings) {
+void writeOpenings(session::Session& s, const Chart& ch, const Roles& r,
+                   const std::vector<Opening>& openings) {
   auto& db = s.db();
   auto set = db.prepare(R"(UPDATE "data"."Mkamoku" SET "期首繰越" = ?3 WHERE "B_ID" = ?1 AND "code" = ?2)");
   auto setSub = db.prepare(
@@ -549,7 +578,8 @@ void writeBudgets(session::Session& s, const std::vector<Voucher>& vouchers, Rng
   auto& db = s.db();
   std::vector<totals::ChartRow> funds;
   {
-    auto st = db.prepare(R"(SELECT "SNo", "code", "FlgA", "FlgC", "FlgH" FROM "data"."kamoku2" ORDER BY "SNo")");
+    auto st =
+        db.prepare(R"(SELECT "SNo", "code", "FlgA", "FlgC", "FlgH" FROM "data"."kamoku2" ORDER BY "SNo")");
     while (st.step()) {
       totals::ChartRow f;
       f.sno = st.getInt(0), f.code = st.getText(1), f.flgA = st.getFlag(2), f.flgC = st.getFlag(3);
@@ -576,7 +606,8 @@ void writeBudgets(session::Session& s, const std::vector<Voucher>& vouchers, Rng
         auto it = ratios.find(l.debit);
         if (it == ratios.end()) continue;
         const session::Shares sh = session::AllocationShares(Money::yen(l.yen), it->second);
-        for (int d = 1; d <= kDemoDivisions; ++d) share[static_cast<std::size_t>(d)] = sh[static_cast<std::size_t>(d)].wholeYen();
+        for (int d = 1; d <= kDemoDivisions; ++d)
+          share[static_cast<std::size_t>(d)] = sh[static_cast<std::size_t>(d)].wholeYen();
       }
       for (int d = 1; d <= kDemoDivisions; ++d) {
         const std::int64_t yen = share[static_cast<std::size_t>(d)];
@@ -619,7 +650,8 @@ long saveVouchers(session::Session& s, std::vector<Voucher>& vouchers, const Cha
         const Line& l = v.lines[k];
         journal::VoucherSlot& slot = buffer[k - from];
         slot.debit.code = l.debit, slot.debit.subCode = l.debitSub, slot.debit.amount = Money::yen(l.yen);
-        slot.credit.code = l.credit, slot.credit.subCode = l.creditSub, slot.credit.amount = Money::yen(l.yen);
+        slot.credit.code = l.credit, slot.credit.subCode = l.creditSub,
+        slot.credit.amount = Money::yen(l.yen);
         slot.debit.tax = ch.byCode(l.debit)->f;
         slot.credit.tax = ch.byCode(l.credit)->f;
         slot.desc1 = l.desc;

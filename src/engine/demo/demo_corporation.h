@@ -19,9 +19,9 @@ inline constexpr const char* kDemoCorporation = "社会福祉法人　みどり�
 inline constexpr int kDemoDivisions = 4;
 
 struct DemoOptions {
-  int templateItem = 0;         // 0..5: Data1..Data6
-  long voucherLines = 0;        // 0: the year as it comes (some 800 lines); more: filled up with
-                                // everyday cash vouchers to at least this many lines
+  int templateItem = 0;   // 0..5: Data1..Data6
+  long voucherLines = 0;  // 0: the year as it comes (some 800 lines); more: filled up with
+                          // everyday cash vouchers to at least this many lines
   std::uint64_t seed = 1;
 };
 

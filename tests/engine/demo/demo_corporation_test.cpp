@@ -1,7 +1,7 @@
 #include "demo/demo_corporation.h"
 
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -21,7 +21,8 @@ struct Figures {
 };
 
 // "実    行" of Tkikan1B for one division and period, then the trial balance's check figures.
-totals::CheckFigures run(session::Session& s, int division, const Date& from, const Date& to, int adjustment) {
+totals::CheckFigures run(session::Session& s, int division, const Date& from, const Date& to,
+                         int adjustment) {
   s.currentDivision = division;
   SilentAsk ask;
   totals::PeriodDialog dialog(s, ask, totals::PeriodDialogKind::Tkikan1B);
@@ -33,12 +34,12 @@ totals::CheckFigures run(session::Session& s, int division, const Date& from, co
 }
 
 void expectAgree(const totals::CheckFigures& f, const std::string& where) {
-  EXPECT_EQ(f.debitTotal, f.creditTotal) << where << " 借方合計 " << f.debitTotal.plainText() << " 貸方合計 "
-                                         << f.creditTotal.plainText();
-  EXPECT_EQ(f.closing110, f.closing111) << where << " 110 " << f.closing110.plainText() << " 111 "
-                                        << f.closing111.plainText();
-  EXPECT_EQ(f.paymentFunds, f.closingFunds) << where << " B/S " << f.paymentFunds.plainText() << " C/F "
-                                            << f.closingFunds.plainText();
+  EXPECT_EQ(f.debitTotal, f.creditTotal)
+      << where << " 借方合計 " << f.debitTotal.plainText() << " 貸方合計 " << f.creditTotal.plainText();
+  EXPECT_EQ(f.closing110, f.closing111)
+      << where << " 110 " << f.closing110.plainText() << " 111 " << f.closing111.plainText();
+  EXPECT_EQ(f.paymentFunds, f.closingFunds)
+      << where << " B/S " << f.paymentFunds.plainText() << " C/F " << f.closingFunds.plainText();
 }
 
 Date monthStart(int i) {
@@ -76,8 +77,9 @@ TEST(DemoCorporation, YearHasRealFigures) {
   session::Session& s = fx.session();
   BuildDemoCorporation(s, testing::ShippedTemplate(fx.dir() / "templates", 0), {}, fx.ask());
   // Opening balance sheets balance in every division.
-  for (const std::string& row : fx.rows(
-           R"(SELECT m."B_ID", sum(CASE WHEN k."FlgC" = 0 THEN m."期首繰越" ELSE -m."期首繰越" END), count(m."期首繰越")
+  for (
+      const std::string& row : fx.rows(
+          R"(SELECT m."B_ID", sum(CASE WHEN k."FlgC" = 0 THEN m."期首繰越" ELSE -m."期首繰越" END), count(m."期首繰越")
               FROM "data"."Mkamoku" m JOIN "data"."kamoku" k ON k."code" = m."code"
               WHERE k."FlgB" = 1 AND k."FlgA" = 0 AND m."B_ID" > 0 GROUP BY m."B_ID" ORDER BY m."B_ID")")) {
     EXPECT_EQ(row.substr(row.find('|'), 3), "|0|") << row;
@@ -97,10 +99,11 @@ TEST(DemoCorporation, YearHasRealFigures) {
 TEST(DemoCorporation, DeterministicForASeedAndScalable) {
   auto build = [](std::uint64_t seed, long lines, std::string& digest) {
     testing::SessionFixture fx;
-    const DemoSummary sum =
-        BuildDemoCorporation(fx.session(), testing::ShippedTemplate(fx.dir() / "templates", 2), {2, lines, seed}, fx.ask());
+    const DemoSummary sum = BuildDemoCorporation(
+        fx.session(), testing::ShippedTemplate(fx.dir() / "templates", 2), {2, lines, seed}, fx.ask());
     digest.clear();
-    for (const std::string& r : fx.rows(R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "FlgT"
+    for (const std::string& r :
+         fx.rows(R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "FlgT"
                                            FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")"))
       digest += r + ";";
     if (lines) {
