@@ -32,6 +32,20 @@ struct GridColumn {
   CellKind kind = CellKind::Text;
   bool readOnly = false;
   int maxLength = 0;    // typed characters allowed (0: no limit)
+
+  // A column with the usual alignment of its kind: numbers and amounts right, the rest left.
+  static GridColumn of(std::string key, std::string caption, int width, CellKind kind, bool readOnly = false,
+                       int maxLength = 0) {
+    GridColumn c;
+    c.key = std::move(key);
+    c.caption = std::move(caption);
+    c.width = width;
+    c.kind = kind;
+    c.readOnly = readOnly;
+    c.maxLength = maxLength;
+    c.align = kind == CellKind::Integer || kind == CellKind::Amount ? Align::Right : Align::Left;
+    return c;
+  }
 };
 
 // Colours as 0xRRGGBB.

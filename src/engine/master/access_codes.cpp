@@ -12,14 +12,7 @@ namespace {
 constexpr int kCodeColumn = 2;
 
 GridColumn column(std::string key, std::string caption, int width, CellKind kind, bool readOnly) {
-  GridColumn c;
-  c.key = std::move(key);
-  c.caption = std::move(caption);
-  c.width = width;
-  c.kind = kind;
-  c.align = kind == CellKind::Integer ? Align::Right : Align::Left;
-  c.readOnly = readOnly;
-  return c;
+  return GridColumn::of(std::move(key), std::move(caption), width, kind, readOnly);
 }
 
 class AccessCodeGrid : public TableGrid {

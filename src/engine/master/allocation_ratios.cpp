@@ -25,15 +25,7 @@ std::string ratioField(int k) {
 }
 
 GridColumn column(std::string key, std::string caption, int width, CellKind kind, bool readOnly) {
-  GridColumn c;
-  c.key = std::move(key);
-  c.caption = std::move(caption);
-  c.width = width;
-  c.kind = kind;
-  c.readOnly = readOnly;
-  c.align = kind == CellKind::Integer ? Align::Right : Align::Left;
-  c.maxLength = kind == CellKind::Integer ? 3 : 0;
-  return c;
+  return GridColumn::of(std::move(key), std::move(caption), width, kind, readOnly, kind == CellKind::Integer ? 3 : 0);
 }
 
 // A typed ratio: empty (blank) or a whole number 0..100.

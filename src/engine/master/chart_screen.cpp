@@ -29,14 +29,7 @@ std::size_t characterCount(std::string_view utf8) {
 
 GridColumn col(std::string field, std::string caption, int width, CellKind kind = CellKind::Integer,
                int maxLength = 0) {
-  GridColumn c;
-  c.key = std::move(field);
-  c.caption = std::move(caption);
-  c.width = width;
-  c.kind = kind;
-  c.align = kind == CellKind::Integer ? Align::Right : Align::Left;
-  c.maxLength = maxLength;
-  return c;
+  return GridColumn::of(std::move(field), std::move(caption), width, kind, false, maxLength);
 }
 
 // kamoku: Enter on FlgH goes to the code of the next row, Enter on "消費税" one row down.

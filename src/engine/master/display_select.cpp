@@ -18,13 +18,8 @@ std::string markField(int k) {
 }
 
 GridColumn column(std::string key, std::string caption, int width, CellKind kind, bool readOnly) {
-  GridColumn c;
-  c.key = std::move(key);
-  c.caption = std::move(caption);
-  c.width = width;
-  c.kind = kind;
-  c.readOnly = readOnly;
-  c.align = kind == CellKind::Integer ? Align::Center : Align::Left;
+  GridColumn c = GridColumn::of(std::move(key), std::move(caption), width, kind, readOnly);
+  if (kind == CellKind::Integer) c.align = Align::Center;  // the 1 marks sit in narrow columns
   return c;
 }
 

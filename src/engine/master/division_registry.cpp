@@ -38,14 +38,7 @@ class DivisionGrid : public TableGrid {
   }
 
   static GridColumn column(std::string key, std::string caption, int width, CellKind kind, int maxLength) {
-    GridColumn c;
-    c.key = std::move(key);
-    c.caption = std::move(caption);
-    c.width = width;
-    c.kind = kind;
-    c.align = kind == CellKind::Integer ? Align::Right : Align::Left;
-    c.maxLength = maxLength;
-    return c;
+    return GridColumn::of(std::move(key), std::move(caption), width, kind, false, maxLength);
   }
   static GridColumn codeColumn() {
     GridColumn c = column("code", "code", 4, CellKind::Integer, 0);
