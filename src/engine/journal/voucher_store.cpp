@@ -62,11 +62,7 @@ std::string DivisionName(session::Session& s, int division) {
 
 // ---- the voucher list -------------------------------------------------------------------------
 
-VoucherStore::VoucherStore(session::Session& s) : s_(s) {
-  // The voucher list of numbering mode 1 and the list tab read a division's lines by number; without
-  // this index every save would scan the whole year.
-  s_.db().exec(R"(CREATE INDEX IF NOT EXISTS "data"."denpyou1.FlgTSNo" ON "denpyou1" ("FlgT", "SNo"))");
-}
+VoucherStore::VoucherStore(session::Session& s) : s_(s) {}
 
 std::optional<int> VoucherStore::listScalar(const char* aggregate, const char* extra, int division,
                                             std::optional<int> number) {

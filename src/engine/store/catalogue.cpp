@@ -327,7 +327,12 @@ std::vector<TableDef> makeDataTables() {
 
   return {
       {"Head", headFields(40), {}, {}},
-      {"denpyou1", voucherLine(), {"SNo", "Sub_No"}, {{"hizuke", {"hizuke", "SNo", "Sub_No"}}}},
+      // FlgTSNo is ours: per-division numbering and the voucher lists read a division's lines by
+      // number, which would otherwise scan the whole year on every save.
+      {"denpyou1",
+       voucherLine(),
+       {"SNo", "Sub_No"},
+       {{"hizuke", {"hizuke", "SNo", "Sub_No"}}, {"FlgTSNo", {"FlgT", "SNo"}}}},
       {"BUMON", bumonFields(), {"code"}, {}},
       {"kamoku", kamoku, {"code"}, {{"FlgCBcode", {"FlgC", "FlgB", "code"}}}},
       {"kamoku2", kamoku2, {"SNo"}, {{"CCode", {"FlgC", "code"}}, {"FlgCBcode", {"FlgC", "FlgB", "SNo"}}}},

@@ -130,6 +130,9 @@ void UpgradeDataFolder(Store& store, Ask& ask) {
     }
     tx.commit();
   }
+  // Folders made before the voucher lines had their division index get it once (built in one
+  // pass; afterwards this finds it in the schema and does nothing).
+  store.createIndexes(f, catalogue::dataTable("denpyou1"));
 }
 
 void UpgradeWorkFolder(Store& store, Ask& ask) {

@@ -86,10 +86,10 @@ TEST_F(DivisionMoveTest, MovingThreeAndFiveSwapsEverythingAndVoucherNumbersFollo
   EXPECT_EQ(screen.cursorRow, 0);
   EXPECT_FALSE(screen.cancelEnabled());
   EXPECT_EQ(screen.divisions().textOf(2, "Bumonmei"), "部門5");
-  // The rebuilt voucher table keeps its key and its date index.
+  // The rebuilt voucher table keeps its key, its date index and its division index.
   EXPECT_EQ(
       f.rows(R"(SELECT count(*) FROM "data".sqlite_master WHERE type = 'index' AND tbl_name = 'denpyou1')"),
-      (Rows{"2"}));
+      (Rows{"3"}));
 }
 
 TEST_F(DivisionMoveTest, RatiosDisplayColumnsAndLoansFollowTheirDivision) {
