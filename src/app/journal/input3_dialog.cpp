@@ -23,6 +23,7 @@
 #include "journal/journal_tabs.h"
 #include "journal/messages.h"
 #include "ui/qt_text.h"
+#include "ui/labels.h"
 
 namespace y5::app {
 
@@ -36,18 +37,6 @@ using ui::ss;
 namespace {
 
 namespace msg = journal::msg;
-
-QLabel* figure(int digits) {
-  auto* l = new QLabel;
-  l->setFrameShape(QFrame::Panel);
-  l->setFrameShadow(QFrame::Sunken);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1Char('0')) * digits + 12);
-  QFont f = l->font();
-  f.setBold(true);
-  l->setFont(f);
-  return l;
-}
 
 QLineEdit* digitsField(int length, int width) {
   auto* e = new QLineEdit;
@@ -153,7 +142,7 @@ QWidget* Input3Dialog::buildEntryTab() {
     });
   }
   head->addWidget(new QLabel(QStringLiteral("伝票数")));
-  count_ = figure(6);
+  count_ = ui::FigureLabel(6);
   head->addWidget(count_);
   head->addSpacing(12);
   notice_ = new QLabel;
@@ -202,12 +191,12 @@ QWidget* Input3Dialog::buildEntryTab() {
   auto* totals = new QHBoxLayout;
   totals->addStretch();
   totals->addWidget(new QLabel(QStringLiteral("借方合計")));
-  debitTotal_ = figure(16);
+  debitTotal_ = ui::FigureLabel(16);
   debitTotal_->setObjectName(QStringLiteral("DebitTotal"));
   totals->addWidget(debitTotal_);
   totals->addSpacing(12);
   totals->addWidget(new QLabel(QStringLiteral("貸方合計")));
-  creditTotal_ = figure(16);
+  creditTotal_ = ui::FigureLabel(16);
   creditTotal_->setObjectName(QStringLiteral("CreditTotal"));
   totals->addWidget(creditTotal_);
   layout->addLayout(totals);

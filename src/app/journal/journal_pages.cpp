@@ -26,6 +26,7 @@
 #include "ui/edits.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
+#include "ui/labels.h"
 
 namespace y5::app {
 
@@ -38,19 +39,6 @@ QPushButton* pageButton(const char* caption) {
   auto* b = new QPushButton(qs(caption));
   b->setAutoDefault(false);
   return b;
-}
-
-// A figure in the footer under a grid: sunken, right-aligned.
-QLabel* figure(int digits) {
-  auto* l = new QLabel;
-  l->setFrameShape(QFrame::Panel);
-  l->setFrameShadow(QFrame::Sunken);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1Char('0')) * digits + 12);
-  QFont f = l->font();
-  f.setBold(true);
-  l->setFont(f);
-  return l;
 }
 
 void readOnlyLook(ui::DataGrid* grid) {
@@ -127,7 +115,7 @@ ListPage::ListPage(journal::TInput3& screen, QWidget* parent) : QWidget(parent),
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
   bottom->addWidget(new QLabel(QStringLiteral("件数")));
-  count_ = figure(8);
+  count_ = ui::FigureLabel(8);
   bottom->addWidget(count_);
   layout->addLayout(bottom);
 
@@ -324,13 +312,13 @@ SearchPage::SearchPage(journal::TInput3& screen, QWidget* parent) : QWidget(pare
   footer->addWidget(printButton);
   footer->addStretch();
   footer->addWidget(new QLabel(QStringLiteral("借方合計")));
-  debitTotal_ = figure(16);
+  debitTotal_ = ui::FigureLabel(16);
   footer->addWidget(debitTotal_);
   footer->addWidget(new QLabel(QStringLiteral("貸方合計")));
-  creditTotal_ = figure(16);
+  creditTotal_ = ui::FigureLabel(16);
   footer->addWidget(creditTotal_);
   footer->addWidget(new QLabel(QStringLiteral("件数")));
-  count_ = figure(7);
+  count_ = ui::FigureLabel(7);
   footer->addWidget(count_);
   layout->addLayout(footer);
 
@@ -476,7 +464,7 @@ CheckPage::CheckPage(journal::TInput3& screen, QWidget* parent) : QWidget(parent
   top->addWidget(run_);
   top->addStretch();
   top->addWidget(new QLabel(QStringLiteral("件数")));
-  count_ = figure(7);
+  count_ = ui::FigureLabel(7);
   top->addWidget(count_);
   layout->addLayout(top);
   grid_ = new ui::DataGrid;

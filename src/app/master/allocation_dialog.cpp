@@ -15,6 +15,7 @@
 #include "master/picker_messages.h"
 #include "ui/data_grid.h"
 #include "ui/qt_text.h"
+#include "ui/labels.h"
 
 namespace y5::app {
 
@@ -28,11 +29,7 @@ AllocationDialog::AllocationDialog(master::Tanbunsette& controller, QWidget* par
   auto* layout = new QVBoxLayout(this);
 
   auto* top = new QHBoxLayout;
-  auto* heading = new QLabel(qs(master::kAllocationHeading));
-  QFont big = heading->font();
-  big.setPointSizeF(big.pointSizeF() * 1.4);
-  big.setBold(true);
-  heading->setFont(big);
+  auto* heading = ui::HeadingLabel(qs(master::kAllocationHeading));
   top->addWidget(heading);
   top->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 4);
   top->addWidget(new QLabel(qs(master::kAllocationDivisionBox)));

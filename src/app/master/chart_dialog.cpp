@@ -28,6 +28,7 @@
 #include "ui/data_grid.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
+#include "ui/labels.h"
 
 namespace y5::app {
 
@@ -67,11 +68,7 @@ ChartDialog::ChartDialog(master::Tkamoku& controller, QWidget* parent)
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   setObjectName(QStringLiteral("Tkamoku"));
 
-  auto* heading = new QLabel(qs(master::kChartCaption));
-  QFont big = heading->font();
-  big.setPointSizeF(big.pointSizeF() * 1.4);
-  big.setBold(true);
-  heading->setFont(big);
+  auto* heading = ui::HeadingLabel(qs(master::kChartCaption));
 
   tabs_ = new QTabWidget;
   tabs_->addTab(buildGridTab(accountGrid_, controller_.accounts(), QStringLiteral("Button14")),

@@ -45,11 +45,7 @@ DivisionDialog::DivisionDialog(master::TBumonM& controller, QWidget* parent)
   grid_->setSource(&controller_.divisions());
   grid_->verticalHeader()->setVisible(false);
   grid_->horizontalHeader()->setStretchLastSection(true);
-  const int rowHeight = grid_->verticalHeader()->defaultSectionSize();
-  grid_->setMinimumHeight(rowHeight * 21 + grid_->horizontalHeader()->sizeHint().height() + 4);
-  int width = 0;
-  for (int c = 0; c < grid_->model()->columnCount(); ++c) width += grid_->columnWidth(c);
-  grid_->setMinimumWidth(width + grid_->verticalScrollBar()->sizeHint().width() + 8);
+  grid_->fitRows(21);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { controller_.cursorRow = current.row(); });
 

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageSize>
 #include <QPen>
 #include <vector>
 
@@ -88,6 +90,15 @@ void PaintPage(QPainter& painter, const report::Page& page, double dpi, TextMapF
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   for (const auto& item : page.items) std::visit(draw, item);
   painter.restore();
+}
+
+QPageLayout PageLayoutOf(const report::PageSetup& setup) {
+  const bool landscape = setup.orientation == report::Orientation::Landscape;
+  const double w = landscape ? setup.height() : setup.width();
+  const double h = landscape ? setup.width() : setup.height();
+  return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter),
+                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
 }
 
 }  // namespace y5::print

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QPainter>
 
 #include "report/display_list.h"
@@ -15,5 +16,9 @@ namespace y5::print {
 // true to the device.
 // `drawn`, when given, records the characters drawn (for PDF files).
 void PaintPage(QPainter& painter, const report::Page& page, double dpi, TextMapFix* drawn = nullptr);
+
+// The device page of a report page: the portrait sheet plus an orientation (so viewers and
+// printers rotate landscape pages the usual way), no margins (the layout places everything).
+QPageLayout PageLayoutOf(const report::PageSetup& setup);
 
 }  // namespace y5::print

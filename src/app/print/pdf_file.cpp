@@ -17,17 +17,6 @@ namespace {
 // Fine enough that positions round to well under a hundredth of a millimetre.
 constexpr int kPdfDpi = 1200;
 
-QPageLayout LayoutOf(const report::PageSetup& setup) {
-  // The page size is given as the portrait sheet plus an orientation, so viewers and printers
-  // rotate landscape pages the usual way.
-  const bool landscape = setup.orientation == report::Orientation::Landscape;
-  const double w = landscape ? setup.height() : setup.width();
-  const double h = landscape ? setup.width() : setup.height();
-  return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter),
-                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                     QPageLayout::Millimeter);
-}
-
 }  // namespace
 
 struct PdfFile::State {
@@ -63,14 +52,14 @@ void PdfFile::addPage(report::Page&& page) {
   State& s = *state_;
   if (s.finished) throw std::logic_error("page added to a finished PDF file");
   if (!s.started) {
-    s.writer.setPageLayout(LayoutOf(page.setup));
+    s.writer.setPageLayout(PageLayoutOf(page.setup));
     if (!s.painter.begin(&s.writer)) {
       s.finished = true;
       throw std::runtime_error("cannot write the PDF file " + s.path.string());
     }
     s.started = true;
   } else {
-    s.writer.setPageLayout(LayoutOf(page.setup));
+    s.writer.setPageLayout(PageLayoutOf(page.setup));
     s.writer.newPage();
   }
   PaintPage(s.painter, page, kPdfDpi, &s.textMap);

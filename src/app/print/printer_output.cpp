@@ -9,19 +9,6 @@
 #include "print/page_painter.h"
 
 namespace y5::print {
-namespace {
-
-QPageLayout LayoutOf(const report::PageSetup& setup) {
-  const bool landscape = setup.orientation == report::Orientation::Landscape;
-  const double w = landscape ? setup.height() : setup.width();
-  const double h = landscape ? setup.width() : setup.height();
-  return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter),
-                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                     QPageLayout::Millimeter);
-}
-
-}  // namespace
-
 void PrintPages(QPrinter& printer, const report::DisplayList& list, int from, int to) {
   const auto& pages = list.pages();
   if (pages.empty()) return;
@@ -32,14 +19,14 @@ void PrintPages(QPrinter& printer, const report::DisplayList& list, int from, in
   // The layout places everything from the paper's corner; the printer's own margins are the
   // layout's business.
   printer.setFullPage(true);
-  printer.setPageLayout(LayoutOf(pages[static_cast<std::size_t>(first)].setup));
+  printer.setPageLayout(PageLayoutOf(pages[static_cast<std::size_t>(first)].setup));
   if (!list.reports().empty()) printer.setDocName(QString::fromStdString(list.reports().front().title));
   QPainter painter;
   if (!painter.begin(&printer)) return;
   for (int i = first; i <= last; ++i) {
     const auto& page = pages[static_cast<std::size_t>(i)];
     if (i > first) {
-      printer.setPageLayout(LayoutOf(page.setup));
+      printer.setPageLayout(PageLayoutOf(page.setup));
       printer.newPage();
     }
     PaintPage(painter, page, printer.resolution());

@@ -28,6 +28,7 @@
 #include "ui/edits.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
+#include "ui/labels.h"
 
 namespace y5::app {
 
@@ -74,11 +75,7 @@ TrialBalanceDialog::TrialBalanceDialog(session::Session& s, totals::TrialBalance
   auto* layout = new QVBoxLayout(this);
 
   auto* top = new QHBoxLayout;
-  auto* heading = new QLabel(QStringLiteral("試算表"));
-  QFont big = heading->font();
-  big.setPointSizeF(big.pointSizeF() * 1.4);
-  big.setBold(true);
-  heading->setFont(big);
+  auto* heading = ui::HeadingLabel(QStringLiteral("試算表"));
   top->addWidget(heading);
   top->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 4);
   top->addWidget(new QLabel(QStringLiteral("集計期間")));

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -112,6 +113,14 @@ void DataGrid::applyWidths() {
   for (std::size_t i = 0; i < cols.size(); ++i) {
     setColumnWidth(static_cast<int>(i), digit * std::max(cols[i].width, 2) + 10);
   }
+}
+
+void DataGrid::fitRows(int rows) {
+  const int rowHeight = verticalHeader()->defaultSectionSize();
+  setMinimumHeight(rowHeight * rows + horizontalHeader()->sizeHint().height() + 4);
+  int width = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+  for (int c = 0; model() && c < model()->columnCount(); ++c) width += columnWidth(c);
+  setMinimumWidth(width + verticalScrollBar()->sizeHint().width() + 8);
 }
 
 bool DataGrid::postPending() {

@@ -27,6 +27,8 @@ class DataGrid : public QTableView {
   void setFixedColumns(int n);
 
   bool editing() const { return state() == QAbstractItemView::EditingState; }
+  // Asks for room to show `rows` rows and every column without scrolling.
+  void fitRows(int rows);
   // Checks the row being edited, as leaving it would; false (message shown) when refused. Screens
   // call it before their own actions (closing, saving).
   bool postPending();

@@ -154,12 +154,7 @@ session::Ratios Tanbunsette::ratios(int row) const {
 }
 
 bool Tanbunsette::postPending() {
-  if (!grid_->anyEdited()) return true;
-  if (std::string refused = grid_->postAll(); !refused.empty()) {
-    ask_.warn(refused);
-    return false;
-  }
-  return true;
+  return grid_->postEdits(ask_);
 }
 
 bool Tanbunsette::recalc() {

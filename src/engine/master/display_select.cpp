@@ -67,12 +67,7 @@ bool Tkamoku_View::isMarkColumn(int column) const {
 }
 
 bool Tkamoku_View::postPending() {
-  if (!grid_->anyEdited()) return true;
-  if (std::string refused = grid_->postAll(); !refused.empty()) {
-    ask_.warn(refused);
-    return false;
-  }
-  return true;
+  return grid_->postEdits(ask_);
 }
 
 bool Tkamoku_View::toggle(int row, int column) {

@@ -15,12 +15,8 @@ constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr std::uint32_t kRed = 0xFF0000;
 
 GridColumn column(std::string key, std::string caption, int width, Align align = Align::Left) {
-  GridColumn c;
-  c.key = std::move(key);
-  c.caption = std::move(caption);
-  c.width = width;
+  GridColumn c = GridColumn::of(std::move(key), std::move(caption), width, CellKind::Text, true);
   c.align = align;
-  c.readOnly = true;
   return c;
 }
 

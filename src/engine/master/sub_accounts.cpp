@@ -15,14 +15,7 @@ namespace {
 
 GridColumn column(std::string key, std::string caption, int width, CellKind kind, int maxLength,
                   bool readOnly = false) {
-  GridColumn c;
-  c.key = std::move(key);
-  c.caption = std::move(caption);
-  c.width = width;
-  c.kind = kind;
-  c.maxLength = maxLength;
-  c.readOnly = readOnly;
-  return c;
+  return GridColumn::of(std::move(key), std::move(caption), width, kind, readOnly, maxLength);
 }
 
 std::size_t characterCount(std::string_view utf8) {
@@ -159,11 +152,7 @@ bool THojokamoku::deleteRow(int row) {
 bool THojokamoku::close() {
   if (!grid_->anyEdited()) return true;
   if (!session::RequireFullSession(s_, ask_)) return true;
-  if (std::string refused = grid_->postAll(); !refused.empty()) {
-    ask_.warn(refused);
-    return false;
-  }
-  return true;
+  return grid_->postEdits(ask_);
 }
 
 // ---- Tkamoku_hojo ---------------------------------------------------------------------------
@@ -211,11 +200,7 @@ bool Tkamoku_hojo::chooseDivision(int division) {
 bool Tkamoku_hojo::close() {
   if (!grid_->anyEdited()) return true;
   if (!session::RequireFullSession(s_, ask_)) return true;
-  if (std::string refused = grid_->postAll(); !refused.empty()) {
-    ask_.warn(refused);
-    return false;
-  }
-  return true;
+  return grid_->postEdits(ask_);
 }
 
 }  // namespace y5::master

@@ -208,6 +208,15 @@ std::string TableGrid::deleteRow(int row) {
   return {};
 }
 
+bool TableGrid::postEdits(Ask& ask) {
+  if (!anyEdited()) return true;
+  if (std::string refused = postAll(); !refused.empty()) {
+    ask.warn(refused);
+    return false;
+  }
+  return true;
+}
+
 bool TableGrid::anyEdited() const {
   for (const Row& r : rows_) {
     if (r.edited) return true;

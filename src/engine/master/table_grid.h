@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/flags.h"
+#include "core/ask.h"
 #include "core/grid.h"
 #include "session/session.h"
 #include "store/catalogue.h"
@@ -58,6 +59,9 @@ class TableGrid : public GridSource {
   // Posts every edited row, in order; the first refusal's message (that row stays edited), empty
   // when all were stored.
   std::string postAll();
+  // Posts the edited rows, if any; a refused row's message is shown and false returned (the screen
+  // stays open on it).
+  bool postEdits(Ask& ask);
   // Where the last posted row sits now (rows are kept in key order, so a changed key moves it).
   int lastPostedRow() const { return lastPostedRow_; }
   // The first row whose field has this text, from `from` on (backward: from `from` down).

@@ -36,15 +36,13 @@ void setHeaderDefaults(Session& s, const Date& today) {
 Installation ReadInstallation(Session& s) {
   ensureHeadMRow(s);
   auto st = s.db().prepare(
-      R"(SELECT "法人名", "代表者", "PM4", "PM5", "PM8", "PathName1" FROM "main"."HeadM" LIMIT 1)");
+      R"(SELECT "法人名", "代表者", "PM8", "PathName1" FROM "main"."HeadM" LIMIT 1)");
   Installation in;
   if (st.step()) {
     in.corporationName = st.getText(0);
     in.representative = st.getText(1);
-    in.viewPassword = st.getInt(2);
-    in.userPassword = st.getInt(3);
-    in.accessCodesEnforced = st.getInt(4);
-    in.dataFolder = st.getText(5);
+    in.accessCodesEnforced = st.getInt(2);
+    in.dataFolder = st.getText(3);
   }
   return in;
 }

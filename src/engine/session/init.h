@@ -24,8 +24,6 @@ class InitError : public std::runtime_error {
 struct Installation {
   std::string corporationName;  // 法人名
   std::string representative;   // 代表者
-  std::int64_t viewPassword = 0;  // PM4
-  std::int64_t userPassword = 0;  // PM5
   std::int64_t accessCodesEnforced = 0;  // PM8
   std::string dataFolder;  // PathName1, as stored
 };
