@@ -5,28 +5,19 @@
 #include <fstream>
 #include <string>
 
+#include "cli/cli_run.h"
 #include "fixtures/temp_dir.h"
 #include "store/sqlite.h"
 
 namespace {
 
-struct Result {
-  int code;
-  std::string out;  // stdout and stderr together
-};
+using Result = y5::testing::CliResult;
 
-Result run(const std::string& args) {
-  std::string cmd = std::string(Y5_CLI_PATH) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  Result r{-1, {}};
-  std::array<char, 512> buf{};
-  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+Result run(const std::string& args, bool withStderr = true) {
+  return y5::testing::RunCli(args, withStderr);
 }
 
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+constexpr auto& quoted = y5::testing::Quoted;
 
 TEST(Cli, InitMakesTheFoldersAndASecondRunChangesNothing) {
   y5::testing::TempDir dir;
@@ -37,7 +28,8 @@ TEST(Cli, InitMakesTheFoldersAndASecondRunChangesNothing) {
                            "\nwork folder: " + (home / "WKData").string() + "\n");
   auto snapshot = [&] {
     std::string all;
-    for (auto [file, table] : {std::pair{home / "program.sqlite3", "HeadM"}, {home / "data" / "data.sqlite3", "BUMON"},
+    for (auto [file, table] : {std::pair{home / "program.sqlite3", "HeadM"},
+                               {home / "data" / "data.sqlite3", "BUMON"},
                                {home / "WKData" / "work.sqlite3", "kamoku"}}) {
       y5::store::Database db(file);
       auto st = db.prepare("SELECT name, sql FROM sqlite_master ORDER BY name");
@@ -81,10 +73,12 @@ TEST(Cli, BadArgumentsAndUnusableFolders) {
 TEST(Cli, SettingsReplaceTheBuiltInSecrets) {
   y5::testing::TempDir dir;
   auto home = dir / "home";
-  ASSERT_EQ(run("init --home " + quoted(home) + " --data data --corporation '社会福祉法人　あおば会'").code, 0);
+  ASSERT_EQ(run("init --home " + quoted(home) + " --data data --corporation '社会福祉法人　あおば会'").code,
+            0);
   EXPECT_EQ(run("settings --home " + quoted(home)).code, 2);
   EXPECT_EQ(run("settings --home " + quoted(home) + " --web-links ftp://x").code, 2);
-  Result r = run("settings --home " + quoted(home) + " --master-code 4711 --default-password 2468 --web-links https://a.example/");
+  Result r = run("settings --home " + quoted(home) +
+                 " --master-code 4711 --default-password 2468 --web-links https://a.example/");
   ASSERT_EQ(r.code, 0) << r.out;
   y5::store::Database db(home / "program.sqlite3");
   auto st = db.prepare(R"(SELECT "法人名", "DefaultPassword", "MasterHash", "PM4", "PM5" FROM "HeadM")");
@@ -94,7 +88,8 @@ TEST(Cli, SettingsReplaceTheBuiltInSecrets) {
   EXPECT_EQ(st.getText(2).find("4711"), std::string::npos);
   EXPECT_EQ(st.getText(2).rfind("$argon2", 0), 0u);
   EXPECT_TRUE(st.isNull(3) && st.isNull(4));
-  EXPECT_EQ(y5::store::valueText(db.scalar(R"(SELECT "S1" FROM "Regist" WHERE "ID" = 410)")), "https://a.example/");
+  EXPECT_EQ(y5::store::valueText(db.scalar(R"(SELECT "S1" FROM "Regist" WHERE "ID" = 410)")),
+            "https://a.example/");
 }
 
 TEST(Cli, BuildDivisionWritesTheDivisionsVoucherView) {
@@ -104,7 +99,8 @@ TEST(Cli, BuildDivisionWritesTheDivisionsVoucherView) {
   {
     y5::store::Database db(home / "data" / "data.sqlite3");
     db.exec(R"(INSERT INTO "kamoku" ("code", "FlgB", "A01", "A02") VALUES ('41000', 2, 33, 67))");
-    db.exec(R"(INSERT INTO "denpyou1" ("SNo", "Sub_No", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "FlgT") VALUES
+    db.exec(
+        R"(INSERT INTO "denpyou1" ("SNo", "Sub_No", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "FlgT") VALUES
                (1, 1, '41000', '11100', 1000, 1000, 0), (10001, 1, '41000', '11100', 5, 5, 1),
                (20001, 1, '41000', '11100', 7, 7, 2))");
   }

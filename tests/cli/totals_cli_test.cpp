@@ -4,25 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/cli_run.h"
 #include "fixtures/temp_dir.h"
 #include "store/sqlite.h"
 
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-};
+using Result = y5::testing::CliResult;
 
 Result run(const std::string& args, bool withStderr = true) {
-  std::string cmd = std::string(Y5_CLI_PATH) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-  FILE* p = popen(cmd.c_str(), "r");
-  Result r{-1, {}};
-  std::array<char, 512> buf{};
-  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return y5::testing::RunCli(args, withStderr);
 }
 
 // Division 1 of a fiscal year from 2025-04-01: cash with a sub-account, one income account under a
