@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "core/flags.h"
+#include "totals/schedule_totals.h"
 
 namespace y5::demo {
 
@@ -83,6 +84,7 @@ class Checker {
     balanceSheet();
     activity();
     fundLines();
+    schedules();
     std::stable_sort(out_.begin(), out_.end(), [&](const ChartViolation& x, const ChartViolation& y) {
       return ruleIndex(x.rule) < ruleIndex(y.rule);
     });
@@ -336,6 +338,26 @@ class Checker {
     }
   }
 
+  // The detail schedules' subtotal and total lines, filled by the schedules' own walk over the
+  // accounts in code order. Column 0 counts the lines of schedule 2 and column 1 those of
+  // schedule 1, so a line of schedule h whose column h - 1 is not 0 would sum the other
+  // schedule's lines (a total line, FlgA 200, sums every line above it in both schedules).
+  void schedules() {
+    std::vector<const Row*> rows;
+    std::vector<totals::ScheduleLine> lines;
+    for (const Row& r : accounts_) {
+      if (!is(r.h, 1) && !is(r.h, 2)) continue;
+      rows.push_back(&r);
+      lines.push_back({r.a, false, {Money::yen(is(r.h, 2) ? 1 : 0), Money::yen(is(r.h, 1) ? 1 : 0)}});
+    }
+    totals::FillScheduleTotals(lines);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Row& r = *rows[i];
+      if (!is(r.a, 100) && !is(r.a, 200)) continue;
+      if (!lines[i].values[is(r.h, 1) ? 0 : 1].isZero()) acc(r, "K22");
+    }
+  }
+
   std::vector<Row> accounts_;
   std::vector<Row> funds_;
   std::vector<ChartViolation> out_;
@@ -382,6 +404,9 @@ const std::vector<ChartRule>& ChartRules() {
        "事業活動計算書・資金収支計算書の科目計（FlgA 1〜4）は、同じ貸借（FlgC）の行だけを集計します。"},
       {"K20", "事業活動計算書にはFlgA 5、8、10の行を置きません。"},
       {"K21", "事業活動計算書の科目にFlgH 21〜49は付けません（伝票で使えなくなります）。"},
+      {"K22",
+       "明細表（FlgH 1、2）の計の行（FlgA 100、200）は、同じ明細表の行だけを集計します。FlgA "
+       "200の行はそれより前の両方の明細表の行を合計するので、後の明細表の計はFlgA 100にします。"},
       {"F01", "資金収支の行はFlgB 2、FlgC 0か1で、FlgA 5の行は置きません。"},
       {"F02", "前期末支払資金残高（#1020）は、FlgC 1、FlgA 10、FlgG 213の行として1行だけ置きます。"},
       {"F03", "当期末支払資金残高（#0020）は、FlgC 0、FlgA 8、FlgG 216の最後の行として1行だけ置きます。"},

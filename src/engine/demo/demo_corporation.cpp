@@ -107,13 +107,13 @@ class Chart {
 
 // The accounts the year uses.
 struct Roles {
-  std::string cash, bank, receivable, stores, payable, withheld, bonusAllowance, loan, loanSub;
+  std::string cash, bank, receivable, stores, payable, otherPayable, withheld, bonusAllowance, loan, loanSub;
   std::string land, building, otherBuilding, equipment, vehicle, basicFund, subsidyReserve, balancing;
   std::string careFees, careUserFees, nurseryFees, nurseryUserFees, workshopBenefits, workshopSales;
   std::string donations, interestIncome, facilitySubsidy, transferIn, transferOut;
   std::string officers, salaries, partTime, bonus, welfare, bonusProvision, food, careSupplies, utilities,
       dailyGoods, nurseryMaterials, consumables, officeSupplies, userWages, materials, interest, depreciation,
-      reserveReversal, reserveProvision, commission, communication, insurance, training;
+      reserveReversal, reserveProvision, commission, communication, insurance, training, repairs;
 };
 
 Roles rolesOf(const Chart& ch) {
@@ -123,6 +123,7 @@ Roles rolesOf(const Chart& ch) {
   r.receivable = ch.balance("事業未収金", 0);
   r.stores = ch.balance("貯蔵品", 0);
   r.payable = ch.balance("事業未払金", 1);
+  r.otherPayable = ch.balance("その他の未払金", 1);
   r.withheld = ch.balance("職員預り金", 1);
   r.bonusAllowance = ch.balance("賞与引当金", 1);
   r.loan = ch.balance("設備資金借入金", 1);
@@ -170,13 +171,19 @@ Roles rolesOf(const Chart& ch) {
   r.communication = ch.activity({"通信運搬費"}, 0, "事務費");
   r.insurance = ch.activity({"保険料"}, 0, "事務費");
   r.training = ch.activity({"研修研究費"}, 0, "事務費");
+  r.repairs = ch.activity({"修繕費"}, 0);
   return r;
 }
 
+// A voucher line; a blank code leaves its side empty.
 struct Line {
   std::string debit, debitSub, credit, creditSub;
-  std::int64_t yen = 0;
+  std::int64_t yen = 0;  // the debit amount, and the credit amount of a simple line
   std::string desc;
+  std::optional<std::int64_t> compoundCredit;  // the credit amount of a compound line
+
+  std::int64_t creditYen() const { return compoundCredit.value_or(yen); }
+  bool compound() const { return creditYen() != yen; }
 };
 struct Voucher {
   Date date;
@@ -224,7 +231,16 @@ class Year {
     vouchers.push_back({date, division, adjustment, std::move(lines)});
   }
   Line pair(const std::string& dr, const std::string& cr, std::int64_t yen, std::string desc) {
-    return {dr, r_.loan == dr ? r_.loanSub : "", cr, r_.loan == cr ? r_.loanSub : "", yen, std::move(desc)};
+    return {dr, r_.loan == dr ? r_.loanSub : "", cr, r_.loan == cr ? r_.loanSub : "", yen, std::move(desc),
+            {}};
+  }
+  // A line whose two amounts differ: other lines of the voucher (often with one side blank) take
+  // the difference.
+  Line compound(const std::string& dr, std::int64_t debitYen, const std::string& cr, std::int64_t creditYen,
+                std::string desc) {
+    Line l = pair(dr, cr, debitYen, std::move(desc));
+    l.compoundCredit = creditYen;
+    return l;
   }
 
   // Salaries on the 25th (net from the bank, withholdings kept), social insurance at month end,
@@ -430,6 +446,15 @@ void buildYear(Year& y, const Roles& r, Rng& rng, std::vector<Opening>& openings
          y.pair(r.reserveProvision, r.subsidyReserve, 1500000, "国庫補助金等特別積立金積立")});
   y.add(ymd(2025, 10, 15), kNursingHome, {y.pair(r.vehicle, r.bank, 3800000, "送迎車両購入")});
   y.add(ymd(2025, 7, 18), kNursery, {y.pair(r.equipment, r.bank, 800000, "園児用遊具購入")});
+  // Compound vouchers: a repair paid partly by a loan, kitchen equipment bought partly on account
+  // (settled the next month). Each moves funds only by the part that went through the bank.
+  y.add(ymd(2025, 11, 20), kNursingHome,
+        {y.compound(r.repairs, 500000, r.loan, 400000, "浴室改修工事（借入金充当）"),
+         y.compound("", 0, r.bank, 100000, "浴室改修工事（自己資金）")});
+  y.add(ymd(2025, 9, 12), kNursery,
+        {y.compound(r.equipment, 800000, r.bank, 500000, "調理器具購入"),
+         y.compound("", 0, r.otherPayable, 300000, "調理器具購入　未払分")});
+  y.add(ymd(2025, 10, 31), kNursery, {y.pair(r.otherPayable, r.bank, 300000, "調理器具　未払金支払")});
   y.add(ymd(2025, 11, 7), kHeadOffice, {y.pair(r.equipment, r.bank, 600000, "事務用パソコン購入")});
   y.add(ymd(2025, 12, 19), kHeadOffice, {y.pair(r.bank, r.donations, 500000, "寄附金受入")});
   for (int d = kNursingHome; d <= kNursery; ++d) {
@@ -597,22 +622,25 @@ void writeBudgets(session::Session& s, const std::vector<Voucher>& vouchers, Rng
   std::map<std::pair<int, std::size_t>, std::int64_t> booked;  // (division, fund row) -> yen
   for (const Voucher& v : vouchers) {
     for (const Line& l : v.lines) {
-      const totals::FundBooking b =
-          totals::TranslateLine(index, l.debit, accounts[l.debit], l.credit, accounts[l.credit], false);
-      std::array<std::int64_t, kDemoDivisions + 1> share{};
+      const totals::FundBooking b = totals::TranslateLine(index, l.debit, accounts[l.debit], l.credit,
+                                                          accounts[l.credit], l.compound());
+      // (debit, credit) amount per division; common lines are simple, so one share serves both.
+      std::array<std::pair<std::int64_t, std::int64_t>, kDemoDivisions + 1> share{};
       if (v.division) {
-        share[static_cast<std::size_t>(v.division)] = l.yen;
+        share[static_cast<std::size_t>(v.division)] = {l.yen, l.creditYen()};
       } else {
-        auto it = ratios.find(l.debit);
-        if (it == ratios.end()) continue;
-        const session::Shares sh = session::AllocationShares(Money::yen(l.yen), it->second);
-        for (int d = 1; d <= kDemoDivisions; ++d)
-          share[static_cast<std::size_t>(d)] = sh[static_cast<std::size_t>(d)].wholeYen();
+        const session::CommonLineRatios by = session::ChooseCommonLineRatios(ratios, l.debit, l.credit);
+        if (!by.ratios) continue;
+        const session::Shares sh = by.shares(Money::yen(l.yen), Money::yen(l.creditYen()));
+        for (int d = 1; d <= kDemoDivisions; ++d) {
+          const std::int64_t yen = sh[static_cast<std::size_t>(d)].wholeYen();
+          share[static_cast<std::size_t>(d)] = {yen, yen};
+        }
       }
       for (int d = 1; d <= kDemoDivisions; ++d) {
-        const std::int64_t yen = share[static_cast<std::size_t>(d)];
-        if (b.debit) booked[{d, *b.debit}] += flagIs(funds[*b.debit].flgC, "0") ? yen : -yen;
-        if (b.credit) booked[{d, *b.credit}] += flagIs(funds[*b.credit].flgC, "1") ? yen : -yen;
+        const auto [debitYen, creditYen] = share[static_cast<std::size_t>(d)];
+        if (b.debit) booked[{d, *b.debit}] += flagIs(funds[*b.debit].flgC, "0") ? debitYen : -debitYen;
+        if (b.credit) booked[{d, *b.credit}] += flagIs(funds[*b.credit].flgC, "1") ? creditYen : -creditYen;
       }
     }
   }
@@ -649,11 +677,15 @@ long saveVouchers(session::Session& s, std::vector<Voucher>& vouchers, const Cha
       for (std::size_t k = from; k < to; ++k) {
         const Line& l = v.lines[k];
         journal::VoucherSlot& slot = buffer[k - from];
-        slot.debit.code = l.debit, slot.debit.subCode = l.debitSub, slot.debit.amount = Money::yen(l.yen);
-        slot.credit.code = l.credit, slot.credit.subCode = l.creditSub,
-        slot.credit.amount = Money::yen(l.yen);
-        slot.debit.tax = ch.byCode(l.debit)->f;
-        slot.credit.tax = ch.byCode(l.credit)->f;
+        if (!l.debit.empty()) {
+          slot.debit.code = l.debit, slot.debit.subCode = l.debitSub, slot.debit.amount = Money::yen(l.yen);
+          slot.debit.tax = ch.byCode(l.debit)->f;
+        }
+        if (!l.credit.empty()) {
+          slot.credit.code = l.credit, slot.credit.subCode = l.creditSub,
+          slot.credit.amount = Money::yen(l.creditYen());
+          slot.credit.tax = ch.byCode(l.credit)->f;
+        }
         slot.desc1 = l.desc;
       }
       journal::TransferSave in;

@@ -14,7 +14,8 @@ namespace y5::demo {
 // corporation with four divisions (法人本部, 特別養護老人ホーム, 保育所, 就労支援事業所, all taken
 // into the consolidation), a template chart, allocation ratios for the head office's shared
 // costs, balanced opening balances, budgets on the fund lines and a year of vouchers from
-// 2025-04-01 whose every line is a simple pair (debit = credit).
+// 2025-04-01: simple pairs (debit = credit) and a few compound vouchers whose lines' two amounts
+// differ.
 inline constexpr const char* kDemoCorporation = "社会福祉法人　みどりの丘福祉会";
 inline constexpr int kDemoDivisions = 4;
 

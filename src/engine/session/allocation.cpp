@@ -38,6 +38,37 @@ std::map<std::string, Ratios> LoadAllocationRatios(Session& s) {
   return out;
 }
 
+namespace {
+
+bool carriesRatios(const Ratios& r) {
+  for (int k = 1; k <= kMaxDivision; ++k) {
+    if (r[static_cast<std::size_t>(k)] > 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Shares CommonLineRatios::shares(Money debitAmount, Money creditAmount) const {
+  return AllocationShares(byDebit ? debitAmount : creditAmount, *ratios);
+}
+
+CommonLineRatios ChooseCommonLineRatios(const std::map<std::string, Ratios>& ratios, const std::string& lcode,
+                                        const std::string& rcode) {
+  const auto debit = ratios.find(lcode);
+  const auto credit = ratios.find(rcode);
+  CommonLineRatios out;
+  if (debit != ratios.end() && carriesRatios(debit->second)) {
+    out.ratios = &debit->second;
+    out.byDebit = true;
+  } else if (credit != ratios.end() && carriesRatios(credit->second)) {
+    out.ratios = &credit->second;
+  } else {
+    out.listed = debit != ratios.end() || credit != ratios.end();
+  }
+  return out;
+}
+
 void BuildDivisionVouchers(Session& s) {
   auto& db = s.db();
   const store::TableDef& line = store::catalogue::dataTable("denpyou1");
@@ -47,12 +78,15 @@ void BuildDivisionVouchers(Session& s) {
   db.exec(R"(DELETE FROM "work"."denpyou1")");
 
   // Every line but the common ones is copied as it stands, in one statement.
-  const std::string copy = fmt::format(R"(INSERT INTO "work"."denpyou1" ({0}) SELECT {0} FROM "data"."denpyou1")", fields);
+  const std::string copy =
+      fmt::format(R"(INSERT INTO "work"."denpyou1" ({0}) SELECT {0} FROM "data"."denpyou1")", fields);
   if (d == 0) {
     std::string tagged = fields;
     tagged.replace(tagged.find(R"("FlgT")"), 6, "0");
-    db.exec(fmt::format(R"(INSERT INTO "work"."denpyou1" ({}) SELECT {} FROM "data"."denpyou1")", fields, tagged) +
-            R"( WHERE coalesce("FlgT", 0) <> 0 OR coalesce("Lkingaku", 0) <> 0 OR coalesce("Rkingaku", 0) <> 0)");
+    db.exec(
+        fmt::format(R"(INSERT INTO "work"."denpyou1" ({}) SELECT {} FROM "data"."denpyou1")", fields,
+                    tagged) +
+        R"( WHERE coalesce("FlgT", 0) <> 0 OR coalesce("Lkingaku", 0) <> 0 OR coalesce("Rkingaku", 0) <> 0)");
     tx.commit();
     return;
   }
@@ -73,14 +107,13 @@ void BuildDivisionVouchers(Session& s) {
     Money l = common.getMoney(kLkingaku);
     Money r = common.getMoney(kRkingaku);
     store::Value lv = common.value(kLkingaku), rv = common.value(kRkingaku);
-    auto byDebit = ratios.find(common.getText(kLcode));
-    auto byCredit = ratios.find(common.getText(kRcode));
-    if (byDebit != ratios.end()) {
-      l = r = AllocationShares(l, byDebit->second)[di];
+    const CommonLineRatios by =
+        ChooseCommonLineRatios(ratios, common.getText(kLcode), common.getText(kRcode));
+    if (by.ratios) {
+      l = r = by.shares(l, r)[di];
       lv = rv = store::moneyValue(l);
-    } else if (byCredit != ratios.end()) {
-      l = r = AllocationShares(r, byCredit->second)[di];
-      lv = rv = store::moneyValue(l);
+    } else if (by.listed) {
+      continue;
     }
     if (l.isZero() && r.isZero()) continue;
     insert.reset();

@@ -22,11 +22,31 @@ Shares AllocationShares(Money x, const Ratios& ratios);
 // The allocation ratios of every activity account (FlgB = 2), by code.
 std::map<std::string, Ratios> LoadAllocationRatios(Session& s);
 
+// Which ratios share a common line between the divisions. A division's voucher build and the
+// consolidation both decide it here, so that a line is never shared one way for a division and
+// another way for the total.
+struct CommonLineRatios {
+  // The debit account's ratios when it carries any (some A01..A20 above 0), else the credit
+  // account's when it carries any; null when neither does.
+  const Ratios* ratios = nullptr;
+  bool byDebit = false;  // the debit account's ratios apply
+  // Neither account carries ratios but one of them is an activity account (listed with every
+  // ratio blank or 0): such a line gives no division a share.
+  bool listed = false;
+
+  // The line's shares by `ratios` (which must be set): of its debit amount when the debit
+  // account's ratios apply, else of its credit amount.
+  Shares shares(Money debitAmount, Money creditAmount) const;
+};
+CommonLineRatios ChooseCommonLineRatios(const std::map<std::string, Ratios>& ratios, const std::string& lcode,
+                                        const std::string& rcode);
+
 // Builds the current division's voucher lines in the work folder: its own lines as they are and
-// its share of every common line (FlgT = 0). A common line is shared by its debit account's
-// ratios when that account has ratios, else by its credit account's; both amounts become the
-// share, and a common line whose amounts are both zero is dropped. Division 0 takes every line of
-// every division unallocated, tagged 0. One transaction.
+// its share of every common line (FlgT = 0), shared as ChooseCommonLineRatios decides; both
+// amounts become the share. A common line whose accounts carry no ratios keeps its amounts when
+// neither is an activity account and is dropped when one is; a common line whose amounts are both
+// zero is dropped. Division 0 takes every line of every division unallocated, tagged 0. One
+// transaction.
 void BuildDivisionVouchers(Session& s);
 
 }  // namespace y5::session

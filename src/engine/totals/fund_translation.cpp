@@ -47,9 +47,10 @@ FundBooking TranslateLine(const FundIndex& funds, std::string_view lcode, const 
 
   const bool debitActivity = Is(debit.flgB, "2"), creditActivity = Is(credit.flgB, "2");
   if (debitLine && creditLine && (debitActivity || creditActivity)) {
-    // An activity account against a balance-sheet account (an accrual, a depreciation) moves no
-    // funds; every other pair with an activity account books both sides.
-    if (debitActivity && Is(credit.flgB, "1")) return {};
+    // An activity account against a balance-sheet account for the same amount (an accrual, a
+    // depreciation) moves no funds. A compound line does: the difference went through another
+    // line of the voucher (cash, say), so each side books on its line like any other pair.
+    if (debitActivity && Is(credit.flgB, "1") && !compound) return {};
     return {debitLine, creditLine};
   }
 

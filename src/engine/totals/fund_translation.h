@@ -47,7 +47,9 @@ struct FundBooking {
   friend bool operator==(const FundBooking&, const FundBooking&) = default;
 };
 
-// `compound`: the line's two amounts differ (a blank amount reads as 0).
+// `compound`: the line's two amounts differ (a blank amount reads as 0). A compound line books
+// each side that has a fund line; an activity account against a balance-sheet account books
+// nothing only when the two amounts are equal.
 FundBooking TranslateLine(const FundIndex& funds, std::string_view lcode, const LineAccount& debit,
                           std::string_view rcode, const LineAccount& credit, bool compound);
 

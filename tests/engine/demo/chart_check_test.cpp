@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "master/template_charts.h"
 #include "store/store.h"
 #include "template_folder.h"
+#include "totals/schedule_totals.h"
 
 namespace y5::demo {
 namespace {
@@ -85,6 +87,46 @@ TEST(ChartCheck, ReportsPlantedFaults) {
     for (const ChartViolation& v : violations) found = found || (v.rule == c.rule && v.name == c.row);
     EXPECT_TRUE(found) << describe(violations);
   }
+}
+
+// The employment-support chart's two detail schedules, filled as the schedules fill them: each
+// schedule's closing line equals the sum of its own lines, and a total line that would take in the
+// other schedule is reported.
+TEST(ChartCheck, DetailSchedulesOfTheEmploymentSupportChartSumTheirOwnLines) {
+  testing::TempDir dir;
+  const auto folder = testing::ShippedTemplate(dir.path(), 5);
+  auto chart = master::OpenTemplateChart(folder, dir / "scratch");
+  std::vector<totals::ScheduleLine> lines;
+  std::vector<std::int64_t> schedule;
+  auto st = chart->db().prepare(
+      R"(SELECT "code", "FlgA", "FlgH" FROM "data"."kamoku" WHERE "FlgH" IN (1, 2) ORDER BY "code")");
+  std::int64_t own[3] = {0, 0, 0};
+  while (st.step()) {
+    const std::int64_t yen = std::stoll(st.getText(0));  // a distinct amount per line
+    const Flag a = st.getFlag(1);
+    const std::int64_t h = st.getInt(2);
+    if (a.value_or(0) == 0) own[h] += yen;
+    lines.push_back({a, false, {Money::yen(a.value_or(0) == 0 ? yen : 0)}});
+    schedule.push_back(h);
+  }
+  totals::FillScheduleTotals(lines);
+  for (std::int64_t h : {1, 2}) {
+    std::optional<Money> closing;  // the schedule's last subtotal or total line
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::int64_t a = lines[i].flgA.value_or(0);
+      if (schedule[i] == h && (a == 100 || a == 200)) closing = lines[i].values.at(0);
+    }
+    ASSERT_TRUE(closing) << h;
+    EXPECT_GT(own[h], 0) << h;
+    EXPECT_EQ(*closing, Money::yen(own[h])) << "schedule " << h;
+  }
+
+  store::Transaction tx(chart->db());  // never committed
+  chart->db().exec(R"(UPDATE "data"."kamoku" SET "FlgA" = 200 WHERE "code" = '51240')");
+  const auto violations = CheckChart(chart->db());
+  ASSERT_EQ(violations.size(), 1u) << describe(violations);
+  EXPECT_EQ(violations[0].rule, "K22");
+  EXPECT_EQ(violations[0].name, "就労支援事業販管費合計");
 }
 
 }  // namespace

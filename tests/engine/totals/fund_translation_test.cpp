@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "store/sqlite.h"
 #include "totals/fund_totals.h"
 #include "totals/totals_run.h"
+#include "totals/trial_balance.h"
 #include "totals_fixture.h"
 
 namespace y5::totals {
@@ -119,6 +121,39 @@ const Case kCases[] = {
      false,
      {1u, N()}},
     {"a missing credit account is no payment fund", "51000", kExpense, "99999", kMissing, false, {}},
+    // Compound lines book each side that has a fund line, whatever the other account is.
+    {"compound: activity debit against balance-sheet credit, both with lines",
+     "51000",
+     kExpense,
+     "12000",
+     kAsset,
+     true,
+     {1u, 3u}},
+    {"compound: balance-sheet debit against activity credit, both with lines",
+     "12000",
+     kAsset,
+     "41000",
+     kIncome,
+     true,
+     {2u, 0u}},
+    {"compound: activity debit against a loan with a line of its own",
+     "51000",
+     kExpense,
+     "22100",
+     kLoan25,
+     true,
+     {1u, 5u}},
+    {"compound: activity debit without a line against a balance-sheet credit with one",
+     "59000",
+     kExpense,
+     "12000",
+     kAsset,
+     true,
+     {N(), 3u}},
+    {"compound: activity debit, blank credit", "51000", kExpense, "", kMissing, true, {1u, N()}},
+    {"compound: blank debit, activity credit", "", kMissing, "41000", kIncome, true, {N(), 0u}},
+    {"compound: blank debit, cash credit", "", kMissing, "11100", kCash, true, {}},
+    {"compound: blank debit, linked loan credit", "", kMissing, "22200", kLoan25, true, {N(), 4u}},
 };
 
 TEST(TranslateLine, EveryBookingCase) {
@@ -220,6 +255,29 @@ TEST_F(SampleFunds, OpeningFundsAndOptions) {
   EXPECT_EQ(fundCell(300, "前残高"), "0");
   EXPECT_EQ(fundCell(300, "貸方"), "100000");
   EXPECT_EQ(fundCell(1600, "残高合計"), "734000");
+}
+
+// A repair paid partly by a loan: "修繕費 500,000 / 長期運営資金借入金 400,000" and "— / 現金
+// 100,000". Cash fell by 100,000, so the fund statement must show the repair and the loan; a repair
+// the lender paid directly (equal amounts) moves no funds and books nothing.
+TEST_F(SampleFunds, CompoundRepairPaidPartlyByALoanTiesOut) {
+  {
+    store::Transaction tx(db());
+    account({"22300", "長期運営資金借入金", 0, 1, 1});
+    account({"51300", "修繕費", 0, 2, 0});
+    fund({650, "22300", "長期運営資金借入金収入", 0, 2, 1, 0});
+    fund({950, "51300", "修繕費支出", 0, 2, 0, 0});
+    line({10011, 1, "2025-06-25", "51300", "22300", 500000, 400000, {}, {}, "修繕／借入充当"});
+    line({10011, 2, "2025-06-25", "", "11100", {}, 100000});
+    line({10012, 1, "2025-06-26", "51300", "22300", 50000, 50000, {}, {}, "修繕／借入先払い"});
+    tx.commit();
+  }
+  run("2025-06-01", "2025-06-30");
+  EXPECT_EQ(fundCell(950, "借方"), "500000");
+  EXPECT_EQ(fundCell(650, "貸方"), "400000");
+  const totals::CheckFigures f = totals::ComputeCheckFigures(db());
+  EXPECT_EQ(f.paymentFunds, Money::yen(634000));
+  EXPECT_EQ(f.closingFunds, f.paymentFunds) << f.closingFunds.plainText();
 }
 
 TEST_F(SampleFunds, FinishingPassOnFundLines) {
