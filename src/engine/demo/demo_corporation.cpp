@@ -447,7 +447,9 @@ void buildYear(Year& y, const Roles& r, Rng& rng, std::vector<Opening>& openings
   y.add(ymd(2025, 10, 15), kNursingHome, {y.pair(r.vehicle, r.bank, 3800000, "送迎車両購入")});
   y.add(ymd(2025, 7, 18), kNursery, {y.pair(r.equipment, r.bank, 800000, "園児用遊具購入")});
   // Compound vouchers: a repair paid partly by a loan, kitchen equipment bought partly on account
-  // (settled the next month). Each moves funds only by the part that went through the bank.
+  // (settled the next month). The fund statement books each side that has a fund line (the repair
+  // and the loan, the equipment), so its closing funds keep matching the balance sheet's current
+  // assets less current liabilities.
   y.add(ymd(2025, 11, 20), kNursingHome,
         {y.compound(r.repairs, 500000, r.loan, 400000, "浴室改修工事（借入金充当）"),
          y.compound("", 0, r.bank, 100000, "浴室改修工事（自己資金）")});
