@@ -43,5 +43,6 @@ int RunTotals(const Args& args);
 int RunDemo(const Args& args);
 int RunCheckChart(const Args& args);
 int RunTrialBalance(const Args& args);
+int RunStatements(const Args& args);
 
 }  // namespace y5::cli

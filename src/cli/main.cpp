@@ -75,6 +75,10 @@ const std::vector<Command>& commands() {
       {"trial-balance",
        "y5cli trial-balance [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1|2] [--xlsx FILE]",
        {"home", "division", "from", "to", "adjust", "xlsx"}, RunTrialBalance},
+      {"statements",
+       "y5cli statements [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1] "
+       "[--unsettled 0|1] --csv bs|pl|cf|kessansyo1",
+       {"home", "division", "from", "to", "adjust", "unsettled", "csv"}, RunStatements},
   };
   return list;
 }

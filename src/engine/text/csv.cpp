@@ -50,6 +50,10 @@ void CsvWriter::save(const std::filesystem::path& path) const {
     }
     bytes += "\r\n";
   }
+  WriteFileReplacing(path, bytes);
+}
+
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
   // Written beside the target and renamed, so a failed write leaves no half file behind.
   std::filesystem::path temp = path;
   temp += ".part";

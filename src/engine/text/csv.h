@@ -29,6 +29,10 @@ class CsvWriter {
   std::vector<std::string> lines_;
 };
 
+// Writes the bytes to a file beside `path` and renames it over `path`, so that a failed write never
+// leaves a cut file in its place. Throws std::runtime_error naming the file.
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+
 // Reads a CP932 file into UTF-8 lines (CR LF or LF ends; a final empty line is dropped).
 // Throws std::runtime_error when the file cannot be read and text::EncodingError (naming the
 // line) when it holds bytes that are not CP932.

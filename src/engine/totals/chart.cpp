@@ -29,7 +29,7 @@ const char* tableOf(ChartTable t) {
 std::vector<ChartRow> LoadChart(store::Database& db, ChartTable table) {
   const bool funds = table == ChartTable::Funds;
   auto st = db.prepare(fmt::format(
-      R"(SELECT "code", {}, "FlgA", "FlgB", "FlgC", "FlgD", "FlgE", "FlgG", "FlgH"{}, "比", "科目名"
+      R"(SELECT "code", {}, "FlgA", "FlgB", "FlgC", "FlgD", "FlgE", "FlgG", "FlgH"{}, "比", "科目名", "注記"
                                       FROM {} ORDER BY {})",
       funds ? R"("SNo")" : "0", moneyColumnList(), tableOf(table), funds ? R"("SNo")" : R"("code")"));
   std::vector<ChartRow> rows;
@@ -47,6 +47,7 @@ std::vector<ChartRow> LoadChart(store::Database& db, ChartTable table) {
     for (int c = 0; c < kMoneyColumns; ++c) r.money[static_cast<std::size_t>(c)] = st.getMoney(9 + c);
     if (!st.isNull(9 + kMoneyColumns)) r.ratio = st.getDouble(9 + kMoneyColumns);
     r.name = st.getText(10 + kMoneyColumns);
+    r.note = st.getText(11 + kMoneyColumns);
   }
   return rows;
 }

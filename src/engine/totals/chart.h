@@ -50,6 +50,7 @@ struct ChartRow {
   Flag flgA, flgB, flgC, flgD, flgE, flgG, flgH;
   std::array<Money, kMoneyColumns> money{};
   std::optional<double> ratio;  // 比, percent
+  std::string note;             // 注記, shown by the statements
 
   Money& operator[](Col c) { return money[static_cast<std::size_t>(c)]; }
   Money operator[](Col c) const { return money[static_cast<std::size_t>(c)]; }

@@ -70,60 +70,64 @@ BottomLine BottomLineOf(TrialTab tab, const CheckFigures& f) {
 
 namespace {
 
-enum class Field { Code, Name, Budget, Before, Debit, Credit, Closing, Difference, Ratio };
-
-struct ColumnDef {
-  Field field;
-  GridColumn column;
-};
-
-std::vector<ColumnDef> columnsOf(TrialTab tab) {
-  auto amount = [](Field f, const char* key, const char* caption) {
-    return ColumnDef{f, {key, caption, 14, Align::Right, CellKind::Amount, true, 0}};
-  };
-  std::vector<ColumnDef> out{{Field::Code, {"code", "科目コード", 7, Align::Left, CellKind::Code, true, 0}},
-                             {Field::Name, {"科目名", "科目名", 30, Align::Left, CellKind::Text, true, 0}}};
-  if (tab == TrialTab::Activity) out.push_back(amount(Field::Budget, "予算", "前年度実績"));
-  if (tab == TrialTab::Funds) out.push_back(amount(Field::Budget, "予算", "予    算"));
-  out.push_back(amount(Field::Before, "前残高", "前 残 高"));
-  out.push_back(amount(Field::Debit, "借方", "借    方"));
-  out.push_back(amount(Field::Credit, "貸方", "貸    方"));
-  out.push_back(amount(Field::Closing, "残高合計", "当 残 高"));
-  if (tab != TrialTab::BalanceSheet) {
-    out.push_back(amount(Field::Difference, "差異", tab == TrialTab::Activity ? "差　異" : "差    異"));
-    out.push_back(
-        {Field::Ratio,
-         {"比", tab == TrialTab::Activity ? "比(%)" : "比（%）", 8, Align::Right, CellKind::Text, true, 0}});
-  }
-  return out;
-}
-
-Money amountOf(const ChartRow& r, Field f) {
+Money amountOf(const ChartRow& r, GridField f) {
   switch (f) {
-    case Field::Budget:
+    case GridField::InitialBudget:
+      return r[Col::InitialBudget];
+    case GridField::Budget:
       return r[Col::Budget];
-    case Field::Before:
+    case GridField::Opening:
+      return r[Col::Opening];
+    case GridField::Before:
       return r[Col::Before];
-    case Field::Debit:
+    case GridField::Debit:
       return r[Col::Debit];
-    case Field::Credit:
+    case GridField::Credit:
       return r[Col::Credit];
-    case Field::Closing:
+    case GridField::Closing:
       return r[Col::Closing];
-    case Field::Difference:
+    case GridField::Difference:
       return r[Col::Difference];
     default:
       return Money::blank();
   }
 }
 
+bool isAmount(GridField f) {
+  return f != GridField::Code && f != GridField::Name && f != GridField::Ratio && f != GridField::Note;
+}
+
 }  // namespace
 
-TrialGrid::TrialGrid(TrialTab tab) : tab_(tab) {
-  for (const ColumnDef& c : columnsOf(tab)) {
-    columns_.push_back(c.column);
-    fields_.push_back(static_cast<int>(c.field));
+ChartGridSpec TrialGridSpec(TrialTab tab) {
+  auto amount = [](GridField f, const char* key, const char* caption) {
+    return ChartGridColumn{f, {key, caption, 14, Align::Right, CellKind::Amount, true, 0}};
+  };
+  ChartGridSpec spec{TrialTabCaptions()[static_cast<std::size_t>(tab)],
+                     {{GridField::Code, {"code", "科目コード", 7, Align::Left, CellKind::Code, true, 0}},
+                      {GridField::Name, {"科目名", "科目名", 30, Align::Left, CellKind::Text, true, 0}}},
+                     {Col::Closing, tab == TrialTab::BalanceSheet ? Col::Before : Col::Budget},
+                     true};
+  auto& out = spec.columns;
+  if (tab == TrialTab::Activity) out.push_back(amount(GridField::Budget, "予算", "前年度実績"));
+  if (tab == TrialTab::Funds) out.push_back(amount(GridField::Budget, "予算", "予    算"));
+  out.push_back(amount(GridField::Before, "前残高", "前 残 高"));
+  out.push_back(amount(GridField::Debit, "借方", "借    方"));
+  out.push_back(amount(GridField::Credit, "貸方", "貸    方"));
+  out.push_back(amount(GridField::Closing, "残高合計", "当 残 高"));
+  if (tab != TrialTab::BalanceSheet) {
+    out.push_back(amount(GridField::Difference, "差異", tab == TrialTab::Activity ? "差　異" : "差    異"));
+    out.push_back(
+        {GridField::Ratio,
+         {"比", tab == TrialTab::Activity ? "比(%)" : "比（%）", 8, Align::Right, CellKind::Text, true, 0}});
   }
+  return spec;
+}
+
+TrialGrid::TrialGrid(TrialTab tab) : TrialGrid(tab, TrialGridSpec(tab)) {}
+
+TrialGrid::TrialGrid(TrialTab tab, ChartGridSpec spec) : tab_(tab), spec_(std::move(spec)) {
+  for (const ChartGridColumn& c : spec_.columns) columns_.push_back(c.column);
 }
 
 void TrialGrid::setRows(std::vector<ChartRow> rows) {
@@ -139,57 +143,62 @@ void TrialGrid::setHideZeroRows(bool hide) {
 void TrialGrid::filter() {
   visible_.clear();
   for (const ChartRow& r : rows_) {
-    const Money other = r[tab_ == TrialTab::BalanceSheet ? Col::Before : Col::Budget];
-    if (!hideZero_ || !r[Col::Closing].isZero() || !other.isZero()) visible_.push_back(&r);
+    const bool zero =
+        std::all_of(spec_.zeroTest.begin(), spec_.zeroTest.end(), [&](Col c) { return r[c].isZero(); });
+    if (!hideZero_ || !zero) visible_.push_back(&r);
   }
   reset();
 }
 
 std::string TrialGrid::text(int row, int column) const {
   const ChartRow& r = this->row(row);
-  switch (const auto f = static_cast<Field>(fields_.at(static_cast<std::size_t>(column)))) {
-    case Field::Code:
+  const ChartGridColumn& c = spec_.columns.at(static_cast<std::size_t>(column));
+  switch (c.field) {
+    case GridField::Code:
       return r.code;
-    case Field::Name:
+    case GridField::Name:
       return r.name;
-    case Field::Ratio:
-      return r.ratio ? text::FormatFloat("0.0", *r.ratio) : std::string();
+    case GridField::Note:
+      return r.note;
+    case GridField::Ratio:
+      return r.ratio ? text::FormatFloat(c.ratioFormat, *r.ratio) : std::string();
     default:
-      return text::FormatFloat("#,#", amountOf(r, f));  // a zero amount shows blank
+      return text::FormatFloat("#,#", amountOf(r, c.field));  // a zero amount shows blank
   }
 }
 
 CellStyle TrialGrid::style(int row, int column) const {
   CellStyle s;
-  const auto f = static_cast<Field>(fields_.at(static_cast<std::size_t>(column)));
-  if (f == Field::Code || f == Field::Name) s.background = kCodeTint;
-  if (f == Field::Closing) s.background = kClosingHighlight;
+  if (!spec_.trialColours) return s;
+  const GridField f = spec_.columns.at(static_cast<std::size_t>(column)).field;
+  if (f == GridField::Code || f == GridField::Name) s.background = kCodeTint;
+  if (f == GridField::Closing) s.background = kClosingHighlight;
   if (Is(this->row(row).flgD, "1")) s.foreground = kSubAccountRed;
   return s;
 }
 
 void TrialGrid::writeXlsx(const std::filesystem::path& path) const {
-  report::Sheet sheet{report::SafeSheetName(TrialTabCaptions()[static_cast<std::size_t>(tab_)]), {}};
+  report::Sheet sheet{report::SafeSheetName(spec_.sheetName), {}};
   std::vector<std::string> names;
-  const std::vector<ColumnDef> defs = columnsOf(tab_);
-  for (const ColumnDef& c : defs) {
-    const bool amount = c.column.kind == CellKind::Amount;
+  for (const ChartGridColumn& c : spec_.columns) {
     sheet.columns.push_back({c.column.caption, c.column.key,
-                             amount                    ? report::SheetKind::Amount
-                             : c.field == Field::Ratio ? report::SheetKind::Number
-                                                       : report::SheetKind::Text,
+                             isAmount(c.field)             ? report::SheetKind::Amount
+                             : c.field == GridField::Ratio ? report::SheetKind::Number
+                                                           : report::SheetKind::Text,
                              static_cast<double>(c.column.width)});
     names.push_back(c.column.key);
   }
   std::vector<report::Row> rows;
   for (const ChartRow* r : visible_) {
     report::Row& out = rows.emplace_back();
-    for (const ColumnDef& c : defs) {
-      if (c.field == Field::Code) {
+    for (const ChartGridColumn& c : spec_.columns) {
+      if (c.field == GridField::Code) {
         out.emplace_back(r->code);
-      } else if (c.field == Field::Name) {
+      } else if (c.field == GridField::Name) {
         out.emplace_back(r->name);
-      } else if (c.field == Field::Ratio) {
+      } else if (c.field == GridField::Note) {
+        out.emplace_back(r->note);
+      } else if (c.field == GridField::Ratio) {
         out.push_back(r->ratio ? report::Value(*r->ratio) : report::Value());
       } else {
         out.emplace_back(amountOf(*r, c.field));

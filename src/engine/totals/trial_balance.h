@@ -55,18 +55,54 @@ inline constexpr std::uint32_t kSubAccountRed = 0xFF0000;     // rows of account
 // The period boxes: white bold text on blue.
 inline const CellStyle kPeriodStyle{0x0000FF, 0xFFFFFF, true};
 
+// What a column of a chart grid shows.
+enum class GridField {
+  Code,
+  Name,
+  InitialBudget,
+  Budget,
+  Opening,
+  Before,
+  Debit,
+  Credit,
+  Closing,
+  Difference,
+  Ratio,
+  Note
+};
+struct ChartGridColumn {
+  GridField field;
+  GridColumn column;
+  const char* ratioFormat = "0.0";  // 比 only
+};
+// A read-only grid over chart rows: the columns it shows, the amounts its zero-row filter tests
+// and whether it wears the trial balance's colours. The trial balance and the statements screen
+// each describe their tabs with one of these.
+struct ChartGridSpec {
+  std::string sheetName;  // the spreadsheet's sheet
+  std::vector<ChartGridColumn> columns;
+  // "０円科目の表示" "しない" hides a row whose amounts in these columns are all zero (a blank
+  // counts as 0).
+  std::vector<Col> zeroTest;
+  bool trialColours = true;
+};
+// The trial balance's tabs: balance sheet rows need a closing balance or one before the period
+// (前残高), the other tabs a closing balance or a budget.
+ChartGridSpec TrialGridSpec(TrialTab tab);
+
 // One tab's grid, read-only.
 class TrialGrid : public GridSource {
  public:
   explicit TrialGrid(TrialTab tab);
+  TrialGrid(TrialTab tab, ChartGridSpec spec);
   void setRows(std::vector<ChartRow> rows);
-  // "０円科目の表示" "しない": balance sheet rows need a closing or opening balance, the other tabs a
-  // closing balance or a budget (a blank counts as 0).
   void setHideZeroRows(bool hide);
 
   TrialTab tab() const { return tab_; }
+  const ChartGridSpec& spec() const { return spec_; }
   // The visible rows.
   const ChartRow& row(int index) const { return *visible_.at(static_cast<std::size_t>(index)); }
+  const std::vector<const ChartRow*>& visibleRows() const { return visible_; }
 
   const std::vector<GridColumn>& columns() const override { return columns_; }
   int rowCount() const override { return static_cast<int>(visible_.size()); }
@@ -80,8 +116,8 @@ class TrialGrid : public GridSource {
  private:
   void filter();
   TrialTab tab_;
+  ChartGridSpec spec_;
   std::vector<GridColumn> columns_;
-  std::vector<int> fields_;  // what each column shows
   std::vector<ChartRow> rows_;
   std::vector<const ChartRow*> visible_;
   bool hideZero_ = false;
