@@ -21,7 +21,7 @@ std::unique_ptr<Session> start(const TempDir& dir, const Date& today, const std:
   ScriptedAsk ask;
   OpenProgramFolder(*s, ask);
   s->dataFolder = dir / data;
-  Init(*s, ask, today);
+  Init(*s, ask, today, DataFolderUse::Create);
   return s;
 }
 
