@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -33,6 +37,55 @@ fs::path asideName(const fs::path& file) {
     aside = base + "-" + std::to_string(n);
   }
   return aside;
+}
+
+void put32(std::array<unsigned char, 100>& h, std::size_t at, std::uint32_t v) {
+  for (std::size_t i = 0; i < 4; ++i) h[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+
+// A copy of the damaged file that SQLite will read: the header names as many pages as the file
+// holds (a file cut short), and a header that was overwritten is written anew for SQLite's
+// default layout, which is how the program makes its work files. The pages themselves stay as
+// they were, so every table whose pages are whole reads back. Empty when nothing can be copied.
+fs::path readableCopy(const fs::path& aside, const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_regular_file(aside, ec)) return {};
+  const fs::path copy = folder / (std::string(store::kWorkFile) + ".salvage");
+  if (!fs::copy_file(aside, copy, fs::copy_options::overwrite_existing, ec)) return {};
+  std::array<unsigned char, 100> h{};
+  std::fstream f(copy, std::ios::binary | std::ios::in | std::ios::out);
+  f.read(reinterpret_cast<char*>(h.data()), static_cast<std::streamsize>(h.size()));
+  if (f.gcount() != static_cast<std::streamsize>(h.size())) return copy;
+  static constexpr char kMagic[] = "SQLite format 3";
+  const bool intact = std::memcmp(h.data(), kMagic, sizeof kMagic) == 0;
+  std::uint32_t pageSize = 4096;
+  if (intact) {
+    const std::uint32_t stored = (static_cast<std::uint32_t>(h[16]) << 8) | h[17];
+    pageSize = stored == 1 ? 65536 : stored;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) pageSize = 4096;
+  } else {
+    h.fill(0);
+    std::memcpy(h.data(), kMagic, sizeof kMagic);
+    h[16] = 0x10;  // 4096
+    h[18] = h[19] = 1;
+    h[21] = 64;
+    h[22] = h[23] = 32;
+    put32(h, 24, 1);  // change counter
+    put32(h, 40, 1);  // schema cookie
+    put32(h, 44, 4);  // schema format
+    put32(h, 56, 1);  // UTF-8
+    put32(h, 96, 3000000);
+  }
+  const std::uintmax_t pages = fs::file_size(copy, ec) / pageSize;
+  if (ec || pages == 0) return copy;
+  put32(h, 28, static_cast<std::uint32_t>(pages));
+  std::memcpy(h.data() + 92, h.data() + 24, 4);  // the page count is valid for this change counter
+  f.clear();
+  f.seekp(0);
+  f.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
+  f.close();
+  fs::resize_file(copy, pages * pageSize, ec);
+  return copy;
 }
 
 struct Salvage {
@@ -105,21 +158,24 @@ std::string RenewWorkFile(Session& s, Ask& ask, const std::string& detail) {
   store::UpgradeWorkFolder(s.store(), ask);
 
   std::vector<std::string> lost;
+  const fs::path copy = readableCopy(aside, s.workFolder());
   try {
-    store::Database old(aside, store::Database::Access::ReadOnly);
+    if (copy.empty()) throw store::StoreError("no readable copy");
+    store::Database old(copy, store::Database::Access::ReadOnly);
     store::Transaction tx(s.db());
     for (const char* table : kWorkKeptTables) {
       const Salvage r = copyReadable(old, s, table);
       if (r.complete) continue;
-      lost.push_back(r.rows > 0
-                         ? fmt::format("{}（{} 行を移しました。残りの行は読めませんでした）", table, r.rows)
-                         : fmt::format("{}（読めませんでした）", table));
+      lost.push_back(r.rows > 0 ? fmt::format("{}（{} 行を移しました。残りの行は読めませんでした）", table, r.rows)
+                                : fmt::format("{}（読めませんでした）", table));
     }
     tx.commit();
   } catch (const store::StoreError&) {
     lost.clear();
     for (const char* table : kWorkKeptTables) lost.push_back(fmt::format("{}（読めませんでした）", table));
   }
+  std::error_code gone;
+  if (!copy.empty()) fs::remove(copy, gone);
 
   std::string notice =
       fmt::format("作業ファイル【{}】が壊れていたので、【{}】として残し、新しく作り直しました。",

@@ -197,9 +197,10 @@ Database::Database(const std::filesystem::path& file, Access access) {
     scalar("SELECT count(*) FROM main.sqlite_master");
     if (access == Access::ReadWrite) configure(*this, "main");
   } catch (const StoreError& e) {
+    const std::string msg = sqlite3_errmsg(db_);  // SQLite's own words, without our statement
     sqlite3_close(db_);
     db_ = nullptr;
-    throw FileError(ClassifyFileFault(file, e.code()), file, e.what(), e.code());
+    throw FileError(ClassifyFileFault(file, e.code()), file, msg, e.code());
   }
 }
 
@@ -231,14 +232,15 @@ void Database::attach(const std::filesystem::path& file, std::string_view schema
   try {
     st.run();
   } catch (const StoreError& e) {
-    throw FileError(ClassifyFileFault(file, e.code()), file, e.what(), e.code());
+    throw FileError(ClassifyFileFault(file, e.code()), file, sqlite3_errmsg(db_), e.code());
   }
   try {
     scalar(fmt::format("SELECT count(*) FROM {}.sqlite_master", quoteId(schema)));
     configure(*this, quoteId(schema));
   } catch (const StoreError& e) {
+    const std::string msg = sqlite3_errmsg(db_);
     detach(schema);
-    throw FileError(ClassifyFileFault(file, e.code()), file, e.what(), e.code());
+    throw FileError(ClassifyFileFault(file, e.code()), file, msg, e.code());
   }
 }
 
