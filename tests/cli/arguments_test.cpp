@@ -60,7 +60,8 @@ TEST(CliArguments, OneReadingOfDatesNumbersAndAddresses) {
   }
   // Refused lines stored nothing and wrote nothing beside the folder.
   y5::store::Database program(dir / "home" / "program.sqlite3");
-  EXPECT_EQ(y5::store::valueText(program.scalar(R"(SELECT "S1" || '|' || ifnull("S2", '') || '|' || "S3" FROM "Regist" WHERE "ID" = 410)")),
+  EXPECT_EQ(y5::store::valueText(program.scalar(
+                R"(SELECT "S1" || '|' || ifnull("S2", '') || '|' || "S3" FROM "Regist" WHERE "ID" = 410)")),
             "https://a||http://c");
   EXPECT_TRUE(fs::is_empty(dir / "out"));
   EXPECT_FALSE(fs::exists(dir / "home" / "demo"));
@@ -74,7 +75,8 @@ TEST(CliArguments, AVanishedDataFolderIsNeverMadeAnew) {
   } cases[] = {
       {"folder deleted", [](const fs::path& d) { fs::remove_all(d); },
        "totals --division 1 --from 2025-04-01 --to 2026-03-31 --table kamoku"},
-      {"file deleted", [](const fs::path& d) { fs::remove(d / "data.sqlite3"); }, "trial-balance --division 1"},
+      {"file deleted", [](const fs::path& d) { fs::remove(d / "data.sqlite3"); },
+       "trial-balance --division 1"},
       {"file of 0 bytes", [](const fs::path& d) { fs::resize_file(d / "data.sqlite3", 0); },
        "trial-balance --division 0"},
       {"folder deleted, build", [](const fs::path& d) { fs::remove_all(d); }, "build-division --division 1"},

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -166,8 +166,9 @@ std::string RenewWorkFile(Session& s, Ask& ask, const std::string& detail) {
     for (const char* table : kWorkKeptTables) {
       const Salvage r = copyReadable(old, s, table);
       if (r.complete) continue;
-      lost.push_back(r.rows > 0 ? fmt::format("{}（{} 行を移しました。残りの行は読めませんでした）", table, r.rows)
-                                : fmt::format("{}（読めませんでした）", table));
+      lost.push_back(r.rows > 0
+                         ? fmt::format("{}（{} 行を移しました。残りの行は読めませんでした）", table, r.rows)
+                         : fmt::format("{}（読めませんでした）", table));
     }
     tx.commit();
   } catch (const store::StoreError&) {

@@ -53,7 +53,8 @@ void makeInstallation(const TempDir& dir) {
   s.db().exec(R"(UPDATE "data"."BUMON" SET "Bumonmei" = '法人本部' WHERE "code" = 1)");
   for (int i = 1; i <= 3; ++i) {
     s.db()
-        .prepare(R"(INSERT INTO "work"."TEKIYOU" ("code1", "code2", "RenNo", "摘要名") VALUES ('11110', '', ?1, ?2))")
+        .prepare(
+            R"(INSERT INTO "work"."TEKIYOU" ("code1", "code2", "RenNo", "摘要名") VALUES ('11110', '', ?1, ?2))")
         .bind(1, i)
         .bind(2, "摘要" + std::to_string(i))
         .run();
@@ -66,7 +67,9 @@ void overwriteHeader(const fs::path& file) {
   f.write(std::string(100, 'X').data(), 100);
 }
 
-void truncateToHalf(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
+void truncateToHalf(const fs::path& file) {
+  fs::resize_file(file, fs::file_size(file) / 2);
+}
 
 void replaceWithText(const fs::path& file) {
   fs::remove(file);
@@ -101,21 +104,25 @@ TEST(DataFolderFaults, EachGivesItsMessageAndChangesNothing) {
     const char* name;
     std::function<void(const TempDir&)> fault;
     std::function<std::string(const TempDir&)> message;  // the start of the message
-    bool detail;                                          // SQLite's text below it
+    bool detail;                                         // SQLite's text below it
   } cases[] = {
       {"folder deleted", [](const TempDir& d) { fs::remove_all(d / "data"); }, missing, false},
       {"file deleted", [](const TempDir& d) { fs::remove(d / "data" / "data.sqlite3"); }, missing, false},
-      {"file of 0 bytes", [](const TempDir& d) { fs::resize_file(d / "data" / "data.sqlite3", 0); }, missing, false},
+      {"file of 0 bytes", [](const TempDir& d) { fs::resize_file(d / "data" / "data.sqlite3", 0); }, missing,
+       false},
       {"truncated", [](const TempDir& d) { truncateToHalf(d / "data" / "data.sqlite3"); }, damaged, true},
-      {"header overwritten", [](const TempDir& d) { overwriteHeader(d / "data" / "data.sqlite3"); }, damaged, true},
+      {"header overwritten", [](const TempDir& d) { overwriteHeader(d / "data" / "data.sqlite3"); }, damaged,
+       true},
       {"text file", [](const TempDir& d) { replaceWithText(d / "data" / "data.sqlite3"); },
        [](const TempDir& d) {
          return "ファイル【" + (d / "data" / "data.sqlite3").string() +
                 "】はこのプログラムのデータベースではありません（別の種類のファイルです）。";
        },
        true},
-      {"directory in place of the file", [](const TempDir& d) { replaceWithFolder(d / "data" / "data.sqlite3"); },
-       [](const TempDir& d) { return "【" + (d / "data" / "data.sqlite3").string() + "】はフォルダです。"; }, true},
+      {"directory in place of the file",
+       [](const TempDir& d) { replaceWithFolder(d / "data" / "data.sqlite3"); },
+       [](const TempDir& d) { return "【" + (d / "data" / "data.sqlite3").string() + "】はフォルダです。"; },
+       true},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -223,7 +230,8 @@ TEST(WorkFileFaults, ADamagedWorkFileIsSetAsideAndMadeAfresh) {
       EXPECT_EQ(store::valueText(s.db().scalar(R"(SELECT "Name" FROM "work"."DMemH")")), "毎月の家賃");
       EXPECT_NE(notice.find("の行はすべて移しました。"), std::string::npos) << notice;
     } else if (kept.size() < 3) {
-      EXPECT_NE(notice.find("TEKIYOU（"), std::string::npos) << c.name << ": the loss is not named: " << notice;
+      EXPECT_NE(notice.find("TEKIYOU（"), std::string::npos)
+          << c.name << ": the loss is not named: " << notice;
     }
     // The new work file is whole: a second start finds nothing to mend.
     ScriptedAsk again;

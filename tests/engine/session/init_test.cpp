@@ -82,10 +82,12 @@ TEST(Init, UnusableDataFolderGivesTheDataPathMessage) {
   std::filesystem::create_directories(dir / "damaged");
   std::ofstream(dir / "damaged" / "data.sqlite3") << "this is not a database, just some text that is long enough";
 
-  const std::string foreign = "ファイル【" + (dir / "damaged" / "data.sqlite3").string() +
-                              "】はこのプログラムのデータベースではありません（別の種類のファイルです）。\n詳細: ";
-  for (auto [folder, message] : {std::pair<const char*, std::string>{"blocker", BadDataPathMessage(dir / "blocker")},
-                                 {"damaged", foreign}}) {
+  const std::string foreign =
+      "ファイル【" + (dir / "damaged" / "data.sqlite3").string() +
+      "】はこのプログラムのデータベースではありません（別の種類のファイルです）。\n詳細: ";
+  for (auto [folder, message] :
+       {std::pair<const char*, std::string>{"blocker", BadDataPathMessage(dir / "blocker")},
+        {"damaged", foreign}}) {
     for (DataFolderUse use : {DataFolderUse::Existing, DataFolderUse::Create}) {
       Session s(dir / "home");
       ScriptedAsk ask;
@@ -99,7 +101,8 @@ TEST(Init, UnusableDataFolderGivesTheDataPathMessage) {
       }
     }
   }
-  EXPECT_EQ(BadDataPathMessage(dir / "blocker"), std::string(kMsgBadDataPath) + "\n" + (dir / "blocker").string());
+  EXPECT_EQ(BadDataPathMessage(dir / "blocker"),
+            std::string(kMsgBadDataPath) + "\n" + (dir / "blocker").string());
 }
 
 TEST(Init, SecondRunChangesNothing) {
