@@ -23,7 +23,7 @@ y5::session::Session& session() {
     y5::SilentAsk ask;
     y5::session::OpenProgramFolder(*out, ask);
     out->dataFolder = root / "data";
-    y5::session::Init(*out, ask, *y5::Date::fromYmd(2025, 6, 1));
+    y5::session::Init(*out, ask, *y5::Date::fromYmd(2025, 6, 1), y5::session::DataFolderUse::Create);
     auto& db = out->db();
     y5::store::Transaction tx(db);
     auto name = db.prepare(R"(UPDATE "data"."BUMON" SET "Bumonmei" = ?2, "F1" = 1 WHERE "code" = ?1)");

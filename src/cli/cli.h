@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/date.h"
+
 namespace y5::cli {
 
 // Bad arguments: the program prints the usage line and exits 2.
@@ -22,7 +24,11 @@ class Args {
        const std::vector<std::string>& switches = {});
   std::optional<std::string> get(const std::string& name) const;
   std::string require(const std::string& name) const;
-  int integer(const std::string& name, int lo, int hi) const;  // required, within lo..hi
+  // Required, plain decimal digits ("+1", " 1" and "-0" are refused), within lo..hi.
+  int integer(const std::string& name, int lo, int hi) const;
+  // Required, exactly YYYY-MM-DD with zero-padded month and day, a day of the calendar.
+  Date date(const std::string& name) const;
+  std::optional<Date> optionalDate(const std::string& name) const;
 
  private:
   std::map<std::string, std::string> values_;

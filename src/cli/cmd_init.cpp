@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -28,6 +29,15 @@ std::filesystem::path programFolder(const Args& args, bool create) {
   return home;
 }
 
+// Notices of the start-up (a work file made afresh) go to stderr; questions get no answer.
+class NoticeAsk : public SilentAsk {
+ public:
+  void warn(std::string_view t) override {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(t.size()), t.data());
+  }
+  void error(std::string_view t) override { warn(t); }
+};
+
 }  // namespace
 
 // Opens the program folder and the data folder it names (or --data, which is stored first), and
@@ -35,12 +45,16 @@ std::filesystem::path programFolder(const Args& args, bool create) {
 session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder) {
   holder.emplace(programFolder(args, create));
   session::Session& s = *holder;
-  SilentAsk ask;
+  NoticeAsk ask;
   session::OpenProgramFolder(s, ask);
   shell::MigratePasswords(s);
   if (auto data = args.get("data")) session::StoreDataFolderSetting(s, *data);
   s.dataFolder = session::StoredDataFolder(s);
-  session::Init(s, ask, Date::today());
+  // Only the commands that make a year (init and demo, given --data) may create its folder; the
+  // others find a vanished folder missing instead of reporting an empty year.
+  const bool makesYear = create && args.get("data").has_value();
+  session::Init(s, ask, Date::today(),
+                makesYear ? session::DataFolderUse::Create : session::DataFolderUse::Existing);
   return s;
 }
 
@@ -76,15 +90,20 @@ int RunSettings(const Args& args) {
   if (auto links = args.get("web-links")) {
     // Up to four addresses for the title panel's buttons (home page, version-up page, remote
     // support page, web manual), separated by commas; only http and https addresses open.
-    std::vector<std::string> urls(4);
-    std::size_t i = 0, start = 0;
-    for (; i < 4 && start <= links->size(); ++i) {
-      std::size_t comma = links->find(',', start);
-      urls[i] = links->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::vector<std::string> urls;
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = links->find(',', start);
+      urls.push_back(links->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
+    if (urls.size() > 4) throw UsageError("--web-links takes at most four addresses");
+    urls.resize(4);
     for (const std::string& u : urls) {
+      // A control character would reach the browser (or a stored row) as part of the address.
+      const bool control = std::any_of(
+          u.begin(), u.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+      if (control) throw UsageError("--web-links: an address holds a control character");
       if (!u.empty() && u.rfind("https://", 0) != 0 && u.rfind("http://", 0) != 0) {
         throw UsageError("--web-links takes http:// or https:// addresses");
       }

@@ -34,14 +34,6 @@ class RecordingAsk : public SilentAsk {
   void error(std::string_view t) override { last = t; }
 };
 
-Date dateArg(const Args& args, const std::string& name) {
-  const std::string v = args.require(name);
-  auto d = Date::parse(v);
-  if (!d || v.size() != 10 || v[4] != '-' || v[7] != '-')
-    throw UsageError("--" + name + " must be a date YYYY-MM-DD");
-  return *d;
-}
-
 int optionArg(const Args& args, const std::string& name, int hi) {
   return args.get(name) ? args.integer(name, 0, hi) : 0;
 }
@@ -86,7 +78,7 @@ void printTable(session::Session& s, const Printable& table) {
 // --statements is given), then one work table as CSV on stdout.
 int RunTotals(const Args& args) {
   const int division = args.integer("division", 0, session::kMaxDivision);
-  const Date from = dateArg(args, "from"), to = dateArg(args, "to");
+  const Date from = args.date("from"), to = args.date("to");
   const bool statements = args.get("statements").has_value();
   const int adjustment = optionArg(args, "adjust", statements ? 1 : 2);
   const int unsettled = optionArg(args, "unsettled", 1);

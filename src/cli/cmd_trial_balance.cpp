@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "cli.h"
 #include "core/ask.h"
@@ -14,14 +16,6 @@ namespace y5::cli {
 session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
 
 namespace {
-
-Date dateOr(const Args& args, const std::string& name, const Date& fallback) {
-  auto v = args.get(name);
-  if (!v) return fallback;
-  auto d = Date::parse(*v);
-  if (!d) throw UsageError("--" + name + " must be a date YYYY-MM-DD");
-  return *d;
-}
 
 // FILE.xlsx → FILE-1.xlsx for tab 1, and so on.
 std::filesystem::path tabFile(const std::filesystem::path& file, int tab) {
@@ -37,6 +31,17 @@ std::filesystem::path tabFile(const std::filesystem::path& file, int tab) {
 int RunTrialBalance(const Args& args) {
   const int division = args.integer("division", 0, session::kMaxDivision);
   const int adjustment = args.get("adjust") ? args.integer("adjust", 0, 2) : 0;
+  const std::optional<Date> givenFrom = args.optionalDate("from");
+  const std::optional<Date> givenTo = args.optionalDate("to");
+  if (auto xlsx = args.get("xlsx")) {
+    // The spreadsheets are written beside FILE under names made from it, so a folder (or a name
+    // ending in a separator) would scatter files next to it instead of failing.
+    const std::filesystem::path file(*xlsx);
+    std::error_code ec;
+    if (xlsx->empty() || !file.has_filename() || std::filesystem::is_directory(file, ec)) {
+      throw UsageError("--xlsx must name a file, not a folder");
+    }
+  }
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
   std::optional<Date> start = s.fiscalStart;
@@ -45,8 +50,8 @@ int RunTrialBalance(const Args& args) {
     if (st.step()) start = st.getDate(0);
   }
   if (!start) throw std::runtime_error(totals::kMsgNoFiscalStart);
-  const Date from = dateOr(args, "from", *start);
-  const Date to = dateOr(args, "to", start->addYears(1).addDays(-1));
+  const Date from = givenFrom.value_or(*start);
+  const Date to = givenTo ? *givenTo : start->addYears(1).addDays(-1);
   s.currentDivision = division;
   SilentAsk ask;
   totals::PeriodDialog dialog(s, ask, totals::PeriodDialogKind::Tkikan1B);
@@ -67,7 +72,13 @@ int RunTrialBalance(const Args& args) {
   if (auto xlsx = args.get("xlsx")) {
     for (int tab = 0; tab < totals::kTrialTabs; ++tab) {
       const std::filesystem::path file = tabFile(*xlsx, tab);
-      tb.grid(tab).writeXlsx(file);
+      try {
+        tb.grid(tab).writeXlsx(file);
+      } catch (const std::exception& e) {
+        // The spreadsheet library's own text stays on the detail line.
+        throw std::runtime_error("表計算ファイル【" + file.string() +
+                                 "】を書き込めません。\n詳細: " + e.what());
+      }
       std::printf("%s\n", std::filesystem::absolute(file).string().c_str());
     }
   }

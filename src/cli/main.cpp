@@ -40,18 +40,39 @@ std::string Args::require(const std::string& name) const {
 }
 
 int Args::integer(const std::string& name, int lo, int hi) const {
-  std::string v = require(name);
-  std::size_t used = 0;
-  int n = 0;
-  try {
-    n = std::stoi(v, &used);
-  } catch (const std::exception&) {
-    used = 0;
+  const std::string v = require(name);
+  // Digits only: std::stoi would also take a sign and leading blanks, so "+1", " 1" and "-0"
+  // would pass as numbers although no command line means them.
+  long long n = 0;
+  bool ok = !v.empty() && v.size() <= 10;
+  for (char c : v) {
+    if (c < '0' || c > '9') ok = false;
+    if (ok) n = n * 10 + (c - '0');
   }
-  if (used != v.size() || v.empty() || n < lo || n > hi) {
-    throw UsageError("--" + name + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  if (!ok || n < lo || n > hi) {
+    throw UsageError("--" + name + " must be a whole number from " + std::to_string(lo) + " to " +
+                     std::to_string(hi));
   }
-  return n;
+  return static_cast<int>(n);
+}
+
+std::optional<Date> Args::optionalDate(const std::string& name) const {
+  const auto v = get(name);
+  if (!v) return std::nullopt;
+  bool ok = v->size() == 10;
+  for (std::size_t i = 0; ok && i < v->size(); ++i) {
+    const char c = (*v)[i];
+    ok = i == 4 || i == 7 ? c == '-' : c >= '0' && c <= '9';
+  }
+  std::optional<Date> d;
+  if (ok) d = Date::parse(*v);
+  if (!d) throw UsageError("--" + name + " must be a date YYYY-MM-DD");
+  return d;
+}
+
+Date Args::date(const std::string& name) const {
+  require(name);
+  return *optionalDate(name);
 }
 
 namespace {

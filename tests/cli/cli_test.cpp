@@ -58,13 +58,19 @@ TEST(Cli, BadArgumentsAndUnusableFolders) {
   std::ofstream(dir / "file") << "not a folder";
   r = run("init --home " + quoted(dir / "h") + " --data " + quoted(dir / "file"));
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.out, "データパス名が不正ですので、データパス名の設定で確認してください。　\n");
+  EXPECT_EQ(r.out, "データパス名が不正ですので、データパス名の設定で確認してください。　\n" +
+                       (dir / "file").string() + "\n");
 
   std::filesystem::create_directories(dir / "bad");
   std::ofstream(dir / "bad" / "program.sqlite3") << "garbage garbage garbage garbage garbage garbage garbage";
   r = run("init --home " + quoted(dir / "bad"));
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  // Our message names the file; SQLite's own text is only the detail line below it.
+  EXPECT_EQ(
+      r.out,
+      "ファイル【" + (dir / "bad" / "program.sqlite3").string() +
+          "】はこのプログラムのデータベースではありません（別の種類のファイルです）。\n詳細: file is not a "
+          "database\n");
 
   r = run("build-division --home " + quoted(dir / "missing") + " --division 1");
   EXPECT_EQ(r.code, 1);

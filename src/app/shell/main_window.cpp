@@ -296,15 +296,17 @@ bool MainWindow::startUp(const StartOptions& options) {
     CorporationNameDialog(c, this).exec();
   }
   bool folderAsked = false;
-  if (controller_.needsDataFolder()) {
+  if (controller_.needsDataFolder(!autoLogin)) {
     if (autoLogin) return false;
     shell::DataPathController c(session_, ask_, Date::today());
     DataPathDialog(c, this).exec();
     folderAsked = true;
   }
   {
+    // Only a folder chosen just now in the dialog may become a new year.
     ui::BusyCursor busy;
-    controller_.runInit(Date::today());
+    controller_.runInit(Date::today(),
+                        folderAsked ? session::DataFolderUse::Create : session::DataFolderUse::Existing);
   }
   if (session_.restricted) {
     for (const std::string& name : shell::RestrictedButtons()) {

@@ -35,7 +35,31 @@ std::optional<Date> Date::parse(std::string_view text) {
   return fromYmd(parts[0], parts[1], parts[2]);
 }
 
-Date Date::fromSerial(int days) { return Date(year_month_day{sys_days{std::chrono::days{days}}}); }
+namespace {
+
+// Serial numbers of 0001-01-01 and 9999-12-31.
+constexpr int kFirstSerial =
+    static_cast<int>(sys_days{std::chrono::year{1} / 1 / 1}.time_since_epoch().count());
+constexpr int kLastSerial =
+    static_cast<int>(sys_days{std::chrono::year{9999} / 12 / 31}.time_since_epoch().count());
+
+[[noreturn]] void outOfRange(const std::string& what) {
+  throw DateRangeError(
+      fmt::format("日付の計算（{}）が扱える範囲（0001/01/01～9999/12/31）を超えます。", what));
+}
+
+}  // namespace
+
+Date Date::fromSerial(int days) {
+  if (days < kFirstSerial || days > kLastSerial) outOfRange(fmt::format("1970/01/01 から {} 日", days));
+  return Date(year_month_day{sys_days{std::chrono::days{days}}});
+}
+
+Date Date::addDays(int days) const {
+  const long long target = static_cast<long long>(serial()) + days;
+  if (target < kFirstSerial || target > kLastSerial) outOfRange(fmt::format("{} の {:+} 日", slash(), days));
+  return fromSerial(static_cast<int>(target));
+}
 
 Date Date::today() {
   std::time_t t = std::time(nullptr);
@@ -50,9 +74,10 @@ std::string Date::iso() const { return fmt::format("{:04}-{:02}-{:02}", year(), 
 std::string Date::slash() const { return fmt::format("{:04}/{:02}/{:02}", year(), month(), day()); }
 
 Date Date::addYears(int years) const {
-  int y = year() + years;
-  if (auto d = fromYmd(y, month(), day())) return *d;
-  return *fromYmd(y, month(), day() - 1);  // Feb 29 -> Feb 28
+  const long long y = static_cast<long long>(year()) + years;
+  if (y < 1 || y > 9999) outOfRange(fmt::format("{} の {:+} 年", slash(), years));
+  if (auto d = fromYmd(static_cast<int>(y), month(), day())) return *d;
+  return *fromYmd(static_cast<int>(y), month(), day() - 1);  // Feb 29 -> Feb 28
 }
 
 }  // namespace y5

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "session/tax_rates.h"
+#include "session/work_file.h"
 #include "store/folders.h"
 #include "store/upgrade.h"
 
@@ -61,28 +62,113 @@ std::filesystem::path StoredDataFolder(Session& s) {
 
 void OpenProgramFolder(Session& s, Ask& ask) { store::UpgradeProgramFolder(s.store(), ask); }
 
-std::array<std::string, kDivisionCount> Init(Session& s, Ask& ask, const Date& today) {
-  std::array<std::string, kDivisionCount> names;
-  try {
-    Reconnect(s);
-    if (s.dataFolder.empty()) throw InitError();
-    store::MakeFolderChain(s.dataFolder.string() + "/");
-    if (!s.store().isAttached(Folder::Data)) s.store().attach(Folder::Data, s.dataFolder);
-    try {
-      store::UpgradeDataFolder(s.store(), ask);
-    } catch (const std::exception&) {
-      // An upgrade that fails leaves the folder as it was; whether it is usable is decided by
-      // opening its header and division table below.
-    }
-    if (!s.store().tableExists(Folder::Data, "Head") || !s.store().tableExists(Folder::Data, "BUMON")) {
-      throw InitError();
-    }
-    setHeaderDefaults(s, today);
+DataFolderState InspectDataFolder(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  if (folder.empty()) return DataFolderState::NotSet;
+  std::error_code ec;
+  const fs::file_status status = fs::status(folder, ec);
+  if (!fs::exists(status)) return DataFolderState::Missing;
+  if (!fs::is_directory(status)) return DataFolderState::NotAFolder;
+  const fs::path file = folder / store::kDataFile;
+  const fs::file_status fileStatus = fs::status(file, ec);
+  if (!fs::exists(fileStatus)) return DataFolderState::Missing;
+  // An empty file is what opening a vanished year would leave behind; it holds no year.
+  if (fs::is_regular_file(fileStatus) && fs::file_size(file, ec) == 0 && !ec) return DataFolderState::Missing;
+  return DataFolderState::Present;
+}
 
-    store::MakeFolderChain(s.workFolder().string() + "/");
+std::string MissingDataFolderMessage(const std::filesystem::path& folder) {
+  return fmt::format("データフォルダ【{}】が見つかりません。", folder.string());
+}
+
+std::string BadDataPathMessage(const std::filesystem::path& folder) {
+  return std::string(kMsgBadDataPath) + "\n" + folder.string();
+}
+
+namespace {
+
+// Runs `work` on the file `file`; a store failure on the way becomes the message that names the
+// file and the cause (in use, damaged, another kind), the library's text on the detail line.
+template <typename F>
+void onFile(const std::filesystem::path& file, const std::filesystem::path& folder, F&& work) {
+  try {
+    work();
+  } catch (const InitError&) {
+    throw;
+  } catch (const store::FileError& e) {
+    throw InitError(e.what());
+  } catch (const store::StoreError& e) {
+    if (store::IsBusyOrDamage(e.code())) {
+      throw InitError(store::FileError(store::ClassifyFileFault(file, e.code()), file, e.what()).what());
+    }
+    throw InitError(BadDataPathMessage(folder) + "\n詳細: " + e.what());
+  } catch (const std::exception& e) {
+    throw InitError(BadDataPathMessage(folder) + "\n詳細: " + e.what());
+  }
+}
+
+// Connects the work folder, setting a damaged work file aside and making it afresh.
+void connectWorkFolder(Session& s, Ask& ask) {
+  const std::filesystem::path file = s.workFolder() / store::kWorkFile;
+  store::MakeFolderChain(s.workFolder().string() + "/");
+  std::string damage;
+  try {
     if (!s.store().isAttached(Folder::Work)) s.store().attach(Folder::Work, s.workFolder());
     store::UpgradeWorkFolder(s.store(), ask);
+    return;
+  } catch (const store::FileError& e) {
+    if (e.fault() != store::FileFault::Damaged && e.fault() != store::FileFault::Foreign)
+      throw InitError(e.what());
+    damage = e.detail();
+  } catch (const store::StoreError& e) {
+    const store::FileFault fault = store::ClassifyFileFault(file, e.code());
+    if (fault != store::FileFault::Damaged) throw;
+    damage = e.what();
+  }
+  ask.warn(RenewWorkFile(s, ask, damage));
+}
 
+}  // namespace
+
+std::array<std::string, kDivisionCount> Init(Session& s, Ask& ask, const Date& today, DataFolderUse use) {
+  std::array<std::string, kDivisionCount> names;
+  const std::filesystem::path folder = s.dataFolder;
+  const std::filesystem::path dataFile = folder / store::kDataFile;
+  onFile(dataFile, folder, [&] {
+    Reconnect(s);
+    switch (InspectDataFolder(folder)) {
+      case DataFolderState::NotSet:
+        throw InitError();
+      case DataFolderState::NotAFolder:
+        throw InitError(BadDataPathMessage(folder));
+      case DataFolderState::Missing:
+        // Only an act that makes a year may make its folder; anything else would open an empty
+        // year in place of the real one (a share not mounted, a folder moved).
+        if (use == DataFolderUse::Existing) throw InitError(MissingDataFolderMessage(folder));
+        store::MakeFolderChain(folder.string() + "/");
+        if (!std::filesystem::is_directory(folder)) throw InitError(BadDataPathMessage(folder));
+        break;
+      case DataFolderState::Present:
+        break;
+    }
+    if (!s.store().isAttached(Folder::Data)) s.store().attach(Folder::Data, folder);
+    try {
+      store::UpgradeDataFolder(s.store(), ask);
+    } catch (const store::StoreError& e) {
+      // An upgrade that fails leaves the folder as it was; whether it is usable is decided by
+      // opening its header and division table below. A file in use or damaged is said as such.
+      if (store::IsBusyOrDamage(e.code())) throw;
+    } catch (const std::exception&) {
+    }
+    if (!s.store().tableExists(Folder::Data, "Head") || !s.store().tableExists(Folder::Data, "BUMON")) {
+      throw InitError(BadDataPathMessage(folder));
+    }
+    setHeaderDefaults(s, today);
+  });
+
+  onFile(s.workFolder() / store::kWorkFile, folder, [&] { connectWorkFolder(s, ask); });
+
+  onFile(dataFile, folder, [&] {
     store::Transaction tx(s.db());
     auto find = s.db().prepare(R"(SELECT "Bumonmei", "F1", "F2" FROM "data"."BUMON" WHERE "code" = ?1)");
     for (int i = 0; i < kDivisionCount; ++i) {
@@ -101,11 +187,7 @@ std::array<std::string, kDivisionCount> Init(Session& s, Ask& ask, const Date& t
       }
     }
     tx.commit();
-  } catch (const InitError&) {
-    throw;
-  } catch (const std::exception&) {
-    throw InitError();
-  }
+  });
   s.currentDivision = kNoDivision;
   s.currentDivisionName.clear();
   LoadTaxCategoryLabels(s);

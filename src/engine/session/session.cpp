@@ -9,8 +9,6 @@ void Reconnect(Session& s) {
   using store::Folder;
   s.store().detach(Folder::Data);
   s.store().detach(Folder::Work);
-  if (!s.dataFolder.empty() && std::filesystem::is_directory(s.dataFolder)) s.store().attach(Folder::Data, s.dataFolder);
-  if (std::filesystem::is_directory(s.workFolder())) s.store().attach(Folder::Work, s.workFolder());
   s.adjustmentOption = 0;
   s.unsettledOption = 0;
 }

@@ -74,8 +74,9 @@ class Session {
   std::unique_ptr<store::Store> store_;
 };
 
-// Points the data and work databases at the session's folders (each only when its folder exists)
-// and resets the adjustment and unsettled voucher options.
+// Disconnects the data and work databases (Init connects them to the session's folders again, so
+// that a vanished folder is never opened as a new, empty file) and resets the adjustment and
+// unsettled voucher options.
 void Reconnect(Session& s);
 
 }  // namespace y5::session

@@ -54,7 +54,13 @@ HeadForm HeadSettingsController::load() {
 bool HeadSettingsController::save(const HeadForm& f) {
   if (!session::RequireFullSession(session_, ask_)) return false;
   auto start = Date::parse(f.fiscalStart);
-  if (!start) {
+  std::optional<Date> yearEnd;
+  try {
+    if (start) yearEnd = start->addYears(1).addDays(-1);
+  } catch (const DateRangeError&) {
+    // A fiscal start in the calendar's last year has no year end.
+  }
+  if (!start || !yearEnd) {
     ask_.error(msg::kBadFiscalStart);
     return false;
   }
@@ -108,7 +114,7 @@ bool HeadSettingsController::save(const HeadForm& f) {
   // 6. The working period: the full year from the fiscal start.
   db.prepare(R"(UPDATE "work"."Head" SET "自期日" = ?1, "至期日" = ?2)")
       .bind(1, *start)
-      .bind(2, start->addYears(1).addDays(-1))
+      .bind(2, *yearEnd)
       .run();
   // 7. The cash-button setting.
   db.prepare(R"(INSERT INTO "main"."Regist" ("ID", "P1") VALUES (400, ?1)

@@ -88,15 +88,27 @@ void MainMenuController::startupBegin() {
 std::string MainMenuController::title() const { return oem_ ? msg::kTitleOem : msg::kTitle; }
 std::string MainMenuController::vendor() const { return oem_ ? msg::kVendorOem : ""; }
 
-bool MainMenuController::needsDataFolder() {
+bool MainMenuController::needsDataFolder(bool tell) {
   session_.dataFolder = session::StoredDataFolder(session_);
-  return session_.dataFolder.empty() || !std::filesystem::is_directory(session_.dataFolder);
+  switch (session::InspectDataFolder(session_.dataFolder)) {
+    case session::DataFolderState::Present:
+      return false;
+    case session::DataFolderState::NotSet:
+      return true;
+    case session::DataFolderState::Missing:
+      if (tell) ask_.error(session::MissingDataFolderMessage(session_.dataFolder));
+      return true;
+    case session::DataFolderState::NotAFolder:
+      if (tell) ask_.error(session::BadDataPathMessage(session_.dataFolder));
+      return true;
+  }
+  return true;
 }
 
-bool MainMenuController::runInit(const Date& today) {
+bool MainMenuController::runInit(const Date& today, session::DataFolderUse use) {
   selection_ = session::kNoDivision;
   try {
-    items_ = session::Init(session_, ask_, today);
+    items_ = session::Init(session_, ask_, today, use);
     initialised_ = true;
   } catch (const session::InitError& e) {
     initialised_ = false;
@@ -113,12 +125,19 @@ void MainMenuController::resetPeriod() {
   if (!st.step()) return;
   auto start = st.getDate(0);
   if (!start) return;
+  Date end = *start;
+  try {
+    end = start->addYears(1).addDays(-1);
+  } catch (const DateRangeError& e) {
+    ask_.error(e.what());  // a fiscal start at the end of the calendar has no year end
+    return;
+  }
   auto& db = session_.db();
   store::Transaction tx(db);
   if (session_.store().isEmpty(Folder::Work, "Head")) db.exec(R"(INSERT INTO "work"."Head" DEFAULT VALUES)");
   db.prepare(R"(UPDATE "work"."Head" SET "会計期首" = ?1, "自期日" = ?1, "至期日" = ?2)")
       .bind(1, *start)
-      .bind(2, start->addYears(1).addDays(-1))
+      .bind(2, end)
       .run();
   tx.commit();
 }
@@ -267,13 +286,16 @@ std::optional<std::string> MainMenuController::returned(const std::string& contr
       session_.statementsFlag = 0;
       break;
     case AfterReturn::InitAndResetPeriod:
-      if (runInit(today)) resetPeriod();
+      // A folder chosen in the data folder dialog or the registry is a year being made or taken
+      // over; closing them without a choice keeps the folder in force, which must exist.
+      if (runInit(today, changed ? session::DataFolderUse::Create : session::DataFolderUse::Existing))
+        resetPeriod();
       break;
     case AfterReturn::InitAndChartIfChanged:
       if (changed && runInit(today)) return std::string("Tkamoku");
       break;
     case AfterReturn::Init:
-      runInit(today);
+      runInit(today, changed ? session::DataFolderUse::Create : session::DataFolderUse::Existing);
       break;
     default:
       break;

@@ -8,6 +8,7 @@
 
 #include "core/ask.h"
 #include "core/date.h"
+#include "session/init.h"
 #include "session/session.h"
 #include "shell/exclusive_lock.h"
 
@@ -80,12 +81,14 @@ class MainMenuController {
   std::string title() const;
   std::string vendor() const;  // empty unless the partner edition's
   bool needsCorporationName() const { return session_.corporationName.empty(); }
-  // Step 8: the stored data folder; true when it is missing or not a folder (the data folder
-  // dialog must be shown).
-  bool needsDataFolder();
-  // Step 9 (and after the folder screens): Init. Shows the data-folder message and returns false
-  // when the folder cannot be used; the menu stays as it is.
-  bool runInit(const Date& today);
+  // Step 8: the stored data folder; true when none is stored or it cannot be found (the data
+  // folder dialog must be shown). A stored folder that vanished, or whose data file is missing or
+  // empty, is named in a message first (unless `tell` is false: a start without a user).
+  bool needsDataFolder(bool tell = true);
+  // Step 9 (and after the folder screens): Init. Shows the message naming the cause and the path
+  // and returns false when the folder cannot be used; the menu stays as it is. Only `Create` (a
+  // folder just chosen in the folder screens) may make a new year.
+  bool runInit(const Date& today, session::DataFolderUse use = session::DataFolderUse::Existing);
   // The working period := the data folder's fiscal year.
   void resetPeriod();
 

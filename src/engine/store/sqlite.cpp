@@ -56,7 +56,7 @@ std::string quoteId(std::string_view name) {
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
   if (rc != SQLITE_OK) {
-    throw StoreError(fmt::format("{} [{}]", sqlite3_errmsg(db), sql));
+    throw StoreError(fmt::format("{} [{}]", sqlite3_errmsg(db), sql), rc);
   }
 }
 
@@ -65,7 +65,7 @@ Statement::~Statement() { sqlite3_finalize(stmt_); }
 Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
 
 void Statement::check(int rc) const {
-  if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db_));
+  if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db_), rc);
 }
 
 Statement& Statement::bind(int index, const Value& v) {
@@ -101,7 +101,7 @@ bool Statement::step() {
   if (rc == SQLITE_DONE) return false;
   std::string msg = sqlite3_errmsg(db_);
   sqlite3_reset(stmt_);
-  throw StoreError(msg);
+  throw StoreError(msg, rc);
 }
 
 void Statement::run() {
@@ -179,25 +179,28 @@ void configure(Database& db, std::string_view schema) {
 }
 }  // namespace
 
-Database::Database(const std::filesystem::path& file) {
-  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+Database::Database(const std::filesystem::path& file, Access access) {
+  const int flags =
+      access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
-    throw StoreError(fmt::format("データベースファイルを開けません: {}（{}）", file.string(), msg));
+    throw FileError(ClassifyFileFault(file, rc), file, msg, rc);
   }
   sqlite3_busy_timeout(db_, 1500);
   sqlite3_extended_result_codes(db_, 1);
   try {
-    // Reading the schema fails at once on a damaged or foreign file.
+    // Reading the schema fails at once on a damaged or foreign file, and on one another program
+    // holds locked.
     scalar("SELECT count(*) FROM main.sqlite_master");
-    configure(*this, "main");
+    if (access == Access::ReadWrite) configure(*this, "main");
   } catch (const StoreError& e) {
+    const std::string msg = sqlite3_errmsg(db_);  // SQLite's own words, without our statement
     sqlite3_close(db_);
     db_ = nullptr;
-    throw StoreError(fmt::format("データベースファイルが壊れているか、データベースではありません: {}（{}）",
-                                 file.string(), e.what()));
+    throw FileError(ClassifyFileFault(file, e.code()), file, msg, e.code());
   }
 }
 
@@ -210,7 +213,7 @@ void Database::exec(std::string_view sql) {
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errmsg(db_);
     sqlite3_free(err);
-    throw StoreError(fmt::format("{} [{}]", msg, sql.substr(0, 200)));
+    throw StoreError(fmt::format("{} [{}]", msg, sql.substr(0, 200)), rc);
   }
 }
 
@@ -229,15 +232,15 @@ void Database::attach(const std::filesystem::path& file, std::string_view schema
   try {
     st.run();
   } catch (const StoreError& e) {
-    throw StoreError(fmt::format("データベースファイルを開けません: {}（{}）", file.string(), e.what()));
+    throw FileError(ClassifyFileFault(file, e.code()), file, sqlite3_errmsg(db_), e.code());
   }
   try {
     scalar(fmt::format("SELECT count(*) FROM {}.sqlite_master", quoteId(schema)));
     configure(*this, quoteId(schema));
   } catch (const StoreError& e) {
+    const std::string msg = sqlite3_errmsg(db_);
     detach(schema);
-    throw StoreError(fmt::format("データベースファイルが壊れているか、データベースではありません: {}（{}）",
-                                 file.string(), e.what()));
+    throw FileError(ClassifyFileFault(file, e.code()), file, msg, e.code());
   }
 }
 

@@ -18,10 +18,51 @@ struct sqlite3_stmt;
 namespace y5::store {
 
 // Failure of the table store: a file that is not a database, a constraint, a lock held too long.
+// `code` is SQLite's (extended) result code when SQLite reported the failure, else 0.
 class StoreError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StoreError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
 };
+
+// What is wrong with a database file that could not be used.
+enum class FileFault {
+  Missing,     // no such file
+  Busy,        // another program holds it (still locked when the busy timeout ran out)
+  Damaged,     // a database file whose pages are broken (cut short, header overwritten ...)
+  Foreign,     // a file of another kind, or a folder, where the database should be
+  Unreadable,  // the system refuses to open it (permissions, a broken medium ...)
+};
+
+// A database file that cannot be used, with the cause named in the user's language and the file's
+// path; the library's own text (English) stays on a detail line below.
+class FileError : public StoreError {
+ public:
+  FileError(FileFault fault, std::filesystem::path file, std::string detail, int code = 0);
+  FileFault fault() const { return fault_; }
+  const std::filesystem::path& file() const { return file_; }
+  // The message without the detail line.
+  const std::string& message() const { return message_; }
+  const std::string& detail() const { return detail_; }
+
+ private:
+  FileFault fault_;
+  std::filesystem::path file_;
+  std::string message_;
+  std::string detail_;
+};
+
+// The cause of a failure SQLite reported with `code` on `file`, read from the file itself where
+// the code alone does not tell (SQLite calls a damaged header and a text file alike "not a
+// database").
+FileFault ClassifyFileFault(const std::filesystem::path& file, int code);
+// True for a result code saying that a file is in use by another program, damaged or no database.
+bool IsBusyOrDamage(int code);
+// The user's message for a fault of `file` (no detail line).
+std::string FileFaultMessage(FileFault fault, const std::filesystem::path& file);
 
 // A stored value as SQLite holds it: NULL, integer, real or text.
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
@@ -89,7 +130,10 @@ class Statement {
 // folders on network shares stay safe.
 class Database {
  public:
-  explicit Database(const std::filesystem::path& file);
+  enum class Access { ReadWrite, ReadOnly };
+  // Opens (creating when missing, unless read-only) a database file. Throws FileError when the file
+  // is in use, damaged or not a database.
+  explicit Database(const std::filesystem::path& file, Access access = Access::ReadWrite);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -101,7 +145,8 @@ class Database {
   std::int64_t changes() const;
   sqlite3* handle() { return db_; }
 
-  // Attaches a database file under a schema name, creating the file; checks it is a database.
+  // Attaches a database file under a schema name, creating the file; checks it is a database
+  // (FileError when it is in use, damaged or not a database).
   void attach(const std::filesystem::path& file, std::string_view schema);
   void detach(std::string_view schema);
   bool isAttached(std::string_view schema);

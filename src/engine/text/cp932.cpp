@@ -95,12 +95,21 @@ std::string toCp932(std::string_view utf8) {
   return out;
 }
 
-std::string fromCp932(std::string_view cp932) {
+namespace {
+
+// A lead byte of a CP932 double-byte character.
+bool isLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Converts a run of CP932 bytes holding no single-byte character below 0x80 through ICU and
+// appends it as UTF-8. `offset` is the run's place in the whole text, for the message.
+void decodeRun(std::string_view run, std::size_t offset, std::string& out) {
   UConverter* cnv = converter();
   ucnv_resetToUnicode(cnv);
-  std::u16string wide(cp932.size() + 1, u'\0');
-  const char* src = cp932.data();
-  const char* srcEnd = src + cp932.size();
+  std::u16string wide(run.size() + 1, u'\0');
+  const char* src = run.data();
+  const char* srcEnd = src + run.size();
   UChar* dst = reinterpret_cast<UChar*>(wide.data());
   UChar* dstEnd = dst + wide.size();
   UErrorCode err = U_ZERO_ERROR;
@@ -116,14 +125,11 @@ std::string fromCp932(std::string_view cp932) {
     for (int8_t i = 0; i < badLen; ++i) {
       hex += fmt::format("{}{:02X}", i ? " " : "", static_cast<unsigned char>(bad[i]));
     }
-    std::size_t offset = static_cast<std::size_t>(src - cp932.data()) - static_cast<std::size_t>(badLen);
+    std::size_t at = offset + static_cast<std::size_t>(src - run.data()) - static_cast<std::size_t>(badLen);
     ucnv_resetToUnicode(cnv);
-    throw EncodingError(fmt::format("bytes {} at byte {} are not CP932", hex, offset + 1));
+    throw EncodingError(fmt::format("bytes {} at byte {} are not CP932", hex, at + 1));
   }
   wide.resize(static_cast<std::size_t>(dst - reinterpret_cast<UChar*>(wide.data())));
-
-  std::string out;
-  out.reserve(wide.size() * 3);
   for (std::size_t i = 0; i < wide.size();) {
     UChar32 cp;
     U16_NEXT(wide.data(), i, wide.size(), cp);
@@ -131,6 +137,33 @@ std::string fromCp932(std::string_view cp932) {
     int32_t n = 0;
     U8_APPEND_UNSAFE(reinterpret_cast<uint8_t*>(buf), n, cp);
     out.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::string fromCp932(std::string_view cp932) {
+  // Single bytes below 0x80 are themselves, as the encoder writes them. ICU's table would turn
+  // 0x1A, 0x1C and 0x7F into other control characters (a Ctrl-Z closing an old CSV file would
+  // come back as U+001C), so only the runs between them go through the converter. A byte below
+  // 0x80 after a lead byte is that character's second byte, not a character of its own.
+  std::string out;
+  out.reserve(cp932.size() * 3 / 2);
+  std::size_t i = 0;
+  while (i < cp932.size()) {
+    const auto b = static_cast<unsigned char>(cp932[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    const std::size_t begin = i;
+    while (i < cp932.size()) {
+      const auto c = static_cast<unsigned char>(cp932[i]);
+      if (c < 0x80) break;
+      i += isLeadByte(c) && i + 1 < cp932.size() ? 2 : 1;
+    }
+    decodeRun(cp932.substr(begin, i - begin), begin, out);
   }
   return out;
 }

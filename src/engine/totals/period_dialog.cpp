@@ -74,7 +74,12 @@ void PeriodDialog::activate() {
   const StoredPeriod stored = ReadStoredPeriod(s_.db());
   if (fiscalStart_) {
     // A period never stored starts as the fiscal year, as the period reset of the main menu sets it.
-    const Date yearEnd = fiscalStart_->addYears(1).addDays(-1);
+    Date yearEnd = *fiscalStart_;
+    try {
+      yearEnd = fiscalStart_->addYears(1).addDays(-1);
+    } catch (const DateRangeError& e) {
+      ask_.error(e.what());  // a fiscal start in the calendar's last year has no year end
+    }
     from_ = fieldsOf(config_.fromShowsFiscalStart ? *fiscalStart_ : stored.from.value_or(*fiscalStart_));
     to_ = fieldsOf(stored.to.value_or(yearEnd));
   } else {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
 
 #include "fixtures/screenshots.h"
 #include "fixtures/session_fixture.h"
@@ -62,6 +66,40 @@ TEST_F(MainWindowTest, LoginOutcomes) {
   auto wrong = start(std::string("9999"));
   EXPECT_FALSE(started);
   EXPECT_EQ(f.ask().last(), shell::msg::kWrongPassword);
+}
+
+TEST_F(MainWindowTest, AVanishedDataFolderIsNamedAskedForAndOpensOnTheSettingsTab) {
+  const std::filesystem::path data = f.session().dataFolder;
+  f.session().store().detach(store::Folder::Data);
+  std::filesystem::remove_all(data);
+
+  // The user logs in with the offered password and types a new folder into the data folder
+  // dialog; each modal dialog is answered as it comes up.
+  std::vector<std::string> dialogs;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* top = QApplication::activeModalWidget();
+    if (auto* login = qobject_cast<LoginDialog*>(top)) {
+      dialogs.push_back("login");
+      login->accept();
+    } else if (auto* path = qobject_cast<DataPathDialog*>(top)) {
+      dialogs.push_back("data path");
+      f.ask().answers = {Answer::Yes};
+      path->pathBox()->setText(QString::fromStdString((f.dir() / "new-year").string()));
+      path->accept();
+    }
+  });
+  driver.start(10);
+  auto w = std::make_unique<MainWindow>(f.session());
+  ASSERT_TRUE(w->startUp({.interactive = true, .password = std::nullopt}));
+  driver.stop();
+
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"login", "data path"}));
+  const std::string said = "error: データフォルダ【" + data.string() + "】が見つかりません。";
+  EXPECT_NE(std::find(f.ask().shown.begin(), f.ask().shown.end(), said), f.ask().shown.end());
+  EXPECT_EQ(w->tabs()->currentIndex(), 0);
+  EXPECT_FALSE(std::filesystem::exists(data));  // the vanished folder was not made anew
+  EXPECT_TRUE(std::filesystem::is_regular_file(f.dir() / "new-year" / "data.sqlite3"));
 }
 
 TEST_F(MainWindowTest, DivisionChoiceThroughTheRadioGroup) {

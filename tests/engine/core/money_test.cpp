@@ -50,6 +50,26 @@ TEST(Date, ParsesBothSeparatorsAndRefusesImpossibleDays) {
   EXPECT_EQ(Date::parse("2025-04-01")->addYears(1).addDays(-1).iso(), "2026-03-31");
 }
 
+TEST(Date, ArithmeticLeavingTheRangeIsAnErrorNamingTheDate) {
+  const Date start = *Date::fromYmd(9999, 4, 1);
+  try {
+    (void)start.addYears(1);
+    FAIL() << "9999/04/01 + 1 year gave a date";
+  } catch (const DateRangeError& e) {
+    EXPECT_NE(std::string(e.what()).find("9999/04/01"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW((void)Date::fromYmd(9999, 12, 31)->addDays(1), DateRangeError);
+  EXPECT_THROW((void)Date::fromYmd(1, 1, 1)->addDays(-1), DateRangeError);
+  EXPECT_THROW((void)Date::fromYmd(2, 3, 1)->addYears(-2), DateRangeError);
+  EXPECT_THROW((void)Date::fromSerial(3000000), DateRangeError);
+  EXPECT_THROW((void)Date::fromYmd(2025, 4, 1)->addDays(2147483000), DateRangeError);
+  // The edges themselves are dates.
+  EXPECT_EQ(Date::fromYmd(9998, 4, 1)->addYears(1).addDays(-1).iso(), "9999-03-31");
+  EXPECT_EQ(Date::fromYmd(9999, 12, 30)->addDays(1).iso(), "9999-12-31");
+  EXPECT_EQ(Date::fromYmd(1, 1, 2)->addDays(-1).iso(), "0001-01-01");
+  EXPECT_EQ(Date::fromSerial(Date::fromYmd(1, 1, 1)->serial()).iso(), "0001-01-01");
+}
+
 TEST(Flags, CompareAsDecimalText) {
   EXPECT_TRUE(flagIs(Flag{}, ""));
   EXPECT_FALSE(flagIs(Flag{0}, ""));

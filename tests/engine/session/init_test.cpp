@@ -21,7 +21,7 @@ std::unique_ptr<Session> start(const TempDir& dir, const Date& today, const std:
   ScriptedAsk ask;
   OpenProgramFolder(*s, ask);
   s->dataFolder = dir / data;
-  Init(*s, ask, today);
+  Init(*s, ask, today, DataFolderUse::Create);
   return s;
 }
 
@@ -82,18 +82,27 @@ TEST(Init, UnusableDataFolderGivesTheDataPathMessage) {
   std::filesystem::create_directories(dir / "damaged");
   std::ofstream(dir / "damaged" / "data.sqlite3") << "this is not a database, just some text that is long enough";
 
-  for (const char* folder : {"blocker", "damaged"}) {
-    Session s(dir / "home");
-    ScriptedAsk ask;
-    OpenProgramFolder(s, ask);
-    s.dataFolder = dir / folder;
-    try {
-      Init(s, ask, *Date::fromYmd(2025, 6, 1));
-      ADD_FAILURE() << folder << " was accepted";
-    } catch (const InitError& e) {
-      EXPECT_STREQ(e.what(), kMsgBadDataPath);
+  const std::string foreign =
+      "ファイル【" + (dir / "damaged" / "data.sqlite3").string() +
+      "】はこのプログラムのデータベースではありません（別の種類のファイルです）。\n詳細: ";
+  for (auto [folder, message] :
+       {std::pair<const char*, std::string>{"blocker", BadDataPathMessage(dir / "blocker")},
+        {"damaged", foreign}}) {
+    for (DataFolderUse use : {DataFolderUse::Existing, DataFolderUse::Create}) {
+      Session s(dir / "home");
+      ScriptedAsk ask;
+      OpenProgramFolder(s, ask);
+      s.dataFolder = dir / folder;
+      try {
+        Init(s, ask, *Date::fromYmd(2025, 6, 1), use);
+        ADD_FAILURE() << folder << " was accepted";
+      } catch (const InitError& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, message.size()), message);
+      }
     }
   }
+  EXPECT_EQ(BadDataPathMessage(dir / "blocker"),
+            std::string(kMsgBadDataPath) + "\n" + (dir / "blocker").string());
 }
 
 TEST(Init, SecondRunChangesNothing) {

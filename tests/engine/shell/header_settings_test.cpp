@@ -61,6 +61,7 @@ TEST(HeadSettings, RefusedFormsChangeNothing) {
   } cases[] = {
       {[](HeadForm& h) { h.fiscalStart = "2025/02/30"; }, msg::kBadFiscalStart},
       {[](HeadForm& h) { h.fiscalStart = ""; }, msg::kBadFiscalStart},
+      {[](HeadForm& h) { h.fiscalStart = "9999/04/01"; }, msg::kBadFiscalStart},  // no year end
       {[](HeadForm& h) { h.seals[2] = "会計責任者印"; }, msg::kBadSealLabel},
       {[](HeadForm& h) { h.userPassword = "12345"; }, msg::kBadUserPassword},
       {[](HeadForm& h) { h.userPassword = "12a"; }, msg::kBadUserPassword},

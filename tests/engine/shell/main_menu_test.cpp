@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fixtures/session_fixture.h"
 #include "shell/messages.h"
 
@@ -111,6 +113,33 @@ TEST_F(MainMenuTest, FolderScreensRunInitAndResetThePeriod) {
             (std::vector<std::string>{"2025-04-01|2025-04-01|2026-03-31"}));
   EXPECT_EQ(menu.returned("BitBtn12", false, *Date::fromYmd(2025, 6, 1)), std::nullopt);
   EXPECT_EQ(menu.returned("BitBtn12", true, *Date::fromYmd(2025, 6, 1)), std::optional<std::string>("Tkamoku"));
+}
+
+TEST_F(MainMenuTest, AVanishedDataFolderIsAskedForAgainNotMadeEmpty) {
+  const Date today = *Date::fromYmd(2025, 6, 1);
+  const std::filesystem::path data = f.session().dataFolder;
+  EXPECT_FALSE(menu.needsDataFolder());
+  f.session().store().detach(store::Folder::Data);
+  std::filesystem::remove_all(data);
+
+  // The start names the folder, then the data folder dialog is shown.
+  EXPECT_TRUE(menu.needsDataFolder());
+  EXPECT_EQ(f.ask().shown.back(), "error: データフォルダ【" + data.string() + "】が見つかりません。");
+  const std::size_t shown = f.ask().shown.size();
+  EXPECT_TRUE(menu.needsDataFolder(false));  // a start without a user is not told
+  EXPECT_EQ(f.ask().shown.size(), shown);
+
+  // Init on the start, or after the registry closed without a choice, does not make the year.
+  EXPECT_FALSE(menu.runInit(today));
+  EXPECT_EQ(menu.returned("Button6", false, today), std::nullopt);
+  EXPECT_EQ(f.ask().last(), "データフォルダ【" + data.string() + "】が見つかりません。");
+  EXPECT_FALSE(std::filesystem::exists(data));
+
+  // A folder chosen in the data folder dialog is a year being made.
+  EXPECT_EQ(menu.returned("BitBtn11", true, today), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "data.sqlite3"));
+  EXPECT_FALSE(menu.needsDataFolder());
+  EXPECT_EQ(menu.items()[1], "");
 }
 
 TEST(MainMenuTable, EveryButtonIsRoutedOnce) {

@@ -82,6 +82,48 @@ TEST(Cp932, RefusesBytesThatAreNotCp932) {
   EXPECT_EQ(fromCp932(bytes({0x82, 0xA0})), "あ");
 }
 
+TEST(Cp932, EverySingleByteAndEveryDoubleByteSurvivesARoundTrip) {
+  // Bytes below 0x80 are themselves both ways (0x1A ends many old CSV files).
+  for (int b = 0; b < 0x80; ++b) {
+    const std::string one = bytes({b});
+    EXPECT_EQ(fromCp932(one), one) << std::hex << b;
+    EXPECT_EQ(toCp932(fromCp932(one)), one) << std::hex << b;
+  }
+  EXPECT_EQ(fromCp932(bytes({'a', 0x1A, 0x82, 0xA0, 0x1C, 0x7F, 0x0D, 0x0A})),
+            "a\x1A\xE3\x81\x82\x1C\x7F\r\n");
+  // Half-width katakana.
+  for (int b = 0xA1; b <= 0xDF; ++b) {
+    const std::string one = bytes({b});
+    EXPECT_EQ(toCp932(fromCp932(one)), one) << std::hex << b;
+  }
+  // Every double-byte code the table holds. CP932 gives a few characters two codes (the NEC and
+  // IBM rows of the same symbols); the encoder writes one of them, and that one comes back exactly.
+  int decoded = 0;
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      const std::string two = bytes({lead, trail});
+      std::string text;
+      try {
+        text = fromCp932(two);
+      } catch (const EncodingError&) {
+        continue;  // not a code of the table
+      }
+      ++decoded;
+      const std::string back = toCp932(text);
+      EXPECT_EQ(fromCp932(back), text) << std::hex << lead << ' ' << trail;
+      if (back != two) {
+        EXPECT_EQ(toCp932(fromCp932(back)), back) << std::hex << lead << ' ' << trail;
+      }
+      // The same code between single bytes (its trail byte may lie below 0x80) decodes alike.
+      EXPECT_EQ(fromCp932("\x1A" + two + "\x7F"), "\x1A" + text + "\x7F") << std::hex << lead << ' ' << trail;
+    }
+  }
+  // JIS X 0208 alone has 6879 characters; the table holds them all and the vendor rows besides.
+  EXPECT_GT(decoded, 6879);
+}
+
 TEST(Cp932, LengthAndCutCountCp932Bytes) {
   struct Case {
     const char* text;
