@@ -34,15 +34,6 @@ class RecordingAsk : public SilentAsk {
   void error(std::string_view t) override { last = t; }
 };
 
-std::optional<Date> optionalDate(const Args& args, const std::string& name) {
-  const auto v = args.get(name);
-  if (!v) return std::nullopt;
-  auto d = Date::parse(*v);
-  if (!d || v->size() != 10 || (*v)[4] != '-' || (*v)[7] != '-')
-    throw UsageError("--" + name + " must be a date YYYY-MM-DD");
-  return d;
-}
-
 text::CsvValue money(Money m) {
   return text::CsvValue::bare(m.isBlank() ? std::string() : m.plainText());
 }
@@ -118,8 +109,8 @@ int RunStatements(const Args& args) {
   const int division = args.integer("division", 0, session::kMaxDivision);
   const int adjustment = args.get("adjust") ? args.integer("adjust", 0, 1) : 0;
   const int unsettled = args.get("unsettled") ? args.integer("unsettled", 0, 1) : 0;
-  const std::optional<Date> givenFrom = optionalDate(args, "from");
-  const std::optional<Date> givenTo = optionalDate(args, "to");
+  const std::optional<Date> givenFrom = args.optionalDate("from");
+  const std::optional<Date> givenTo = args.optionalDate("to");
   const std::string what = args.require("csv");
   if (what != "bs" && what != "pl" && what != "cf" && what != "kessansyo1")
     throw UsageError("--csv must be bs, pl, cf or kessansyo1");
