@@ -12,6 +12,7 @@
 namespace y5::cli {
 
 session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
+void RefuseDivisionZero(int division);
 
 namespace {
 
@@ -39,6 +40,7 @@ int RunTrialBalance(const Args& args) {
   const int adjustment = args.get("adjust") ? args.integer("adjust", 0, 2) : 0;
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
+  RefuseDivisionZero(division);
   std::optional<Date> start = s.fiscalStart;
   if (!start) {
     auto st = s.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");
