@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "store/store.h"
 #include "text/csv.h"
 #include "totals/period_dialog.h"
+#include "totals/totals_run.h"
 
 namespace y5::cli {
 
@@ -74,6 +76,12 @@ void printTable(session::Session& s, const Printable& table) {
 
 }  // namespace
 
+// The batch tool cannot run 合計処理 (the consolidation): the work tables hold the last division
+// built, so figures for division 0 would be another division's, or zeros, printed as success.
+void RefuseDivisionZero(int division) {
+  if (division == 0) throw std::runtime_error(totals::kMsgNoConsolidation);
+}
+
 // What "実    行" of Tkikan1B runs for one division (Tkikan with the statements flag set when
 // --statements is given), then one work table as CSV on stdout.
 int RunTotals(const Args& args) {
@@ -91,6 +99,7 @@ int RunTotals(const Args& args) {
 
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
+  RefuseDivisionZero(division);
   s.currentDivision = division;
   s.statementsFlag = statements ? 1 : 0;
   RecordingAsk ask;

@@ -14,6 +14,7 @@
 namespace y5::cli {
 
 session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
+void RefuseDivisionZero(int division);
 
 namespace {
 
@@ -44,6 +45,7 @@ int RunTrialBalance(const Args& args) {
   }
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
+  RefuseDivisionZero(division);
   std::optional<Date> start = s.fiscalStart;
   if (!start) {
     auto st = s.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");

@@ -7,6 +7,7 @@
 #include "cli/cli_run.h"
 #include "fixtures/temp_dir.h"
 #include "store/sqlite.h"
+#include "totals/totals_run.h"
 
 namespace {
 
@@ -108,12 +109,22 @@ TEST_F(TotalsCli, OptionsStatementsAndDivisionZero) {
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find(",1000,1300,200.5,0,200.5,1500.5,500.5,"), std::string::npos)
       << r.out;  // 差異 from 期首繰越
+}
 
-  // Division 0 computes over the work tables as they stand (here: division 1's).
-  Result one = run(totals("--division 1 --table kamoku"), false);
-  Result zero = run(totals("--division 0 --table kamoku"), false);
-  ASSERT_EQ(zero.code, 0) << zero.out;
-  EXPECT_EQ(zero.out, one.out);
+TEST_F(TotalsCli, DivisionZeroIsRefusedUntilTheConsolidationHasRun) {
+  // The work tables hold division 1 now: none of its figures may pass as the total's.
+  ASSERT_EQ(run(totals("--division 1 --table kamoku"), false).code, 0);
+  const std::string trial = "trial-balance --home '" + home.string() + "' --division 0";
+  for (const std::string& args :
+       {totals("--division 0 --table kamoku"), totals("--division 0 --statements --table kamoku2"), trial}) {
+    SCOPED_TRACE(args);
+    Result out = run(args, false);
+    EXPECT_EQ(out.code, 1);
+    EXPECT_EQ(out.out, "");
+    Result all = run(args);
+    EXPECT_EQ(all.out, std::string(y5::totals::kMsgNoConsolidation) + "\n");
+  }
+  EXPECT_EQ(run("trial-balance --home '" + home.string() + "' --division 1", false).code, 0);
 }
 
 TEST_F(TotalsCli, BadArguments) {

@@ -154,6 +154,8 @@ QPushButton* MainWindow::makeButton(const std::string& control) {
       (def->periodDialog && periodDialogs_.find(def->periodDialog) == periodDialogs_.end())) {
     b->setEnabled(false);
     b->setToolTip(qs(shell::msg::kNotYetAvailable));
+  } else if (def->hint) {
+    b->setToolTip(qs(def->hint));
   }
   connect(b, &QPushButton::clicked, this, [this, control] { pressButton(control); });
   buttons_[control] = b;

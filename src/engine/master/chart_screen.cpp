@@ -254,8 +254,19 @@ bool Tkamoku::exportSubAccountsCsv(const fs::path& folder) {
   }
 }
 
+namespace {
+
+bool fileThere(const fs::path& file) {
+  std::error_code ec;
+  return fs::exists(file, ec);
+}
+
+}  // namespace
+
 bool Tkamoku::importChartCsv(const fs::path& folder) {
   if (!session::RequireFullSession(s_, ask_)) return false;
+  // Nothing to read is no success: the caller reports "取り込みました。" only for a file read.
+  if (!fileThere(folder / kCsvAccounts) && !fileThere(folder / kCsvFunds)) return false;
   try {
     store::Transaction tx(chart_->db());
     store::ImportCsv(*chart_, folder / kCsvAccounts, {Folder::Data, "kamoku"}, 0);
@@ -271,6 +282,7 @@ bool Tkamoku::importChartCsv(const fs::path& folder) {
 
 bool Tkamoku::importSubAccountsCsv(const fs::path& folder) {
   if (!session::RequireFullSession(s_, ask_)) return false;
+  if (!fileThere(folder / kCsvSubAccounts)) return false;
   try {
     store::ImportCsv(*chart_, folder / kCsvSubAccounts, {Folder::Data, "hojokamoku"}, 0);
   } catch (const store::StoreError& e) {

@@ -84,7 +84,7 @@ class Tkamoku {
   // "ＣＳＶ出力" / "ＣＳＶ入力": kamoku and kamoku2 with "kamoku.CSV" and "kamoku2.CSV";
   // "補助科目出力" / "補助科目入力": hojokamoku with "hojokamoku.CSV". Input replaces the tables
   // (both chart tables in one transaction); a file that cannot be read shows why and changes
-  // nothing.
+  // nothing. Input returns false, without a message, when none of its files exists.
   bool exportChartCsv(const std::filesystem::path& folder);
   bool importChartCsv(const std::filesystem::path& folder);
   bool exportSubAccountsCsv(const std::filesystem::path& folder);

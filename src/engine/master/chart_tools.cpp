@@ -90,24 +90,44 @@ int CopyNamesToFundAccounts(store::Store& chart) {
 void RenumberFundAccounts(store::Store& chart) {
   auto& db = chart.db();
   const std::string kamoku2 = chart.table(Folder::Data, "kamoku2");
+  // The division rows of a fund line (budgets, opening and previous-year figures) are keyed by its
+  // number: they take the new number with their line, or the close step would hand every line its
+  // predecessor's figures (a line inserted at 350 makes the old 400 the new 500, and so on).
+  std::vector<std::string> tables{kamoku2};
+  if (chart.tableExists(Folder::Data, "Mkamoku2")) tables.push_back(chart.table(Folder::Data, "Mkamoku2"));
   store::Transaction tx(db);
-  // SNo is the table's key (and SQLite's row id), so rows are followed by their number.
   std::vector<std::int64_t> numbers;
   auto rows = db.prepare(fmt::format(R"(SELECT "SNo" FROM {} ORDER BY "SNo")", kamoku2));
   while (rows.step()) numbers.push_back(rows.getInt(0));
   const auto n = static_cast<std::int64_t>(numbers.size());
   if (n == 0) return;
+  if (tables.size() > 1) {
+    // Division rows of numbers the chart no longer has would go at the close anyway; they go now,
+    // so that none of them stands on a new number.
+    db.exec(
+        fmt::format(R"(DELETE FROM {} AS m WHERE NOT EXISTS (SELECT 1 FROM {} AS k WHERE k."SNo" = m."SNo"))",
+                    tables[1], kamoku2));
+  }
+  db.exec(R"(CREATE TEMP TABLE IF NOT EXISTS "fund_renumber" ("old" INTEGER PRIMARY KEY, "pos" INTEGER))");
+  db.exec(R"(DELETE FROM "temp"."fund_renumber")");
+  auto add = db.prepare(R"(INSERT INTO "temp"."fund_renumber" VALUES (?1, ?2))");
+  for (std::int64_t i = 0; i < n; ++i) {
+    add.reset();
+    add.bind(1, numbers[static_cast<std::size_t>(i)]).bind(2, i).run();
+  }
   // First out of the way of every old and every new number, then 100, 200, ... in the old order.
   const std::int64_t parked = std::max(numbers.back(), 100 * n) + 1;
-  auto set = db.prepare(fmt::format(R"(UPDATE {} SET "SNo" = ?1 WHERE "SNo" = ?2)", kamoku2));
-  for (std::int64_t i = 0; i < n; ++i) {
-    set.reset();
-    set.bind(1, parked + i).bind(2, numbers[static_cast<std::size_t>(i)]).run();
+  for (const std::string& t : tables) {
+    auto park = db.prepare(fmt::format(
+        R"(UPDATE {0} SET "SNo" = ?1 + (SELECT "pos" FROM "temp"."fund_renumber" WHERE "old" = {0}."SNo")
+           WHERE "SNo" IN (SELECT "old" FROM "temp"."fund_renumber"))",
+        t));
+    park.bind(1, parked).run();
+    auto place =
+        db.prepare(fmt::format(R"(UPDATE {} SET "SNo" = 100 * ("SNo" - ?1 + 1) WHERE "SNo" >= ?1)", t));
+    place.bind(1, parked).run();
   }
-  for (std::int64_t i = 0; i < n; ++i) {
-    set.reset();
-    set.bind(1, 100 * (i + 1)).bind(2, parked + i).run();
-  }
+  db.exec(R"(DELETE FROM "temp"."fund_renumber")");
   tx.commit();
 }
 

@@ -28,8 +28,9 @@ std::string FundAccountName(std::string_view accountName, const Flag& flgA, cons
 // fund accounts written.
 int CopyNamesToFundAccounts(store::Store& chart);
 
-// "連番のﾘﾅﾝﾊﾞﾘﾝｸﾞ": the fund accounts keep their order and get SNo 100, 200, 300, ... One
-// transaction. Division masters keyed by the old numbers are left for the close step to replace.
+// "連番のﾘﾅﾝﾊﾞﾘﾝｸﾞ": the fund accounts keep their order and get SNo 100, 200, 300, ...; the
+// division rows (Mkamoku2, where the chart has them) take the new number of their line, so every
+// line keeps its own budgets and figures in every division. One transaction.
 void RenumberFundAccounts(store::Store& chart);
 
 // The check list table `WTBL` of the work folder: each account beside its expenditure-side (L) and

@@ -19,6 +19,9 @@ struct Reference {
   Folder folder;
   const char* table;
   const char* field;
+  // A code that stands for an account wherever it is read; the print range of the header holds
+  // bounds, which follow an account that moves but never make a new code taken.
+  bool namesAccount = true;
 };
 
 // The chart itself.
@@ -36,10 +39,10 @@ constexpr Reference kReferences[] = {
     {Folder::Data, "kariire", "kamoku_CD"},
     {Folder::Data, "denpyou1", "Lcode"},
     {Folder::Data, "denpyou1", "Rcode"},
-    {Folder::Data, "Head", "開始科目code"},
-    {Folder::Data, "Head", "終了科目code"},
-    {Folder::Data, "Head", "開始補助code1"},
-    {Folder::Data, "Head", "終了補助code1"},
+    {Folder::Data, "Head", "開始科目code", false},
+    {Folder::Data, "Head", "終了科目code", false},
+    {Folder::Data, "Head", "開始補助code1", false},
+    {Folder::Data, "Head", "終了補助code1", false},
     {Folder::Work, "kamoku", "code"},
     {Folder::Work, "kamoku2", "code"},
     {Folder::Work, "hojokamoku", "kamoku_CD"},
@@ -55,22 +58,22 @@ constexpr Reference kReferences[] = {
     {Folder::Work, "TEKIYOU", "code2"},
     {Folder::Work, "DMem", "Lcode"},
     {Folder::Work, "DMem", "Rcode"},
-    {Folder::Work, "Head", "開始科目code"},
-    {Folder::Work, "Head", "終了科目code"},
-    {Folder::Work, "Head", "開始補助code1"},
-    {Folder::Work, "Head", "終了補助code1"},
-};
-
-// Codes that identify an account row: the chart's and the division masters'.
-constexpr Reference kKeys[] = {
-    {Folder::Data, "kamoku", "code"},
-    {Folder::Data, "hojokamoku", "kamoku_CD"},
-    {Folder::Data, "Mkamoku", "code"},
-    {Folder::Data, "Mhojokamoku", "kamoku_CD"},
+    {Folder::Work, "Head", "開始科目code", false},
+    {Folder::Work, "Head", "終了科目code", false},
+    {Folder::Work, "Head", "開始補助code1", false},
+    {Folder::Work, "Head", "終了補助code1", false},
 };
 
 bool present(store::Store& st, const Reference& r) {
   return st.isAttached(r.folder) && st.tableExists(r.folder, r.table) && st.field(r.folder, r.table, r.field);
+}
+
+// What the renumbering rewrites: the chart, and with `references` everything else that names an
+// account.
+std::vector<Reference> rewritten(bool references) {
+  std::vector<Reference> refs(std::begin(kChart), std::end(kChart));
+  if (references) refs.insert(refs.end(), std::begin(kReferences), std::end(kReferences));
+  return refs;
 }
 
 std::optional<std::int64_t> wholeNumber(std::string_view text) {
@@ -93,7 +96,7 @@ std::size_t characterCount(std::string_view utf8) {
 }  // namespace
 
 RenumberPlan PlanAccountRenumber(store::Store& chart, std::int64_t first, std::int64_t last,
-                                 std::int64_t start) {
+                                 std::int64_t start, bool references) {
   RenumberPlan plan;
   // The accounts in the range, by the number their code is written as.
   std::vector<std::pair<std::int64_t, std::string>> inRange;
@@ -111,9 +114,12 @@ RenumberPlan PlanAccountRenumber(store::Store& chart, std::int64_t first, std::i
   }
   std::set<std::string> moving;
   for (const auto& [n, code] : inRange) moving.insert(code);
+  // A new code is taken when anything still names it: an account outside the range, but also a
+  // voucher line, a fund line, a loan, a division master or a learning list holding a code the
+  // chart no longer has; renumbering onto it would make those count as the renumbered account.
   std::set<std::string> outside;
-  for (const Reference& r : kKeys) {
-    if (!present(chart, r)) continue;
+  for (const Reference& r : rewritten(references)) {
+    if (!r.namesAccount || !present(chart, r)) continue;
     auto keys = chart.db().prepare(
         fmt::format("SELECT DISTINCT {} FROM {}", store::quoteId(r.field), chart.table(r.folder, r.table)));
     while (keys.step()) {
@@ -147,10 +153,8 @@ void ApplyAccountRenumber(store::Store& chart, const CodeMoves& moves, bool refe
     add.bind(1, from).bind(2, to).run();
     add.reset();
   }
-  std::vector<Reference> refs(std::begin(kChart), std::end(kChart));
-  if (references) refs.insert(refs.end(), std::begin(kReferences), std::end(kReferences));
   // Keys pass through a marked form first, so that no new code meets an old one still in place.
-  for (const Reference& r : refs) {
+  for (const Reference& r : rewritten(references)) {
     if (!present(chart, r)) continue;
     const std::string t = chart.table(r.folder, r.table), f = store::quoteId(r.field);
     db.exec(fmt::format(
@@ -174,13 +178,15 @@ bool Tkamoku_Renumber::run(std::string_view first, std::string_view last, std::s
     return false;
   }
   if (ask_.yesNoCancel(kAskRenumber, Tone::Warning) != Answer::Yes) return false;
-  RenumberPlan plan = PlanAccountRenumber(chart_, *a, *b, *c);
+  // Only the data folder's chart carries the references along; a template chart moves alone.
+  const bool references = &chart_ == &s_.store();
+  RenumberPlan plan = PlanAccountRenumber(chart_, *a, *b, *c, references);
   if (!plan.refusal.empty()) {
     ask_.warn(plan.refusal);
     return false;
   }
   try {
-    ApplyAccountRenumber(chart_, plan.moves, &chart_ == &s_.store());
+    ApplyAccountRenumber(chart_, plan.moves, references);
   } catch (const store::StoreError& e) {
     ask_.error(e.what());
     return false;

@@ -17,14 +17,15 @@ using CodeMoves = std::vector<std::pair<std::string, std::string>>;
 
 // The renumbering of the accounts whose codes (as whole numbers written without leading zeros)
 // lie from `first` to `last`: in their order they get start, start + 10, start + 20, ...
-// `refusal` says why it cannot be done (a new code that is not 5 characters, or one that an
-// account outside the range already has); empty when the moves can be applied.
+// `refusal` says why it cannot be done (a new code that is not 5 characters, or one that is still
+// named by something outside the range: the chart and, with `references`, every table that
+// ApplyAccountRenumber rewrites); empty when the moves can be applied.
 struct RenumberPlan {
   CodeMoves moves;
   std::string refusal;
 };
 RenumberPlan PlanAccountRenumber(store::Store& chart, std::int64_t first, std::int64_t last,
-                                 std::int64_t start);
+                                 std::int64_t start, bool references);
 
 // Applies the moves in one transaction: the chart's accounts, the fund accounts' codes and the
 // sub-accounts; with `references` also everything of the data and work folders that names an

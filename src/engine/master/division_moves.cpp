@@ -71,10 +71,13 @@ std::string newNumberSql(const std::string& division) {
   return fmt::format(R"(CASE WHEN {0} > 0 THEN "SNo" % 10000 + {0} * 10000 ELSE "SNo" END)", division);
 }
 
+// Two vouchers must never end up under one number: a new number that lines of two different old
+// numbers would share is refused, even when their line numbers differ (they would otherwise be
+// read, corrected and deleted as one voucher). This also covers two lines taking one key.
 void checkNumbers(session::Session& s, const DivisionMap& map, const std::vector<int>& moved) {
   auto st = s.db().prepare(fmt::format(
-      R"(SELECT n FROM (SELECT {} AS n, "Sub_No" FROM (SELECT "SNo", "Sub_No", {} AS nd FROM "data"."denpyou1"))
-         WHERE n IS NOT NULL GROUP BY n, "Sub_No" HAVING count(*) > 1 ORDER BY n LIMIT 1)",
+      R"(SELECT n FROM (SELECT {} AS n, "SNo" FROM (SELECT "SNo", {} AS nd FROM "data"."denpyou1"))
+         WHERE n IS NOT NULL GROUP BY n HAVING count(DISTINCT "SNo") > 1 ORDER BY n LIMIT 1)",
       newNumberSql("nd"), newDivisionSql(moved.size())));
   bindMoves(st, map, moved, 1);
   if (st.step()) throw VoucherNumberCollision(st.getInt(0));

@@ -19,7 +19,7 @@ DivisionMap InsertMap(int a);
 // "部門削除" of division n: n+1..20 move down by one and the emptied n ends at 20.
 DivisionMap DeleteMap(int n);
 
-// Per-division voucher numbers would give two lines the same key (SNo, Sub_No).
+// Per-division voucher numbers would put the lines of two different vouchers under one number.
 class VoucherNumberCollision : public std::runtime_error {
  public:
   explicit VoucherNumberCollision(std::int64_t sno);
@@ -33,9 +33,10 @@ std::int64_t DivisionVoucherNumber(std::int64_t sno, int division);
 // Moves every division's data to its new number in one transaction: the masters (Mkamoku,
 // Mkamoku2, Mhojokamoku by B_ID), the voucher lines (by FlgT), the BUMON fields Bumonmei, Path,
 // F1, F2, F3, the chart's per-division columns (allocation ratios A01..A20, display selection
-// B01..B20) and the loan details (kariire.bumon). With per-division numbering (data head PM1 = 1) every voucher line then takes the
-// number of its division. A renumbering that would give two lines one key is found before anything
-// is written and throws VoucherNumberCollision; nothing changes.
+// B01..B20) and the loan details (kariire.bumon). With per-division numbering (data head PM1 = 1) every
+// voucher line then takes the number of its division. A renumbering that would bring lines of two different
+// old numbers under one new number is found before anything is written and throws VoucherNumberCollision;
+// nothing changes.
 void MoveDivisionData(session::Session& s, const DivisionMap& map);
 
 // `RowMove`: divisions x and y trade all their data.

@@ -113,6 +113,14 @@ bool TBumonM::execute() {
 
 void TBumonM::cancel() {
   templateFolder_.clear();
+  if (!cancelEnabled_) {
+    // Divisions were moved, inserted or deleted: the main menu's division list, row kinds and
+    // access codes still describe the old order, and the division masters must follow the chart.
+    // However the screen is left, the chart step runs.
+    ask_.info(kMsgEnterChart);
+    chartStepRan_ = true;
+    return;
+  }
   chartStepRan_ = false;
 }
 

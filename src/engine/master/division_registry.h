@@ -40,7 +40,8 @@ class TBumonM {
   bool chartStepRan() const { return chartStepRan_; }
 
   // The cancel button: closes without the chart step and forgets the template folder. Disabled
-  // after any move, insert or delete.
+  // after any move, insert or delete; the other ways of leaving (Esc, the close box) then still
+  // report the chart step (after the note about the chart screen).
   bool cancelEnabled() const { return cancelEnabled_; }
   void cancel();
 

@@ -21,12 +21,12 @@ inline constexpr const char* kMsgHiddenFunctions =
     "われます。";
 inline constexpr const char* kAskNameCopy = "コード番号をキーに消費収支科目から複写します。";
 inline constexpr const char* kAskRenumberFunds =
-    "この処理を実行すると、連番がかわりますが、予算等が既に入力されている場合は予算が失われます。";
+    "この処理を実行すると、連番がかわります。入力済みの予算等は各科目とともに新しい連番に移ります。";
 
 inline constexpr const char* kDivisionNamesCaption = "部門別の科目名称";
 inline constexpr const char* kDivisionNamesYes = "する";
 inline constexpr const char* kDivisionNamesNo = "しない";
-inline constexpr const char* kNoteSharedSubAccountNames = "補助科目名はすべての部門が同じ名松になります。";
+inline constexpr const char* kNoteSharedSubAccountNames = "補助科目名はすべての部門が同じ名称になります。";
 inline constexpr const char* kNotePerDivisionSubAccountNames = "補助科目名は部門別の名称に変更できます。";
 
 // The key of a row that is already stored under another row (the store refuses the second one).

@@ -69,7 +69,9 @@ inline constexpr const char* kRenumberCaption = "科目コードリナンバリ�
 inline constexpr const char* kAskRenumber = "実行してもよいですか。";
 // {} is the new code.
 inline constexpr const char* kMsgRenumberCollision =
-    "新しい科目コード【{}】は範囲外の科目で使われていますので、処理を中断します。データは変更していません。";
+    "新しい科目コード【{}"
+    "】は範囲外の科目や伝票・マスタなどで使われていますので、処理を中断します。データは変更し"
+    "ていません。";
 inline constexpr const char* kMsgRenumberLength =
     "新しい科目コード【{}】が5桁になりませんので、処理を中断します。データは変更していません。";
 inline constexpr const char* kMsgRenumberEmpty = "指定した範囲に科目がありません。";
@@ -101,7 +103,6 @@ inline constexpr const char* kAllocationUnlockLabel =
     "グレーの集計部門には入力できないようになっています。誤って按分処理が入っている場合はここをダブルクリック"
     "す"
     "ると入力禁止が解除されます。";
-inline constexpr const char* kAllocationButtonHint = "不要の場合は、何もしないでください。";
 inline constexpr const char* kMsgTotalNot100 = "合計が１００％になりません。";
 inline constexpr const char* kAskAutoSet = "カーソル行の按分比で、自動設定します。";
 inline constexpr const char* kMsgRatioRange = "按分比は0から100までの整数で入力してください。";

@@ -76,7 +76,13 @@ int InstallTemplateCharts(const fs::path& installed, const fs::path& programFold
     const fs::path to = TemplateFolder(programFolder, i);
     if (!isDir(from)) continue;
     if (!fs::exists(to)) {
-      if (store::CopyFolder(from, to) != 1) continue;
+      // The folder's contents become DataN; a copy that failed part way is removed again, so
+      // that the next start tries once more instead of keeping a broken template.
+      if (!store::CopyFolderContents(from, to)) {
+        std::error_code ec;
+        fs::remove_all(to, ec);
+        continue;
+      }
       makeWritable(to);
       ++copied;
     }

@@ -45,7 +45,8 @@ struct MenuButton {
   const char* screen;  // the screen it opens (its form name); the main window maps it to a form
   const char* periodDialog;  // the period dialog that runs first (nullptr: none); cancelling it stops
   AfterReturn after;
-  bool hiddenPanel = false;  // on a panel that appears only after a double click
+  bool hiddenPanel = false;    // on a panel that appears only after a double click
+  const char* hint = nullptr;  // the button's tooltip
 };
 
 // The routing table of the three tabs.

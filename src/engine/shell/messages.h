@@ -23,6 +23,8 @@ inline constexpr const char* kRepairConfirm =
     "この処理でも復旧しない場合は、障害が生じる前にバックアップをしたデータファイルで復旧させてください。\r"
     "この処理を実行する場合は 【はい】 中断する場合は 【いいえ】 を選んでください。　　　　";
 inline constexpr const char* kNotYetAvailable = "この機能は準備中です。";
+// The hint of "按 分 割 合": the allocation ratios are needed only when common vouchers are shared.
+inline constexpr const char* kAllocationButtonHint = "不要の場合は、何もしないでください。";
 
 // Data folder dialog and fiscal-year registry.
 inline constexpr const char* kDataPathCaption = "データパス名の設定";

@@ -12,9 +12,15 @@ namespace y5::store {
 // folder was created.
 bool MakeFolderChain(std::string_view path);
 
-// Copies a folder with everything in it into `target` (created when missing), overwriting files.
-// 1 when the target folder exists afterwards, else 0.
+// Copies the folder `source` itself, under its own name and with everything in it, into `target`
+// (created when missing; existing files are overwritten): "D:/会計/2025" into "E:/控" gives
+// "E:/控/2025". 1 when every file and folder was copied; 0 when the source is missing, the copy
+// would land inside the source, or anything could not be copied.
 int CopyFolder(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Copies what the folder `source` holds (not the folder itself) into `target`, created when
+// missing, overwriting files. False when the source is missing or anything could not be copied.
+bool CopyFolderContents(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Copies source/name to target/name, replacing an existing file; the target folder chain is
 // created. False when the file could not be copied.

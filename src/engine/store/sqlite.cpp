@@ -257,13 +257,17 @@ bool Database::isAttached(std::string_view schema) {
 Transaction::Transaction(Database& db) : db_(db) {
   static std::atomic<int> counter{0};
   name_ = "y5_tx" + std::to_string(++counter);
+  outermost_ = sqlite3_get_autocommit(db_.handle()) != 0;
   db_.exec("SAVEPOINT " + name_);
 }
 
 Transaction::~Transaction() {
   if (done_) return;
   try {
-    db_.exec("ROLLBACK TO " + name_ + "; RELEASE " + name_);
+    // The outermost one rolls back for real: rolling back to the savepoint and releasing it would
+    // commit an empty transaction, which still rewrites the files' change counters, so a refused
+    // change would not leave the data folder as it was to the byte.
+    db_.exec(outermost_ ? "ROLLBACK" : "ROLLBACK TO " + name_ + "; RELEASE " + name_);
   } catch (...) {
     // A failed rollback leaves SQLite's own recovery to the journal; nothing more to do here.
   }

@@ -168,6 +168,7 @@ class Transaction {
  private:
   Database& db_;
   std::string name_;
+  bool outermost_ = false;
   bool done_ = false;
 };
 

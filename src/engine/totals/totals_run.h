@@ -40,6 +40,11 @@ class TCalc2 {
   session::Session& s_;
 };
 
+// Division 0 reads the work tables the consolidation builds; until it has run there are no
+// figures of the total, only whatever division was built last.
+inline constexpr const char* kMsgNoConsolidation =
+    "合計処理が実行されていません。合計（部門0）は合計処理の後に集計できます。";
+
 // Step 0 of the account totals: for a real division (1–20) its division masters and its voucher
 // lines (with its share of the common ones) go into the work folder; division 0 uses the work
 // tables as the consolidation left them.

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/master/chart_fixture.h"
 #include "fixtures/screenshots.h"
@@ -207,6 +208,20 @@ TEST_F(ChartDialogTest, PanelsSearchAndHiddenFunctions) {
   EXPECT_EQ(f.rows(R"(SELECT "科目名" FROM "data"."kamoku2" WHERE "SNo" = 100)"),
             (Rows{"　　介護保険事業収入"}));
   EXPECT_EQ(dialog.fundGrid()->model()->index(0, 2).data().toString().toStdString(), "　　介護保険事業収入");
+
+  // "ＣＳＶ入力" and "補助科目入力" with no file in the folder: nothing read, nothing reported.
+  ASSERT_FALSE(std::filesystem::exists(c.csvFolder() / master::kCsvAccounts));
+  const std::size_t shown = f.ask().shown.size();
+  const Rows chart = f.rows(R"(SELECT "code" FROM "data"."kamoku" UNION ALL SELECT "SNo" FROM "data"."kamoku2"
+                               UNION ALL SELECT "kamoku_CD" || "hojo_CD" FROM "data"."hojokamoku")");
+  for (const char* name : {"Button11", "Button17"}) {
+    SCOPED_TRACE(name);
+    qobject_cast<QPushButton*>(dialog.control(QString::fromUtf8(name)))->click();
+    EXPECT_EQ(f.ask().shown.size(), shown);
+  }
+  EXPECT_EQ(f.rows(R"(SELECT "code" FROM "data"."kamoku" UNION ALL SELECT "SNo" FROM "data"."kamoku2"
+                      UNION ALL SELECT "kamoku_CD" || "hojo_CD" FROM "data"."hojokamoku")"),
+            chart);
 }
 
 TEST_F(ChartDialogTest, TemplateChartHasNoSubAccountPanelAndNoSynchronisation) {

@@ -107,9 +107,49 @@ TEST_F(DivisionDialogTest, MoveInsertAndDeleteAfterTheirQuestions) {
   EXPECT_EQ(lines(), (Rows{"10001|1", "20001|2", "40001|4", "50001|5"}));
   EXPECT_TRUE(f.rows(R"(SELECT 1 FROM "data"."Mkamoku" WHERE "予算" = 2)").empty());
 
+  // The divisions moved: leaving still hands over to the chart step.
   dialog.done(QDialog::Rejected);
-  EXPECT_EQ(dialog.result(), QDialog::Rejected);
-  EXPECT_FALSE(c.chartStepRan());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(c.chartStepRan());
+}
+
+TEST_F(DivisionDialogTest, EscOrTheCloseBoxAfterAMoveStillReportTheChartStep) {
+  divisions(4);
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Esc");
+    master::TBumonM c(f.session(), f.ask());
+    DivisionDialog dialog(c);
+    show(dialog);
+    // Leaving before any move is a cancel: no chart step.
+    if (closeBox) {
+      dialog.close();
+    } else {
+      QTest::keyClick(dialog.grid(), Qt::Key_Escape);
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(c.chartStepRan());
+
+    show(dialog);
+    dialog.bum1()->setText(QStringLiteral("3"));
+    dialog.bum2()->setText(QStringLiteral("4"));
+    f.ask().answers = {Answer::Yes};
+    click(dialog, "Button3");
+    ASSERT_FALSE(dialog.button(QStringLiteral("BitBtn1"))->isEnabled());
+    f.ask().shown.clear();
+    if (closeBox) {
+      dialog.close();
+    } else {
+      dialog.grid()->setFocus();
+      QTest::keyClick(dialog.grid(), Qt::Key_Escape);
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(c.chartStepRan());
+    EXPECT_EQ(f.ask().shown, (Rows{std::string("info: ") + master::kMsgEnterChart}));
+  }
+  // Moved there and back again.
+  EXPECT_EQ(names(), (Rows{"1|部門1", "2|部門2", "3|部門3", "4|部門4"}));
 }
 
 TEST_F(DivisionDialogTest, TemplateChoiceAndExecuteReportTheChartStep) {

@@ -48,6 +48,8 @@ TEST_F(MainWindowTest, LoginOutcomes) {
   ASSERT_TRUE(started);
   EXPECT_FALSE(f.session().restricted);
   EXPECT_TRUE(full->button("Button11")->isEnabled());
+  EXPECT_TRUE(full->button("BitBtn14")->isEnabled());
+  EXPECT_EQ(full->button("BitBtn14")->toolTip().toStdString(), shell::msg::kAllocationButtonHint);
   EXPECT_EQ(full->windowTitle().toStdString(), "データパス名【" + f.session().dataFolder.string() + "】");
   testing::SaveScreenshot(*full, QStringLiteral("main-menu"));
   full->tabs()->setCurrentIndex(0);

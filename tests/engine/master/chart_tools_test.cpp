@@ -86,7 +86,7 @@ TEST_F(ChartToolsTest, NameCopyWritesBothSidesByCodeWithTheAccountsLevels) {
   EXPECT_EQ(chart.funds().textOf(1, "科目名"), "　　介護保険事業収入");
 }
 
-TEST_F(ChartToolsTest, RenumberingKeepsTheOrderAndTheCloseReplacesTheDivisionRows) {
+TEST_F(ChartToolsTest, RenumberingKeepsTheOrderAndTheDivisionRowsFollowTheirLines) {
   struct Case {
     std::vector<int> numbers;
   } cases[] = {{{5, 7, 20}}, {{100000, 99999, 300}}, {{200, 100, 150}}};
@@ -116,12 +116,47 @@ TEST_F(ChartToolsTest, RenumberingKeepsTheOrderAndTheCloseReplacesTheDivisionRow
   EXPECT_EQ(f.rows(R"(SELECT "SNo" FROM "data"."kamoku2" ORDER BY 1)"), (Rows{"5", "7"}));
   f.ask().answers = {Answer::Yes};
   ASSERT_TRUE(chart.renumberFunds());
+  EXPECT_EQ(f.ask().shown.back(), std::string("yesNoCancel: ") + kAskRenumberFunds);
   EXPECT_EQ(chart.funds().textOf(0, "SNo"), "100");
-  // The division budgets were kept under the old numbers; the close replaces those rows with
-  // empty ones, as the question warned.
   ASSERT_TRUE(chart.close());
-  EXPECT_EQ(f.rows(R"(SELECT "SNo", "予算" FROM "data"."Mkamoku2" WHERE "B_ID" = 1 ORDER BY 1)"),
-            (Rows{"100|", "200|"}));
+  EXPECT_EQ(f.rows(R"(SELECT "SNo", "code", "予算" FROM "data"."Mkamoku2" WHERE "B_ID" = 1 ORDER BY 1)"),
+            (Rows{"100|61000|1000", "200|62000|2000"}));
+}
+
+TEST_F(ChartToolsTest, ALineInsertedAt350KeepsEveryLinesFiguresInEveryDivision) {
+  f.nameDivision(1, "本部");
+  f.nameDivision(2, "特養");
+  const char* codes[] = {"61000", "62000", "63000", "64000", "65000"};
+  for (int i = 0; i < 5; ++i) f.addFund(100 * (i + 1), codes[i], fmt::format("支出{}", codes[i]), 0, 0);
+  {
+    Tkamoku chart(f.session(), f.ask());
+    ASSERT_TRUE(chart.close());  // every division gets its rows
+  }
+  // Each line's figures name the line and the division: code 6n000 in division d has budget
+  // 1000 n + d, opening balance 10 n + d, previous-year result 100 n + d.
+  f.set(R"(UPDATE "data"."Mkamoku2" SET "予算" = 1000 * CAST(substr("code", 2, 1) AS INTEGER) + "B_ID",
+                                        "期首繰越" = 10 * CAST(substr("code", 2, 1) AS INTEGER) + "B_ID",
+                                        "前年度予算" = 100 * CAST(substr("code", 2, 1) AS INTEGER) + "B_ID")");
+  const char* figures =
+      R"(SELECT "B_ID", "SNo", "code", "予算", "期首繰越", "前年度予算" FROM "data"."Mkamoku2"
+                           WHERE "B_ID" IN (1, 2) ORDER BY "B_ID", "SNo")";
+  const Rows before = f.rows(figures);
+  ASSERT_EQ(before.size(), 10u);
+
+  Tkamoku chart(f.session(), f.ask());
+  f.addFund(350, "63500", "支出63500", 0, 0);
+  chart.funds().reload();
+  f.ask().answers = {Answer::Yes};
+  ASSERT_TRUE(chart.renumberFunds());
+  EXPECT_EQ(f.rows(R"(SELECT "SNo", "code" FROM "data"."kamoku2" ORDER BY 1)"),
+            (Rows{"100|61000", "200|62000", "300|63000", "400|63500", "500|64000", "600|65000"}));
+  ASSERT_TRUE(chart.close());
+  // The new line arrives empty; every other line kept its own figures under its new number.
+  EXPECT_EQ(f.rows(figures),
+            (Rows{"1|100|61000|1001|11|101", "1|200|62000|2001|21|201", "1|300|63000|3001|31|301",
+                  "1|400|63500|||", "1|500|64000|4001|41|401", "1|600|65000|5001|51|501",
+                  "2|100|61000|1002|12|102", "2|200|62000|2002|22|202", "2|300|63000|3002|32|302",
+                  "2|400|63500|||", "2|500|64000|4002|42|402", "2|600|65000|5002|52|502"}));
 }
 
 TEST_F(ChartToolsTest, CheckListPairsPostingAccountsWithTheirFundAccounts) {

@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/master/chart_fixture.h"
 #include "fixtures/template_chart.h"
 #include "master/picker_messages.h"
@@ -113,6 +117,60 @@ TEST_F(RenumberTest, ACodeLeftInADivisionMasterCountsAsTaken) {
   EXPECT_FALSE(r.run("10100", "10120", "10990"));
   EXPECT_EQ(f.ask().last(), fmt::format(fmt::runtime(kMsgRenumberCollision), "11000"));
   EXPECT_EQ(references(), before);
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(RenumberTest, ACodeStillNamedAnywhereCountsAsTaken) {
+  // 11000 is no account of the chart, but something still names it: 10100..10120 from 10990 would
+  // make it the third account's code, and whatever names it would count as that account.
+  struct Case {
+    const char* where;
+    const char* sql;
+    const char* undo;
+  } cases[] = {
+      {"debit of a voucher line", R"(UPDATE "data"."denpyou1" SET "Lcode" = '11000' WHERE "Sub_No" = 2)",
+       R"(UPDATE "data"."denpyou1" SET "Lcode" = '20000' WHERE "Sub_No" = 2)"},
+      {"credit of a voucher line", R"(UPDATE "data"."denpyou1" SET "Rcode" = '11000' WHERE "Sub_No" = 2)",
+       R"(UPDATE "data"."denpyou1" SET "Rcode" = '10110' WHERE "Sub_No" = 2)"},
+      {"loan register",
+       R"(INSERT INTO "data"."kariire" ("kamoku_CD", "hojo_CD", "bumon") VALUES ('11000', '001', 1))",
+       R"(DELETE FROM "data"."kariire")"},
+      {"fund line", R"(INSERT INTO "data"."kamoku2" ("SNo", "code") VALUES (900, '11000'))",
+       R"(DELETE FROM "data"."kamoku2" WHERE "SNo" = 900)"},
+      {"fund line of a division",
+       R"(INSERT INTO "data"."Mkamoku2" ("B_ID", "SNo", "code") VALUES (1, 900, '11000'))",
+       R"(DELETE FROM "data"."Mkamoku2")"},
+      {"learning list",
+       R"(INSERT INTO "work"."WKTBL1" ("code1", "renNo", "code2") VALUES ('20000', 1, '11000'))",
+       R"(DELETE FROM "work"."WKTBL1" WHERE "code2" = '11000')"},
+  };
+  const std::filesystem::path data = f.session().dataFolder / store::kDataFile;
+  const std::filesystem::path work = f.session().workFolder() / store::kWorkFile;
+  const Rows before = references();
+  Tkamoku_Renumber r(f.session(), f.ask(), f.session().store());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    f.set(c.sql);
+    const std::string dataBefore = FileBytes(data), workBefore = FileBytes(work);
+    f.ask().answers = {Answer::Yes};
+    EXPECT_FALSE(r.run("10100", "10120", "10990"));
+    EXPECT_EQ(f.ask().last(), fmt::format(fmt::runtime(kMsgRenumberCollision), "11000"));
+    EXPECT_TRUE(FileBytes(data) == dataBefore);  // compared quietly: database files
+    EXPECT_TRUE(FileBytes(work) == workBefore);
+    f.set(c.undo);
+  }
+  ASSERT_EQ(references(), before);
+
+  // A print range bound is a position in code order, not an account: it does not stand in the way.
+  f.set(R"(UPDATE "data"."Head" SET "終了科目code" = '11000')");
+  f.ask().answers = {Answer::Yes};
+  EXPECT_TRUE(r.run("10100", "10120", "10990"));
+  EXPECT_EQ(f.rows(R"(SELECT "code" FROM "data"."kamoku" ORDER BY 1)"),
+            (Rows{"10990", "11000", "11010", "20000"}));
 }
 
 TEST_F(RenumberTest, OnATemplateChartOnlyTheChartMoves) {

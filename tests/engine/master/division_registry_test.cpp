@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/master/chart_fixture.h"
 #include "fixtures/template_chart.h"
 #include "master/access_codes.h"
@@ -173,6 +177,46 @@ TEST_F(DivisionMoveTest, ACollisionOfVoucherNumbersIsRefusedWithNothingChanged) 
     EXPECT_EQ(Snapshot(f), before);
     EXPECT_TRUE(screen.cancelEnabled());
   }
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(DivisionMoveTest, TwoVouchersThatWouldShareANumberAreRefusedWithTheFileUntouched) {
+  divisions(5);
+  // Division 3 holds an older voucher 12 (line 1) beside its own 30012 (line 2): no key would
+  // repeat, but per-division numbering would make both one voucher (50012 after a move to 5).
+  f.addLine(12, 1, "2025-05-01", "61000", "11100", 1, 0, 3);
+  f.addLine(30012, 2, "2025-05-02", "61000", "11100", 2, 0, 3);
+  TBumonM screen(f.session(), f.ask());
+  const std::filesystem::path data = f.session().dataFolder / store::kDataFile;
+  const std::string before = FileBytes(data);
+  screen.cursorRow = 1;
+  struct Case {
+    int command;  // 0 move 3 and 5, 1 insert at 2, 2 delete 2
+    std::int64_t shared;
+  } cases[] = {{0, 50012}, {1, 40012}, {2, 20012}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    f.ask().answers = {Answer::Yes};
+    const bool done = c.command == 0   ? screen.moveDivisions("3", "5")
+                      : c.command == 1 ? screen.insertDivision()
+                                       : screen.deleteDivision();
+    EXPECT_FALSE(done);
+    EXPECT_EQ(f.ask().last(), fmt::format(fmt::runtime(kMsgVoucherNumberCollision), c.shared));
+    EXPECT_TRUE(FileBytes(data) == before);  // compared quietly: a database file
+    EXPECT_TRUE(screen.cancelEnabled());
+  }
+  // Lines of one voucher may keep sharing their number: a common line filed under a division's
+  // number is no second voucher.
+  f.set(R"(DELETE FROM "data"."denpyou1" WHERE "SNo" = 12)");
+  f.addLine(30012, 3, "2025-05-02", "61000", "11100", 3, 0, 0);
+  RowMove(f.session(), 2, 4);
+  EXPECT_EQ(
+      f.rows(R"(SELECT "SNo", "FlgT" FROM "data"."denpyou1" WHERE "SNo" % 10000 = 12 ORDER BY "Sub_No")"),
+      (Rows{"30012|3", "30012|0"}));
 }
 
 TEST_F(DivisionMoveTest, BadNumbersNoAnswersAndFailuresChangeNothing) {

@@ -1,7 +1,9 @@
 #include "store/table_copy.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "fixtures/store_fixture.h"
@@ -113,7 +115,7 @@ TEST(Folders, ChainCreatesOnlyComponentsFollowedByASeparator) {
   EXPECT_TRUE(CopyFileToFolder(dir / "src", dir / "dst", "cyuki1.txt"));
   EXPECT_FALSE(CopyFileToFolder(dir / "src", dir / "dst", "missing.txt"));
   EXPECT_EQ(1, CopyFolder(dir / "src", dir / "copy" / "deep"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "copy" / "deep" / "sub" / "x.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "copy" / "deep" / "src" / "sub" / "x.txt"));
   std::ifstream copied(dir / "dst" / "cyuki1.txt");
   std::string content;
   copied >> content;
@@ -123,6 +125,40 @@ TEST(Folders, ChainCreatesOnlyComponentsFollowedByASeparator) {
   EXPECT_EQ(ResolveFolder("data\\2025", home), home / "data" / "2025");
   EXPECT_EQ(ResolveFolder("/srv/share/会計", home), std::filesystem::path("/srv/share/会計"));
   EXPECT_EQ(ResolveFolder("../other", home), std::filesystem::path("/opt/other"));
+}
+
+TEST(Folders, CopyFolderCopiesTheFolderUnderItsNameAndReportsEveryFailure) {
+  namespace fs = std::filesystem;
+  testing::TempDir dir;
+  fs::create_directories(dir / "会計" / "2025" / "sub");
+  std::ofstream(dir / "会計" / "2025" / "data.sqlite3") << "year";
+  std::ofstream(dir / "会計" / "2025" / "sub" / "x.txt") << "x";
+  // With or without a closing separator, the folder arrives under its own name.
+  for (const std::string& source :
+       {(dir / "会計" / "2025").string(), (dir / "会計" / "2025").string() + "/"}) {
+    SCOPED_TRACE(source);
+    fs::remove_all(dir / "控");
+    EXPECT_EQ(1, CopyFolder(source, dir / "控" / "USB"));
+    EXPECT_TRUE(fs::exists(dir / "控" / "USB" / "2025" / "data.sqlite3"));
+    EXPECT_TRUE(fs::exists(dir / "控" / "USB" / "2025" / "sub" / "x.txt"));
+    EXPECT_FALSE(fs::exists(dir / "控" / "USB" / "data.sqlite3"));
+  }
+  // Nothing to copy, a copy into the folder itself, and a file that cannot be read: 0.
+  EXPECT_EQ(0, CopyFolder(dir / "missing", dir / "控"));
+  EXPECT_FALSE(fs::exists(dir / "控" / "missing"));
+  EXPECT_EQ(0, CopyFolder(dir / "会計" / "2025", dir / "会計" / "2025" / "sub"));
+  EXPECT_EQ(0, CopyFolder(dir / "会計" / "2025", dir / "会計"));
+  EXPECT_TRUE(fs::exists(dir / "会計" / "2025" / "data.sqlite3"));
+  if (::geteuid() != 0) {  // root reads every file
+    fs::permissions(dir / "会計" / "2025" / "sub" / "x.txt", fs::perms::none);
+    EXPECT_EQ(0, CopyFolder(dir / "会計" / "2025", dir / "別"));
+    fs::permissions(dir / "会計" / "2025" / "sub" / "x.txt", fs::perms::owner_read | fs::perms::owner_write);
+  }
+
+  // The contents alone, for a template folder.
+  EXPECT_TRUE(CopyFolderContents(dir / "会計" / "2025", dir / "Data1"));
+  EXPECT_TRUE(fs::exists(dir / "Data1" / "data.sqlite3"));
+  EXPECT_FALSE(CopyFolderContents(dir / "missing", dir / "Data2"));
 }
 
 TEST(Transactions, AFailedWriteInTheMiddleLeavesNothing) {
