@@ -455,9 +455,14 @@ std::string JournalSearch::setText(int row, int column, const std::string& typed
         r[wLkin] = Value{};
         break;
       }
-      auto v = parseWhole(typed);
-      if (!v) return msg::kAmountNotNumber;
-      r[wLkin] = *v;
+      std::string digits;
+      for (char c : typed) {
+        if (c != ',') digits += c;
+      }
+      bool tooLarge = false;
+      auto m = ParseEnteredAmount(digits, tooLarge);
+      if (!m || m->truncatedToYen() != *m) return tooLarge ? kMsgAmountTooLarge : msg::kAmountNotNumber;
+      r[wLkin] = m->wholeYen();
       break;
     }
     case wFlgU:
