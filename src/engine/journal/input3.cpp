@@ -335,7 +335,13 @@ void TInput3::showVoucher(std::optional<int> number, std::optional<int> division
       setDivision(*division);
       count_ = store_.count(division_);
     }
-    v = store_.load(*number, *division, buffer_);
+    try {
+      v = store_.load(*number, *division, buffer_);
+    } catch (const store::StoreError& e) {
+      // A damaged line: said with its row; the screen goes on with a new voucher.
+      ask_.error(std::string(msg::kErrorPrefix) + e.what());
+      v = {};
+    }
   }
   if (!number || v.lines == 0) {
     mode_ = Mode::New;

@@ -434,8 +434,10 @@ LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots)
     slot.credit.code = st.getText(3);
     slot.debit.subCode = st.getText(4);
     slot.credit.subCode = st.getText(5);
-    slot.debit.amount = st.getMoney(6);
-    slot.credit.amount = st.getMoney(7);
+    const std::optional<Money> debit = st.getEnteredMoney(6), credit = st.getEnteredMoney(7);
+    if (!debit || !credit) throw store::AmountOutOfRange("denpyou1", fmt::format("伝票番号{}-{}", number, st.getInt(0)));
+    slot.debit.amount = *debit;
+    slot.credit.amount = *credit;
     slot.desc1 = st.getText(8);
     slot.desc2 = st.getText(9);
     slot.debit.tax = st.getFlag(10);

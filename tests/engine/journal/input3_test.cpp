@@ -335,6 +335,18 @@ TEST(TInput3Correction, AVoucherLongerThanTheScreenIsShownButNotChanged) {
   EXPECT_FALSE(t.readOnly());
 }
 
+TEST(TInput3Correction, ADamagedAmountIsNamedNotWrapped) {
+  Screen s;
+  s.f.addLine(10003, 2, "2025-05-02", "51200", "11100", 500, 500, 1);
+  s.f.db().exec(R"(UPDATE "data"."denpyou1" SET "Lkingaku" = 1000000000000000)");
+  s.t->openNumber(10003);
+  EXPECT_EQ(s.f.ask().last(), std::string(msg::kErrorPrefix) +
+                                  "denpyou1の伝票番号10003-2の金額が999,999,999,999円を超えています。"
+                                  "データが壊れていないか確認してください。");
+  EXPECT_EQ(s.t->mode(), TInput3::Mode::New);
+  EXPECT_TRUE(s.t->line(0).debit.amount.isBlank());
+}
+
 TEST(TInput3Entry, UnsavedVoucherQuestionOnTabChange) {
   Screen s;
   auto& t = *s.t;
