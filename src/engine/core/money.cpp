@@ -6,7 +6,9 @@ namespace y5 {
 
 MoneyOverflow::MoneyOverflow() : std::overflow_error("金額が大きすぎて計算できません。") {}
 
-void Money::overflow() { throw MoneyOverflow(); }
+void Money::overflow() {
+  throw MoneyOverflow();
+}
 
 Money Money::fromDouble(double v) {
   const double units = std::round(v * kScale);
@@ -45,7 +47,8 @@ std::optional<Money> Money::parse(std::string_view text) {
   }
   if (i != text.size() || digits == 0) return std::nullopt;
   std::int64_t units = 0;
-  if (__builtin_mul_overflow(whole, kScale, &units) || __builtin_add_overflow(units, frac, &units)) return std::nullopt;
+  if (__builtin_mul_overflow(whole, kScale, &units) || __builtin_add_overflow(units, frac, &units))
+    return std::nullopt;
   return Money(negative ? -units : units);
 }
 

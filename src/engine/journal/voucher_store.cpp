@@ -166,8 +166,9 @@ std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuf
   // A stored voucher longer than the buffer would lose its lines beyond it on being replaced.
   if (!in.newMode) {
     auto st = s_.db().prepare(
-        in.storedDivision ? fmt::format(R"(SELECT COUNT(*) FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
-                          : fmt::format(R"(SELECT COUNT(*) FROM {} WHERE "SNo" = ?1)", kLines));
+        in.storedDivision
+            ? fmt::format(R"(SELECT COUNT(*) FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
+            : fmt::format(R"(SELECT COUNT(*) FROM {} WHERE "SNo" = ?1)", kLines));
     st.bind(1, in.number);
     if (in.storedDivision) st.bind(2, *in.storedDivision);
     if (st.step() && st.getInt(0) > kVoucherLines) {
@@ -435,7 +436,8 @@ LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots)
     slot.debit.subCode = st.getText(4);
     slot.credit.subCode = st.getText(5);
     const std::optional<Money> debit = st.getEnteredMoney(6), credit = st.getEnteredMoney(7);
-    if (!debit || !credit) throw store::AmountOutOfRange("denpyou1", fmt::format("伝票番号{}-{}", number, st.getInt(0)));
+    if (!debit || !credit)
+      throw store::AmountOutOfRange("denpyou1", fmt::format("伝票番号{}-{}", number, st.getInt(0)));
     slot.debit.amount = *debit;
     slot.credit.amount = *credit;
     slot.desc1 = st.getText(8);
@@ -485,9 +487,11 @@ LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots)
   if (!out.otherDivisions.empty()) {
     std::string names;
     for (int d : out.otherDivisions) names += (names.empty() ? "" : "、") + DivisionNameOrCode(s_, d);
-    parts.push_back(fmt::format(fmt::runtime(msg::kOtherDivisionLines), number, names, DivisionNameOrCode(s_, division)));
+    parts.push_back(
+        fmt::format(fmt::runtime(msg::kOtherDivisionLines), number, names, DivisionNameOrCode(s_, division)));
   }
-  if (out.readOnly) parts.push_back(fmt::format(fmt::runtime(msg::kTooManyLinesOpened), out.storedLines, kVoucherLines));
+  if (out.readOnly)
+    parts.push_back(fmt::format(fmt::runtime(msg::kTooManyLinesOpened), out.storedLines, kVoucherLines));
   for (const std::string& p : parts) out.notice += (out.notice.empty() ? "" : "\r") + p;
   return out;
 }

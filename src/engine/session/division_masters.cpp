@@ -60,8 +60,9 @@ void LoadDivisionMasters(Session& s) {
 }
 
 void CheckEnteredMasterAmounts(Session& s, int division) {
-  static const std::vector<const char*> kChart = {"当初予算", "補正額１", "補正額２", "補正額３", "補正額４", "補正額５",
-                                                  "予算",     "前年度予算", "期首繰越", "次年度予算"};
+  static const std::vector<const char*> kChart = {"当初予算", "補正額１",  "補正額２", "補正額３",
+                                                  "補正額４", "補正額５",  "予算",     "前年度予算",
+                                                  "期首繰越", "次年度予算"};
   static const std::vector<const char*> kSub = {"予算", "期首繰越"};
   struct Target {
     const char* table;

@@ -190,8 +190,8 @@ std::optional<Money> Statement::getEnteredMoney(int i) const {
 }
 
 StoreError AmountOutOfRange(std::string_view table, std::string_view row) {
-  return StoreError(fmt::format("{}の{}の金額が999,999,999,999円を超えています。データが壊れていないか確認してください。",
-                                table, row));
+  return StoreError(fmt::format(
+      "{}の{}の金額が999,999,999,999円を超えています。データが壊れていないか確認してください。", table, row));
 }
 
 std::optional<Date> Statement::getDate(int i) const {

@@ -1,3 +1,5 @@
+#include "core/money.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 
 #include "core/date.h"
 #include "core/flags.h"
-#include "core/money.h"
 
 namespace y5 {
 namespace {
@@ -63,8 +64,8 @@ TEST(Money, ArithmeticBeyondTheCountThrowsInsteadOfWrapping) {
 }
 
 TEST(Money, ParseRefusesTextBeyondTheCount) {
-  for (const char* bad : {"922337203685478", "922337203685477.5808", "-922337203685478", "9223372036854775808",
-                          "99999999999999999999999"}) {
+  for (const char* bad : {"922337203685478", "922337203685477.5808", "-922337203685478",
+                          "9223372036854775808", "99999999999999999999999"}) {
     EXPECT_FALSE(Money::parse(bad)) << bad;
   }
   EXPECT_EQ(Money::parse("922337203685477.5807")->units(), INT64_MAX);
@@ -77,11 +78,16 @@ TEST(Money, EnteredAmountsStopAtTwelveDigits) {
     std::optional<std::int64_t> yen;  // nullopt: refused
     bool tooLarge;
   } cases[] = {
-      {"999999999999", 999'999'999'999, false},  {"-999999999999", -999'999'999'999, false},
-      {"1000000000000", std::nullopt, true},     {"-1000000000000", std::nullopt, true},
-      {"999999999999.5", std::nullopt, true},    {"1000000000000000", std::nullopt, true},
-      {"123456789012345678901234", std::nullopt, true}, {"12a", std::nullopt, false},
-      {"1,000", std::nullopt, false},            {"", std::nullopt, false},
+      {"999999999999", 999'999'999'999, false},
+      {"-999999999999", -999'999'999'999, false},
+      {"1000000000000", std::nullopt, true},
+      {"-1000000000000", std::nullopt, true},
+      {"999999999999.5", std::nullopt, true},
+      {"1000000000000000", std::nullopt, true},
+      {"123456789012345678901234", std::nullopt, true},
+      {"12a", std::nullopt, false},
+      {"1,000", std::nullopt, false},
+      {"", std::nullopt, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

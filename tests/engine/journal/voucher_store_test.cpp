@@ -276,7 +276,8 @@ TEST(VoucherStoreLoad, ReadsOnlyItsDivisionAndTheSaveKeepsTheOthers) {
   EXPECT_EQ(v.division, 1);
   EXPECT_FALSE(v.readOnly);
   EXPECT_EQ(v.otherDivisions, (std::vector<int>{2}));
-  EXPECT_EQ(v.notice, "伝票番号【6】には他の部門（施設Ａ）の仕訳もあります。画面には本部の仕訳だけを表示しています。");
+  EXPECT_EQ(v.notice,
+            "伝票番号【6】には他の部門（施設Ａ）の仕訳もあります。画面には本部の仕訳だけを表示しています。");
   EXPECT_TRUE(b[2].debit.code.empty());
 
   // Saved unchanged: this division's two lines, and the other division's line as it was.
@@ -284,8 +285,9 @@ TEST(VoucherStoreLoad, ReadsOnlyItsDivisionAndTheSaveKeepsTheOthers) {
   in.newMode = false;
   in.storedDivision = v.division;
   ASSERT_TRUE(store.saveTransfer(in, b, f.ask()));
-  EXPECT_EQ(f.rows(R"(SELECT "Sub_No", "Lcode", "Lkingaku", "FlgT" FROM "data"."denpyou1" ORDER BY "FlgT", 1)"),
-            (std::vector<std::string>{"1|51200|100|1", "2|51200|200|1", "5|71100|999|2"}));
+  EXPECT_EQ(
+      f.rows(R"(SELECT "Sub_No", "Lcode", "Lkingaku", "FlgT" FROM "data"."denpyou1" ORDER BY "FlgT", 1)"),
+      (std::vector<std::string>{"1|51200|100|1", "2|51200|200|1", "5|71100|999|2"}));
 
   // The other division reads its own line only; a division without lines reads nothing.
   v = store.load(6, 2, b);
@@ -298,7 +300,8 @@ TEST(VoucherStoreLoad, ReadsOnlyItsDivisionAndTheSaveKeepsTheOthers) {
 
 TEST(VoucherStoreLoad, AVoucherLongerThanTheScreenOpensReadOnlyAndIsNeverCut) {
   JournalFixture f;
-  for (int line = 1; line <= 22; ++line) f.addLine(10001, line, "2025-04-10", "51200", "11100", line, line, 1);
+  for (int line = 1; line <= 22; ++line)
+    f.addLine(10001, line, "2025-04-10", "51200", "11100", line, line, 1);
   VoucherStore store(f.session());
   VoucherBuffer b;
   LoadedVoucher v = store.load(10001, 1, b);

@@ -9,7 +9,8 @@ namespace {
 
 TEST(TableGrid, ATypedAmountBeyondTwelveDigitsIsRefusedAndNothingStored) {
   y5::testing::SessionFixture f;
-  f.db().exec(R"(INSERT INTO "data"."Mkamoku" ("B_ID", "code", "科目名", "期首繰越") VALUES (1, '11100', '現金', 5))");
+  f.db().exec(
+      R"(INSERT INTO "data"."Mkamoku" ("B_ID", "code", "科目名", "期首繰越") VALUES (1, '11100', '現金', 5))");
   TableGrid::Setup setup;
   setup.table = "Mkamoku";
   setup.columns = {{"code", "科目", 6, Align::Left, CellKind::Code, true, 5},
@@ -27,7 +28,8 @@ TEST(TableGrid, ATypedAmountBeyondTwelveDigitsIsRefusedAndNothingStored) {
   EXPECT_EQ(f.rows(R"(SELECT "期首繰越" FROM "data"."Mkamoku")"), (std::vector<std::string>{"5"}));
   EXPECT_EQ(g.setText(0, 1, "-999999999999"), "");
   EXPECT_EQ(g.postRow(0), "");
-  EXPECT_EQ(f.rows(R"(SELECT "期首繰越" FROM "data"."Mkamoku")"), (std::vector<std::string>{"-999999999999"}));
+  EXPECT_EQ(f.rows(R"(SELECT "期首繰越" FROM "data"."Mkamoku")"),
+            (std::vector<std::string>{"-999999999999"}));
 }
 
 }  // namespace

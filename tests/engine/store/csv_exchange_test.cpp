@@ -121,14 +121,18 @@ TEST_F(CsvTest, BadLinesStopTheImportAndLeaveTheTableAsItWas) {
 
 TEST_F(CsvTest, AnAmountBeyondTwelveDigitsStopsTheImport) {
   auto path = f.dir() / "lines.csv";
-  const std::string head = "\"SNo\",\"Sub_No\",\"hizuke\",\"Lcode\",\"Rcode\",\"LHcode\",\"RHcode\",\"Lkingaku\",\"Rkingaku\"\r\n";
+  const std::string head =
+      "\"SNo\",\"Sub_No\",\"hizuke\",\"Lcode\",\"Rcode\",\"LHcode\",\"RHcode\",\"Lkingaku\",\"Rkingaku\"\r\n";
   struct Case {
     const char* amount;
     const char* message;  // empty: stored
   } cases[] = {
-      {"1000000000000", "3行目の「Lkingaku」: 金額は999,999,999,999円以内で入力してください。（1000000000000）"},
-      {"-1,000,000,000,000", "3行目の「Lkingaku」: 金額は999,999,999,999円以内で入力してください。（-1000000000000）"},
-      {"1000000000000000000000", "3行目の「Lkingaku」: 金額は999,999,999,999円以内で入力してください。（1000000000000000000000）"},
+      {"1000000000000",
+       "3行目の「Lkingaku」: 金額は999,999,999,999円以内で入力してください。（1000000000000）"},
+      {"-1,000,000,000,000",
+       "3行目の「Lkingaku」: 金額は999,999,999,999円以内で入力してください。（-1000000000000）"},
+      {"1000000000000000000000",
+       "3行目の「Lkingaku」: 金額は999,999,999,999円以内で入力してください。（1000000000000000000000）"},
       {"999,999,999,999", ""},
   };
   for (const Case& c : cases) {

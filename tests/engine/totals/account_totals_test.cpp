@@ -176,15 +176,20 @@ TEST_F(SampleTotals, StoredAmountsBeyondWhatCanBeEnteredStopTheTotalsWithTheirRo
     const char* tamper;
     const char* message;  // the table and row named
   } cases[] = {
-      {"a voucher line far beyond the count", R"(UPDATE "data"."denpyou1" SET "Lkingaku" = 1000000000000000 WHERE "SNo" = 30001)",
+      {"a voucher line far beyond the count",
+       R"(UPDATE "data"."denpyou1" SET "Lkingaku" = 1000000000000000 WHERE "SNo" = 30001)",
        "denpyou1の伝票番号30001-2の金額"},
-      {"a voucher line just beyond", R"(UPDATE "data"."denpyou1" SET "Rkingaku" = -1000000000000 WHERE "SNo" = 30001)",
+      {"a voucher line just beyond",
+       R"(UPDATE "data"."denpyou1" SET "Rkingaku" = -1000000000000 WHERE "SNo" = 30001)",
        "denpyou1の伝票番号30001-2の金額"},
-      {"a common voucher line", R"(UPDATE "data"."denpyou1" SET "FlgT" = 0, "Lkingaku" = 1e15, "Rkingaku" = 1e15 WHERE "SNo" = 30001)",
+      {"a common voucher line",
+       R"(UPDATE "data"."denpyou1" SET "FlgT" = 0, "Lkingaku" = 1e15, "Rkingaku" = 1e15 WHERE "SNo" = 30001)",
        "denpyou1の伝票番号30001-2の金額"},
-      {"an opening balance", R"(UPDATE "data"."Mkamoku" SET "期首繰越" = 1000000000000000 WHERE "code" = '11100')",
+      {"an opening balance",
+       R"(UPDATE "data"."Mkamoku" SET "期首繰越" = 1000000000000000 WHERE "code" = '11100')",
        "Mkamokuの部門1の科目11100（期首繰越）の金額"},
-      {"a sub-account budget", R"(UPDATE "data"."Mhojokamoku" SET "予算" = 1000000000000 WHERE "hojo_CD" = '001')",
+      {"a sub-account budget",
+       R"(UPDATE "data"."Mhojokamoku" SET "予算" = 1000000000000 WHERE "hojo_CD" = '001')",
        "Mhojokamokuの部門1の補助科目11200-001（予算）の金額"},
   };
   line({30001, 2, "2025-06-05", "11100", "41100", 5, 5});
