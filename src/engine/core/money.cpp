@@ -4,7 +4,18 @@
 
 namespace y5 {
 
-Money Money::fromDouble(double v) { return Money(static_cast<std::int64_t>(std::llround(v * kScale))); }
+MoneyOverflow::MoneyOverflow() : std::overflow_error("金額が大きすぎて計算できません。") {}
+
+void Money::overflow() {
+  throw MoneyOverflow();
+}
+
+Money Money::fromDouble(double v) {
+  const double units = std::round(v * kScale);
+  // 2^63 is exact as a double; anything from there on (or NaN) has no int64 form.
+  if (!(units > -9223372036854775808.0 && units < 9223372036854775808.0)) overflow();
+  return Money(static_cast<std::int64_t>(units));
+}
 
 std::optional<Money> Money::parse(std::string_view text) {
   if (text.empty()) return Money();
@@ -17,8 +28,8 @@ std::optional<Money> Money::parse(std::string_view text) {
   std::int64_t whole = 0;
   std::size_t digits = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (whole > (INT64_MAX / kScale) / 10) return std::nullopt;
-    whole = whole * 10 + (text[i] - '0');
+    if (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, text[i] - '0', &whole))
+      return std::nullopt;
     ++i;
     ++digits;
   }
@@ -35,14 +46,34 @@ std::optional<Money> Money::parse(std::string_view text) {
     }
   }
   if (i != text.size() || digits == 0) return std::nullopt;
-  std::int64_t units = whole * kScale + frac;
+  std::int64_t units = 0;
+  if (__builtin_mul_overflow(whole, kScale, &units) || __builtin_add_overflow(units, frac, &units))
+    return std::nullopt;
   return Money(negative ? -units : units);
+}
+
+std::optional<Money> ParseEnteredAmount(std::string_view text, bool& tooLarge) {
+  tooLarge = false;
+  if (auto m = Money::parse(text)) {
+    if (m->enterable()) return m;
+    tooLarge = true;
+    return std::nullopt;
+  }
+  // Not parsed: still a number when it has the form of one (its digits overflowed the count).
+  std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+  std::size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < text.size() && text[i] == '.') ++i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  tooLarge = digits > 0 && i == text.size();
+  return std::nullopt;
 }
 
 __extension__ using Int128 = __int128;
 
 Money Money::mulDiv(std::int64_t num, std::int64_t den) const {
   Int128 v = static_cast<Int128>(units()) * num / den;
+  if (v > INT64_MAX || v < INT64_MIN) overflow();
   return Money(static_cast<std::int64_t>(v));
 }
 

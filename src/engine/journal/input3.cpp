@@ -38,8 +38,9 @@ std::optional<std::int64_t> parseWhole(const std::string& t) {
   return v;
 }
 
-// An amount as typed: "." dropped, "/" standing for "000", grouping commas allowed.
-std::optional<Money> parseAmount(const std::string& typed) {
+// An amount as typed: "." dropped, "/" standing for "000", grouping commas allowed. Empty text
+// when it is one (set into `out`), else the refusal.
+std::string parseAmount(const std::string& typed, Money& out) {
   std::string t;
   for (char c : typed) {
     if (c == '.' || c == ',') continue;
@@ -49,10 +50,15 @@ std::optional<Money> parseAmount(const std::string& typed) {
     }
     t += c;
   }
-  if (t.empty()) return Money::blank();
-  auto v = parseWhole(t);
-  if (!v) return std::nullopt;
-  return Money::yen(*v);
+  if (t.empty()) {
+    out = Money::blank();
+    return {};
+  }
+  bool tooLarge = false;
+  auto m = ParseEnteredAmount(t, tooLarge);
+  if (!m) return tooLarge ? kMsgAmountTooLarge : msg::kAmountNotNumber;
+  out = *m;
+  return {};
 }
 
 struct Account {
@@ -165,7 +171,7 @@ std::string EntryGrid::editText(int row, int column) const {
 }
 
 bool EntryGrid::readOnly(int, int column) const {
-  return columns_.at(static_cast<std::size_t>(column)).readOnly;
+  return screen_.readOnly() || columns_.at(static_cast<std::size_t>(column)).readOnly;
 }
 
 std::string EntryGrid::setText(int row, int column, const std::string& t) {
@@ -306,6 +312,7 @@ void TInput3::reload() {
   }
   number_ = store_.shownNumber(division_);
   storedDivision_.reset();
+  readOnly_ = false;
   if (!dateEntered_) setDateFields(today_);
   ResetBuffer(buffer_, number_, DateFromFields(year_, month_, day_), std::to_string(division_),
               divisionName());
@@ -315,34 +322,63 @@ void TInput3::reload() {
   grid_->changed();
 }
 
-void TInput3::showVoucher(std::optional<int> number) {
+void TInput3::showVoucher(std::optional<int> number, std::optional<int> division) {
   codeChanged_ = {};
   pendingFocus_.reset();
+  const bool sameVoucher = mode_ == Mode::Correction && number == number_;
+  if (number && !division) division = store_.listDivision(*number, division_);
   LoadedVoucher v;
-  if (number) v = store_.load(*number, buffer_);
+  if (number && division) {
+    // The division goes first: the names come from its work chart and sub-accounts, and its
+    // pickers and voucher count go with the voucher.
+    if (*division != division_) {
+      setDivision(*division);
+      count_ = store_.count(division_);
+    }
+    try {
+      v = store_.load(*number, *division, buffer_);
+    } catch (const store::StoreError& e) {
+      // A damaged line: said with its row; the screen goes on with a new voucher.
+      ask_.error(std::string(msg::kErrorPrefix) + e.what());
+      v = {};
+    }
+  }
   if (!number || v.lines == 0) {
     mode_ = Mode::New;
+    readOnly_ = false;
     reload();
     return;
   }
+  const bool opened = !sameVoucher || storedDivision_ != v.division;
   mode_ = Mode::Correction;
   number_ = *number;
   storedDivision_ = v.division;
-  if (v.division != division_) {
-    division_ = v.division;
-    s_.currentDivision = v.division;
-    s_.currentDivisionName = divisionName();
-  }
+  readOnly_ = v.readOnly;
   if (v.date) setDateFields(*v.date);
   adjustment = v.adjustment;
   unsettled = v.unsettled;
   focus_ = {Place::Day, 0, Field::LCode};
   grid_->changed();
+  if (opened && !v.notice.empty()) ask_.info(v.notice);
 }
 
 void TInput3::openNumber(int number) {
   if (!store_.held(number)) {
     ask_.info(msg::kNoSuchVoucher);
+    return;
+  }
+  if (s_.numberingMode == 1) {
+    // Per-division numbering: the number is looked up in the division's own list (common
+    // vouchers in division 0's); a number only other divisions hold is not opened here.
+    int own = store_.listDivision(number, division_).value_or(division_);
+    if (own != division_ && !divisionSelectorsEnabled()) own = division_;
+    if (!store_.listed(own, number)) {
+      std::string names;
+      for (int d : store_.holders(number)) names += (names.empty() ? "" : "、") + DivisionName(s_, d);
+      ask_.info(fmt::format(fmt::runtime(msg::kNumberElsewhere), number, names));
+      return;
+    }
+    showVoucher(number, own);
     return;
   }
   showVoucher(number);
@@ -448,6 +484,7 @@ void TInput3::resolveSubCode(int row, bool credit) {
 
 std::string TInput3::setField(int row, Field field, const std::string& typed) {
   if (row < 0 || row >= kVoucherLines) return {};
+  if (readOnly_) return msg::kTooManyLinesSave;
   VoucherSlot& v = buffer_[static_cast<std::size_t>(row)];
   const bool credit = isCredit(field);
   Side& sd = credit ? v.credit : v.debit;
@@ -485,9 +522,9 @@ std::string TInput3::setField(int row, Field field, const std::string& typed) {
       return {};
     case Field::LAmount:
     case Field::RAmount: {
-      auto m = parseAmount(typed);
-      if (!m) return msg::kAmountNotNumber;
-      sd.amount = *m;
+      Money m;
+      if (std::string refused = parseAmount(typed, m); !refused.empty()) return refused;
+      sd.amount = m;
       return {};
     }
     case Field::LTax:
@@ -652,6 +689,7 @@ Focus TInput3::arrow(int row, Field field, Arrow key, bool ctrl) {
 }
 
 Focus TInput3::star(int row) {
+  if (refuseReadOnly()) return focus_;
   if (row < 1 || row >= kVoucherLines) return focus_ = at(std::max(row, 0), Field::LCode);
   VoucherSlot& v = buffer_[static_cast<std::size_t>(row)];
   const VoucherSlot& prev = buffer_[static_cast<std::size_t>(row) - 1];
@@ -704,7 +742,13 @@ std::string TInput3::creditTotalText() const {
 
 // ---- line commands ----------------------------------------------------------------------------
 
+bool TInput3::refuseReadOnly() {
+  if (readOnly_) ask_.warn(msg::kTooManyLinesSave);
+  return readOnly_;
+}
+
 bool TInput3::insertLine(int row) {
+  if (refuseReadOnly()) return false;
   const VoucherSlot& lastLine = buffer_.back();
   if (row >= kVoucherLines - 1 || row < 0 || lastLine.hasCode()) {
     ask_.warn(msg::kNoMoreInsert);
@@ -722,7 +766,7 @@ bool TInput3::insertLine(int row) {
 }
 
 void TInput3::deleteLine(int row) {
-  if (row < 0 || row >= kVoucherLines) return;
+  if (row < 0 || row >= kVoucherLines || refuseReadOnly()) return;
   for (int k = row; k < kVoucherLines - 1; ++k)
     buffer_[static_cast<std::size_t>(k)] = buffer_[static_cast<std::size_t>(k) + 1];
   buffer_.back().clearContent();
@@ -751,6 +795,7 @@ bool TInput3::resolveAll() {
 
 bool TInput3::save() {
   if (!session::RequireFullSession(s_, ask_)) return false;
+  if (refuseReadOnly()) return false;
   try {
     resolveAll();
     TransferSave in;
@@ -776,7 +821,7 @@ bool TInput3::save() {
     if (mode_ == Mode::New) {
       reload();
     } else {
-      showVoucher(*stored);
+      showVoucher(*stored, division_);
     }
     notice_ = msg::kWritten;
     return true;
@@ -792,6 +837,7 @@ void TInput3::newVoucher() {
 }
 
 bool TInput3::copyVoucher() {
+  if (refuseReadOnly()) return false;
   if (!ask_.yesNo(msg::kAskCopy)) return false;
   number_ = store_.copyNumber(division_);
   mode_ = Mode::New;
@@ -848,9 +894,10 @@ bool TInput3::templateButton() {
   if (!confirmUnsaved()) return false;
   const bool registerRole = mode_ == Mode::Correction;
   if (registerRole) {
+    if (refuseReadOnly()) return false;
     // The buffer holds the voucher as last loaded or saved.
     VoucherBuffer stored;
-    store_.load(number_, stored);
+    store_.load(number_, storedDivision_.value_or(division_), stored);
     return dialogs_.journalMemory(stored, true, division_);
   }
   if (!dialogs_.journalMemory(buffer_, false, division_)) return false;

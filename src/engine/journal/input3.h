@@ -92,6 +92,8 @@ class TInput3 {
   bool failed() const { return failed_; }  // "問題が発生！！": the screen closes
   std::string caption() const;
   Mode mode() const { return mode_; }
+  // A stored voucher longer than the screen's lines: shown, never changed or saved from here.
+  bool readOnly() const { return readOnly_; }
   std::string modeLabel() const;
   bool correctionButtonsShown() const {
     return mode_ == Mode::Correction;
@@ -194,7 +196,9 @@ class TInput3 {
  private:
   friend class EntryGrid;
   void reload();
-  void showVoucher(std::optional<int> number);
+  // Opens the voucher from the list of `division` (by default the list the number belongs to).
+  void showVoucher(std::optional<int> number, std::optional<int> division = std::nullopt);
+  bool refuseReadOnly();
   void setDivision(int division);
   void setDateFields(const Date& d);
   Side& side(int row, bool credit) { return credit ? buffer_[row].credit : buffer_[row].debit; }
@@ -219,6 +223,7 @@ class TInput3 {
   Mode mode_ = Mode::New;
   int division_ = 1;
   std::optional<int> storedDivision_;  // correction mode: the loaded voucher's division
+  bool readOnly_ = false;
   int number_ = 0;
   int count_ = 0;
   int lastSaved_ = 0;

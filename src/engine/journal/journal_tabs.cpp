@@ -45,8 +45,12 @@ std::string dateText(const session::Session& s, const Value& v) {
 
 std::string moneyText(const Value& v) {
   if (store::isNull(v)) return {};
-  if (auto i = std::get_if<std::int64_t>(&v)) return text::FormatN(Money::yen(*i));
-  if (auto d = std::get_if<double>(&v)) return text::FormatN(Money::fromDouble(*d));
+  // A damaged line can hold more than an amount can: it is shown as stored, never wrapped.
+  try {
+    if (auto i = std::get_if<std::int64_t>(&v)) return text::FormatN(Money::yen(*i));
+    if (auto d = std::get_if<double>(&v)) return text::FormatN(Money::fromDouble(*d));
+  } catch (const MoneyOverflow&) {
+  }
   return store::valueText(v);
 }
 
@@ -455,9 +459,14 @@ std::string JournalSearch::setText(int row, int column, const std::string& typed
         r[wLkin] = Value{};
         break;
       }
-      auto v = parseWhole(typed);
-      if (!v) return msg::kAmountNotNumber;
-      r[wLkin] = *v;
+      std::string digits;
+      for (char c : typed) {
+        if (c != ',') digits += c;
+      }
+      bool tooLarge = false;
+      auto m = ParseEnteredAmount(digits, tooLarge);
+      if (!m || m->truncatedToYen() != *m) return tooLarge ? kMsgAmountTooLarge : msg::kAmountNotNumber;
+      r[wLkin] = m->wholeYen();
       break;
     }
     case wFlgU:

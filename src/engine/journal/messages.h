@@ -20,6 +20,17 @@ inline constexpr const char* kCompoundCommonAfter =
 inline constexpr const char* kWriteErrorB = "書込み時のエラーB　　オルバンタにご連絡ください。";
 inline constexpr const char* kWriteErrorD = "書込み時のエラーD　　オルバンタにご連絡ください。";
 inline constexpr const char* kWritten = "書込完了";
+// A stored voucher longer than the screen's 20 lines opens read-only and is never saved back cut.
+inline constexpr const char* kTooManyLinesOpened =
+    "この伝票は{}行あります。画面には{}行までしか表示できませんので、"
+    "参照のみで開きました（書込み・複写・雛型登録はできません）。";
+inline constexpr const char* kTooManyLinesSave =
+    "この伝票は20行を超えていますので、この画面では変更・書込みできません。";
+// Older numbers of the corporation-wide numbering can be held by several divisions at once.
+inline constexpr const char* kOtherDivisionLines =
+    "伝票番号【{}】には他の部門（{}）の仕訳もあります。画面には{}の仕訳だけを表示しています。";
+inline constexpr const char* kNumberElsewhere =
+    "伝票番号【{}】はこの部門の伝票ではありません（{}の伝票です）。";
 
 // Cash and deposit book save
 inline constexpr const char* kBookRowIncomplete = "は伝票が不備です。";

@@ -60,6 +60,16 @@ std::string DivisionName(session::Session& s, int division) {
   return st.step() ? text::StripSpaces(st.getText(0)) : std::string();
 }
 
+namespace {
+
+// A division as a notice names it: its name, or its code when it has none.
+std::string DivisionNameOrCode(session::Session& s, int division) {
+  std::string name = DivisionName(s, division);
+  return name.empty() ? fmt::format("部門{}", division) : name;
+}
+
+}  // namespace
+
 // ---- the voucher list -------------------------------------------------------------------------
 
 VoucherStore::VoucherStore(session::Session& s) : s_(s) {}
@@ -153,6 +163,19 @@ int VoucherStore::freeNumberFrom(int n) {
 // ---- the transfer voucher ---------------------------------------------------------------------
 
 std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuffer& slots, Ask& ask) {
+  // A stored voucher longer than the buffer would lose its lines beyond it on being replaced.
+  if (!in.newMode) {
+    auto st = s_.db().prepare(
+        in.storedDivision
+            ? fmt::format(R"(SELECT COUNT(*) FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
+            : fmt::format(R"(SELECT COUNT(*) FROM {} WHERE "SNo" = ?1)", kLines));
+    st.bind(1, in.number);
+    if (in.storedDivision) st.bind(2, *in.storedDivision);
+    if (st.step() && st.getInt(0) > kVoucherLines) {
+      ask.warn(msg::kTooManyLinesSave);
+      return std::nullopt;
+    }
+  }
   // 1. The date.
   auto date = DateFromFields(in.year, in.month, in.day);
   if (!date) {
@@ -362,8 +385,28 @@ void VoucherStore::deleteVoucher(int number, std::optional<int> division) {
 
 // ---- reading ----------------------------------------------------------------------------------
 
-LoadedVoucher VoucherStore::load(int number, VoucherBuffer& slots) {
+std::optional<int> VoucherStore::listDivision(int number, int screenDivision) {
+  if (number > kCommonBase) return 0;
+  if (perDivision()) return screenDivision;
+  auto st = s_.db().prepare(
+      fmt::format(R"(SELECT "FlgT" FROM {} WHERE "SNo" = ?1 ORDER BY "Sub_No" LIMIT 1)", kLines));
+  st.bind(1, number);
+  if (!st.step()) return std::nullopt;
+  return static_cast<int>(st.getInt(0));
+}
+
+std::vector<int> VoucherStore::holders(int number) {
+  std::vector<int> out;
+  auto st = s_.db().prepare(
+      fmt::format(R"(SELECT DISTINCT coalesce("FlgT", 0) FROM {} WHERE "SNo" = ?1 ORDER BY 1)", kLines));
+  st.bind(1, number);
+  while (st.step()) out.push_back(static_cast<int>(st.getInt(0)));
+  return out;
+}
+
+LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots) {
   LoadedVoucher out;
+  out.division = division;
   TaxLabels labels(s_);
   auto st = s_.db().prepare(fmt::format(
       R"(SELECT d."Sub_No", d."hizuke", d."Lcode", d."Rcode", d."LHcode", d."RHcode", d."Lkingaku", d."Rkingaku",
@@ -376,11 +419,13 @@ LoadedVoucher VoucherStore::load(int number, VoucherBuffer& slots) {
          LEFT JOIN "work"."hojokamoku" lh ON lh."kamoku_CD" = d."Lcode" AND lh."hojo_CD" = d."LHcode"
          LEFT JOIN "work"."hojokamoku" rh ON rh."kamoku_CD" = d."Rcode" AND rh."hojo_CD" = d."RHcode"
          LEFT JOIN "data"."BUMON" b ON b."code" = d."FlgT"
-         WHERE d."SNo" = ?1 ORDER BY d."Sub_No")",
+         WHERE d."SNo" = ?1 AND d."FlgT" IS ?2 ORDER BY d."Sub_No")",
       kLines));
-  st.bind(1, number);
+  st.bind(1, number).bind(2, division);
   std::size_t k = 0;
-  while (st.step() && k < slots.size()) {
+  while (st.step()) {
+    // Lines beyond the screen's slots are counted, not shown: the voucher then opens read-only.
+    if (++out.storedLines > kVoucherLines) continue;
     VoucherSlot& slot = slots[k];
     slot = {};
     slot.number = number;
@@ -390,13 +435,15 @@ LoadedVoucher VoucherStore::load(int number, VoucherBuffer& slots) {
     slot.credit.code = st.getText(3);
     slot.debit.subCode = st.getText(4);
     slot.credit.subCode = st.getText(5);
-    slot.debit.amount = st.getMoney(6);
-    slot.credit.amount = st.getMoney(7);
+    const std::optional<Money> debit = st.getEnteredMoney(6), credit = st.getEnteredMoney(7);
+    if (!debit || !credit)
+      throw store::AmountOutOfRange("denpyou1", fmt::format("伝票番号{}-{}", number, st.getInt(0)));
+    slot.debit.amount = *debit;
+    slot.credit.amount = *credit;
     slot.desc1 = st.getText(8);
     slot.desc2 = st.getText(9);
     slot.debit.tax = st.getFlag(10);
     slot.credit.tax = st.getFlag(11);
-    const int division = static_cast<int>(st.getInt(12));
     slot.divisionCode = std::to_string(division);
     slot.flgU = st.getFlag(13);
     slot.flgV = st.getFlag(14);
@@ -414,14 +461,14 @@ LoadedVoucher VoucherStore::load(int number, VoucherBuffer& slots) {
     slot.credit.taxLabel = labels.label(slot.credit.tax);
     if (k == 0) {
       out.date = slot.date;
-      out.division = division;
       out.adjustment = flagIs(slot.flgU, "1");
       out.unsettled = flagIs(slot.flgV, "1");
     }
     ++k;
   }
   out.lines = static_cast<int>(k);
-  const std::string divisionCode = std::to_string(out.division);
+  out.readOnly = out.storedLines > kVoucherLines;
+  const std::string divisionCode = std::to_string(division);
   const std::string divisionName = k ? slots[0].divisionName : std::string();
   for (; k < slots.size(); ++k) {
     slots[k] = {};
@@ -431,6 +478,21 @@ LoadedVoucher VoucherStore::load(int number, VoucherBuffer& slots) {
     slots[k].divisionCode = divisionCode;
     slots[k].divisionName = divisionName;
   }
+  if (out.lines == 0) return out;
+
+  for (int d : holders(number)) {
+    if (d != division) out.otherDivisions.push_back(d);
+  }
+  std::vector<std::string> parts;
+  if (!out.otherDivisions.empty()) {
+    std::string names;
+    for (int d : out.otherDivisions) names += (names.empty() ? "" : "、") + DivisionNameOrCode(s_, d);
+    parts.push_back(
+        fmt::format(fmt::runtime(msg::kOtherDivisionLines), number, names, DivisionNameOrCode(s_, division)));
+  }
+  if (out.readOnly)
+    parts.push_back(fmt::format(fmt::runtime(msg::kTooManyLinesOpened), out.storedLines, kVoucherLines));
+  for (const std::string& p : parts) out.notice += (out.notice.empty() ? "" : "\r") + p;
   return out;
 }
 

@@ -50,11 +50,21 @@ struct CashBookRow {
 
 // A stored voucher read for the entry screen.
 struct LoadedVoucher {
-  int lines = 0;  // stored lines, packed into slots 1..lines
+  int lines = 0;        // lines shown, packed into slots 1..lines
+  int storedLines = 0;  // the division's lines under the number
   std::optional<Date> date;
-  int division = 0;
+  int division = 0;  // the division whose lines were read (and which a save replaces)
   bool adjustment = false;
   bool unsettled = false;
+  // More lines than the screen holds: shown as far as they fit, never saved back (a save would
+  // drop the rest).
+  bool readOnly = false;
+  // Divisions other than `division` that hold lines under the same number (older numbers of the
+  // corporation-wide numbering); their lines are neither shown nor touched.
+  std::vector<int> otherDivisions;
+  // What the screen tells the user on opening: the other divisions, the read-only state; empty
+  // when there is nothing to say.
+  std::string notice;
 };
 
 // The one component through which vouchers reach `denpyou1`: the numbering for both numbering
@@ -102,9 +112,16 @@ class VoucherStore {
   void deleteVoucher(int number, std::optional<int> division);
 
   // ---- reading ----
-  // The voucher's lines in line order packed into slots 1, 2, … with names from the work chart;
-  // the remaining slots emptied. `lines` is 0 when no line has the number.
-  LoadedVoucher load(int number, VoucherBuffer& slots);
+  // The division of the voucher list `number` was taken from: 0 above the common base, the
+  // screen's division in per-division numbering, else the division of the voucher's first line
+  // (nullopt when no line has the number).
+  std::optional<int> listDivision(int number, int screenDivision);
+  // The lines of `division` under the voucher number in line order packed into slots 1, 2, … with
+  // names from the work chart; the remaining slots emptied. `lines` is 0 when the division has no
+  // line with the number.
+  LoadedVoucher load(int number, int division, VoucherBuffer& slots);
+  // The divisions holding lines under the number, in code order.
+  std::vector<int> holders(int number);
 
   session::Session& session() { return s_; }
 

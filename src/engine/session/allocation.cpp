@@ -104,8 +104,15 @@ void BuildDivisionVouchers(Session& s) {
   const int kFlgT = *line.fieldIndex("FlgT"), kFields = static_cast<int>(line.fields.size());
   const auto di = static_cast<std::size_t>(d);
   while (common.step()) {
-    Money l = common.getMoney(kLkingaku);
-    Money r = common.getMoney(kRkingaku);
+    const std::optional<Money> lEntered = common.getEnteredMoney(kLkingaku);
+    const std::optional<Money> rEntered = common.getEnteredMoney(kRkingaku);
+    if (!lEntered || !rEntered) {
+      throw store::AmountOutOfRange("denpyou1",
+                                    fmt::format("伝票番号{}-{}", common.getInt(*line.fieldIndex("SNo")),
+                                                common.getInt(*line.fieldIndex("Sub_No"))));
+    }
+    Money l = *lEntered;
+    Money r = *rEntered;
     store::Value lv = common.value(kLkingaku), rv = common.value(kRkingaku);
     const CommonLineRatios by =
         ChooseCommonLineRatios(ratios, common.getText(kLcode), common.getText(kRcode));

@@ -59,6 +59,36 @@ void LoadDivisionMasters(Session& s) {
   tx.commit();
 }
 
+void CheckEnteredMasterAmounts(Session& s, int division) {
+  static const std::vector<const char*> kChart = {"当初予算", "補正額１",  "補正額２", "補正額３",
+                                                  "補正額４", "補正額５",  "予算",     "前年度予算",
+                                                  "期首繰越", "次年度予算"};
+  static const std::vector<const char*> kSub = {"予算", "期首繰越"};
+  struct Target {
+    const char* table;
+    const char* key;  // SQL giving the row's name
+    const std::vector<const char*>& columns;
+  };
+  const Target targets[] = {{"Mkamoku", R"('科目' || "code")", kChart},
+                            {"Mkamoku2", R"('番号' || "SNo")", kChart},
+                            {"Mhojokamoku", R"('補助科目' || "kamoku_CD" || '-' || "hojo_CD")", kSub}};
+  for (const Target& t : targets) {
+    std::string cols;
+    for (const char* c : t.columns) cols += ", " + quoteId(c);
+    auto st = s.db().prepare(
+        fmt::format(R"(SELECT {}{} FROM "data".{} WHERE "B_ID" = ?1)", t.key, cols, quoteId(t.table)));
+    st.bind(1, division);
+    while (st.step()) {
+      for (std::size_t c = 0; c < t.columns.size(); ++c) {
+        if (!st.getEnteredMoney(static_cast<int>(c) + 1)) {
+          throw store::AmountOutOfRange(
+              t.table, fmt::format("部門{}の{}（{}）", division, st.getText(0), t.columns[c]));
+        }
+      }
+    }
+  }
+}
+
 void SaveDivisionMasters(Session& s) {
   auto& st = s.store();
   store::Transaction tx(s.db());

@@ -74,7 +74,7 @@ std::string fieldText(const FieldDef& field, const Value& v) {
   }
 }
 
-Value parseFieldText(const FieldDef& field, std::string_view text) {
+Value parseFieldText(const FieldDef& field, std::string_view text, AmountBound bound) {
   if (field.isText()) {
     if (text.empty()) return {};
     std::string bad = text::firstNonCp932(text);
@@ -92,7 +92,9 @@ Value parseFieldText(const FieldDef& field, std::string_view text) {
     case FieldType::AutoInc:
       return parseInteger(field, t);
     case FieldType::Money: {
-      auto m = Money::parse(t);
+      bool tooLarge = false;
+      auto m = bound == AmountBound::Entered ? ParseEnteredAmount(t, tooLarge) : Money::parse(t);
+      if (tooLarge) throw FieldError(fmt::format("{}（{}）", kMsgAmountTooLarge, t));
       if (!m) throw FieldError(fmt::format("金額ではありません（{}）", t));
       return moneyValue(*m);
     }

@@ -166,6 +166,34 @@ Money Statement::getMoney(int i) const {
   }
 }
 
+std::optional<Money> Statement::getEnteredMoney(int i) const {
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: {
+      const std::int64_t v = sqlite3_column_int64(stmt_, i);
+      if (v > kMaxEnteredYen || v < -kMaxEnteredYen) return std::nullopt;
+      return Money::yen(v);
+    }
+    case SQLITE_FLOAT: {
+      const double v = sqlite3_column_double(stmt_, i);
+      if (!(std::fabs(v) <= static_cast<double>(kMaxEnteredYen))) return std::nullopt;
+      return Money::fromDouble(v);
+    }
+    case SQLITE_NULL:
+      return Money();
+    default: {
+      bool tooLarge = false;
+      auto m = ParseEnteredAmount(getText(i), tooLarge);
+      if (tooLarge) return std::nullopt;
+      return m ? *m : Money();
+    }
+  }
+}
+
+StoreError AmountOutOfRange(std::string_view table, std::string_view row) {
+  return StoreError(fmt::format(
+      "{}の{}の金額が999,999,999,999円を超えています。データが壊れていないか確認してください。", table, row));
+}
+
 std::optional<Date> Statement::getDate(int i) const {
   if (isNull(i)) return std::nullopt;
   return Date::parse(getText(i));

@@ -64,6 +64,10 @@ bool IsBusyOrDamage(int code);
 // The user's message for a fault of `file` (no detail line).
 std::string FileFaultMessage(FileFault fault, const std::filesystem::path& file);
 
+// A stored amount a user entered (a voucher line, a budget, an opening balance) that lies beyond
+// what can be entered: a damaged or foreign file. The message names the table and the row.
+StoreError AmountOutOfRange(std::string_view table, std::string_view row);
+
 // A stored value as SQLite holds it: NULL, integer, real or text.
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
@@ -116,7 +120,10 @@ class Statement {
   std::optional<std::int64_t> getOptInt(int i) const;
   double getDouble(int i) const;
   std::string getText(int i) const;  // NULL -> ""
-  Money getMoney(int i) const;       // NULL -> blank
+  Money getMoney(int i) const;       // NULL -> blank; MoneyOverflow beyond the count
+  // An amount a user entered: nullopt when it lies beyond ±kMaxEnteredYen (the caller names the
+  // table and row with AmountOutOfRange).
+  std::optional<Money> getEnteredMoney(int i) const;
   std::optional<Date> getDate(int i) const;
   Flag getFlag(int i) const { return getOptInt(i); }
 

@@ -1,5 +1,7 @@
 #include "totals/line_scan.h"
 
+#include <fmt/format.h>
+
 #include <bit>
 #include <functional>
 
@@ -68,7 +70,7 @@ VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& sel
   // than a date range through the index.
   auto st =
       db.prepare(R"(SELECT "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku", "tekiyou1",
-                                 "FlgU", "FlgV" FROM "work"."denpyou1")");
+                                 "FlgU", "FlgV", "SNo", "Sub_No" FROM "work"."denpyou1")");
   while (st.step()) {
     const std::string hizuke = st.getText(0);
     const LineTiming timing = selection.timing(hizuke, st.getFlag(8), st.getFlag(9));
@@ -80,8 +82,13 @@ VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& sel
     const int credit = t.codes.id(st.getText(2));
     const int debitSub = t.subCodes.id(st.getText(3));
     const int creditSub = t.subCodes.id(st.getText(4));
-    const Money lkingaku = st.getMoney(5);
-    const Money rkingaku = st.getMoney(6);
+    // Amounts beyond what can be entered come only from a damaged file: named, never summed.
+    const std::optional<Money> lEntered = st.getEnteredMoney(5), rEntered = st.getEnteredMoney(6);
+    if (!lEntered || !rEntered) {
+      throw store::AmountOutOfRange("denpyou1", fmt::format("伝票番号{}-{}", st.getInt(10), st.getInt(11)));
+    }
+    const Money lkingaku = *lEntered;
+    const Money rkingaku = *rEntered;
     const int raw = rawDescriptions.id(st.getText(7));
     if (raw == static_cast<int>(keyOfRaw.size())) {
       keyOfRaw.push_back(t.descriptions.id(DescriptionKey(rawDescriptions.text(raw))));

@@ -25,6 +25,7 @@ VoucherOptions OptionsOf(const session::Session& s) {
 
 void PrepareDivision(session::Session& s) {
   if (s.currentDivision < 1 || s.currentDivision > session::kMaxDivision) return;
+  session::CheckEnteredMasterAmounts(s, s.currentDivision);
   session::LoadDivisionMasters(s);
   session::BuildDivisionVouchers(s);
 }

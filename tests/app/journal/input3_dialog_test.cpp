@@ -181,6 +181,18 @@ TEST_F(Input3DialogTest, ATwoLineVoucherTypedWithTheKeyboardIsSavedWithF7) {
   EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10002"));
 }
 
+TEST_F(Input3DialogTest, SlashKeysBeyondTwelveDigitsAreRefusedWithAMessage) {
+  open();
+  enter(QStringLiteral("12"));
+  enter(QStringLiteral("51200"));
+  ASSERT_EQ(cell(), std::pair(0, Field::LAmount));
+  enter(QStringLiteral("1/////"));  // 10^15 yen
+  pump();
+  EXPECT_EQ(f.ask().last(), kMsgAmountTooLarge);
+  EXPECT_TRUE(screen->line(0).debit.amount.isBlank());
+  EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("0"));
+}
+
 TEST_F(Input3DialogTest, LineKeysCopyInsertRemoveAndLeaveTheGrid) {
   open();
   enter(QStringLiteral("12"));

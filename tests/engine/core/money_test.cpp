@@ -1,8 +1,12 @@
+#include "core/money.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
 
 #include "core/date.h"
 #include "core/flags.h"
-#include "core/money.h"
 
 namespace y5 {
 namespace {
@@ -38,6 +42,68 @@ TEST(Money, MulDivTruncatesTowardZero) {
   EXPECT_EQ(Money::yen(-101).mulDiv(50, 100).truncatedToYen(), Money::yen(-50));
   EXPECT_EQ(Money::yen(-7).wholeYen(), -7);
   EXPECT_EQ(Money::fromUnits(-15000).wholeYen(), -1);
+}
+
+TEST(Money, ArithmeticBeyondTheCountThrowsInsteadOfWrapping) {
+  const Money top = Money::fromUnits(INT64_MAX);
+  const Money bottom = Money::fromUnits(INT64_MIN);
+  EXPECT_THROW(top + Money::fromUnits(1), MoneyOverflow);
+  EXPECT_THROW(bottom - Money::fromUnits(1), MoneyOverflow);
+  EXPECT_THROW(-bottom, MoneyOverflow);
+  Money sum = top;
+  EXPECT_THROW(sum += Money::fromUnits(1), MoneyOverflow);
+  EXPECT_EQ(sum, top);  // unchanged
+  EXPECT_THROW(Money::yen(1'000'000'000'000'000), MoneyOverflow);
+  EXPECT_THROW(Money::yen(INT64_MIN), MoneyOverflow);
+  EXPECT_THROW(Money::fromDouble(1e15), MoneyOverflow);
+  EXPECT_THROW(Money::fromDouble(std::nan("")), MoneyOverflow);
+  EXPECT_THROW(top.mulDiv(3, 2), MoneyOverflow);
+  // The largest whole-yen amounts still work.
+  EXPECT_EQ(Money::yen(922'337'203'685'477).plainText(), "922337203685477");
+  EXPECT_EQ(top.mulDiv(1, 2), Money::fromUnits(INT64_MAX / 2));
+}
+
+TEST(Money, ParseRefusesTextBeyondTheCount) {
+  for (const char* bad : {"922337203685478", "922337203685477.5808", "-922337203685478",
+                          "9223372036854775808", "99999999999999999999999"}) {
+    EXPECT_FALSE(Money::parse(bad)) << bad;
+  }
+  EXPECT_EQ(Money::parse("922337203685477.5807")->units(), INT64_MAX);
+  EXPECT_EQ(Money::parse("-922337203685477.5807")->units(), -INT64_MAX);
+}
+
+TEST(Money, EnteredAmountsStopAtTwelveDigits) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> yen;  // nullopt: refused
+    bool tooLarge;
+  } cases[] = {
+      {"999999999999", 999'999'999'999, false},
+      {"-999999999999", -999'999'999'999, false},
+      {"1000000000000", std::nullopt, true},
+      {"-1000000000000", std::nullopt, true},
+      {"999999999999.5", std::nullopt, true},
+      {"1000000000000000", std::nullopt, true},
+      {"123456789012345678901234", std::nullopt, true},
+      {"12a", std::nullopt, false},
+      {"1,000", std::nullopt, false},
+      {"", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool tooLarge = true;
+    auto m = ParseEnteredAmount(c.text, tooLarge);
+    EXPECT_EQ(tooLarge, c.tooLarge);
+    if (std::string_view(c.text).empty()) {
+      ASSERT_TRUE(m);
+      EXPECT_TRUE(m->isBlank());
+      continue;
+    }
+    ASSERT_EQ(m.has_value(), c.yen.has_value());
+    if (m) {
+      EXPECT_EQ(*m, Money::yen(*c.yen));
+    }
+  }
 }
 
 TEST(Date, ParsesBothSeparatorsAndRefusesImpossibleDays) {

@@ -88,6 +88,32 @@ TEST(TInput3Entry, AmountKeys) {
   EXPECT_EQ(s.t->line(0).debit.amount, Money::yen(15000));
 }
 
+TEST(TInput3Entry, TypedAmountsStopAtTwelveDigits) {
+  Screen s;
+  auto& t = *s.t;
+  // "1" and five "/" keys: 10^15 yen, refused as too large (it once overflowed).
+  std::string typed = "1";
+  for (int i = 0; i < 5; ++i) typed = TInput3::AmountKey(typed, '/');
+  struct Case {
+    std::string typed;
+    std::string refusal;
+    std::int64_t yen;  // the amount afterwards
+  } cases[] = {
+      {"999,999,999,999", "", 999'999'999'999},
+      {typed, kMsgAmountTooLarge, 999'999'999'999},
+      {"1////", kMsgAmountTooLarge, 999'999'999'999},
+      {"-1000000000000", kMsgAmountTooLarge, 999'999'999'999},
+      {"1" + std::string(30, '0'), kMsgAmountTooLarge, 999'999'999'999},
+      {"-999999999999", "", -999'999'999'999},
+      {"12/", "", 12'000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(t.setField(0, Field::RAmount, c.typed), c.refusal);
+    EXPECT_EQ(t.line(0).credit.amount, Money::yen(c.yen));
+  }
+}
+
 TEST(TInput3Entry, CodeFieldRules) {
   Screen s;
   auto& t = *s.t;
@@ -243,6 +269,82 @@ TEST(TInput3Correction, ACommonVoucherNumberOpensTheCommonDivision) {
   s.start(990002);
   EXPECT_EQ(s.t->division(), 0);
   EXPECT_EQ(s.t->divisionName(), msg::kCommonDivision);
+}
+
+TEST(TInput3Correction, TheNumberSearchOpensTheVoucherWithItsDivision) {
+  struct Case {
+    const char* name;
+    int mode;
+    int number;
+    std::string message;  // empty: the voucher opens
+    int division;         // the screen's division afterwards
+  } cases[] = {
+      {"per-division, own number", 1, 10003, "", 1},
+      {"per-division, held only by another division", 1, 20001,
+       "info: 伝票番号【20001】はこの部門の伝票ではありません（施設Ａの伝票です）。", 1},
+      {"per-division, a common voucher", 1, 990001, "", 0},
+      {"one sequence, another division's voucher", 0, 20001, "", 2},
+      {"no such number", 1, 4, std::string("info: ") + msg::kNoSuchVoucher, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s(std::nullopt, false);
+    s.f.session().numberingMode = c.mode;
+    s.f.addLine(10003, 1, "2025-05-02", "51200", "11100", 500, 500, 1);
+    s.f.addLine(20001, 1, "2025-05-03", "71100", "11100", 70, 70, 2);
+    s.f.addLine(20002, 1, "2025-05-03", "71100", "11100", 70, 70, 2);
+    s.f.addLine(990001, 1, "2025-05-04", "51100", "11100", 30, 30, 0);
+    s.start();
+    auto& t = *s.t;
+    s.f.ask().shown.clear();
+    t.openNumber(c.number);
+    EXPECT_EQ(t.division(), c.division);
+    EXPECT_EQ(s.f.session().currentDivision, c.division);
+    if (!c.message.empty()) {
+      EXPECT_EQ(s.f.ask().shown, (std::vector<std::string>{c.message}));
+      EXPECT_EQ(t.mode(), TInput3::Mode::New);
+      continue;
+    }
+    EXPECT_TRUE(s.f.ask().shown.empty());
+    EXPECT_EQ(t.mode(), TInput3::Mode::Correction);
+    EXPECT_EQ(t.number(), c.number);
+    // The division's voucher count goes with it.
+    EXPECT_EQ(t.voucherCount(), VoucherStore(s.f.session()).count(c.division));
+    EXPECT_EQ(t.line(0).divisionCode, std::to_string(c.division));
+  }
+}
+
+TEST(TInput3Correction, AVoucherLongerThanTheScreenIsShownButNotChanged) {
+  Screen s(std::nullopt, false);
+  for (int line = 1; line <= 21; ++line) s.f.addLine(10001, line, "2025-05-02", "51200", "11100", 5, 5, 1);
+  s.f.ask().shown.clear();
+  s.start(10001);
+  auto& t = *s.t;
+  EXPECT_TRUE(t.readOnly());
+  ASSERT_FALSE(s.f.ask().shown.empty());
+  EXPECT_NE(s.f.ask().shown.front().find("21行"), std::string::npos) << s.f.ask().shown.front();
+  EXPECT_TRUE(t.grid().readOnly(0, static_cast<int>(Field::LAmount)));
+  EXPECT_EQ(t.setField(0, Field::LAmount, "9"), msg::kTooManyLinesSave);
+  EXPECT_FALSE(t.save());
+  EXPECT_FALSE(t.copyVoucher());
+  EXPECT_FALSE(t.insertLine(0));
+  EXPECT_EQ(s.f.ask().last(), msg::kTooManyLinesSave);
+  EXPECT_EQ(s.f.count(R"("SNo" = 10001 AND "Lkingaku" = 5)"), 21);
+  // A new voucher is entered as usual.
+  t.newVoucher();
+  EXPECT_FALSE(t.readOnly());
+}
+
+TEST(TInput3Correction, ADamagedAmountIsNamedNotWrapped) {
+  Screen s;
+  s.f.addLine(10003, 2, "2025-05-02", "51200", "11100", 500, 500, 1);
+  s.f.db().exec(R"(UPDATE "data"."denpyou1" SET "Lkingaku" = 1000000000000000)");
+  s.t->openNumber(10003);
+  EXPECT_EQ(s.f.ask().last(), std::string(msg::kErrorPrefix) +
+                                  "denpyou1の伝票番号10003-2の金額が999,999,999,999円を超えています。"
+                                  "データが壊れていないか確認してください。");
+  EXPECT_EQ(s.t->mode(), TInput3::Mode::New);
+  EXPECT_TRUE(s.t->line(0).debit.amount.isBlank());
 }
 
 TEST(TInput3Entry, UnsavedVoucherQuestionOnTabChange) {

@@ -134,6 +134,22 @@ TEST(JournalSearch, GridEditsAreCheckedOnPostAndWrittenBackTogether) {
   EXPECT_FALSE(s.pending());
 }
 
+TEST(JournalSearch, AnEditedAmountBeyondTwelveDigitsIsRefused) {
+  Tabs x;
+  auto& s = x.t->search();
+  s.conditions.from = Date::fromYmd(2025, 4, 1);
+  s.conditions.to = Date::fromYmd(2026, 3, 31);
+  s.conditions.debit = "51200";
+  ASSERT_TRUE(s.run());
+  for (const char* typed : {"1000000000000", "-1,000,000,000,000", "99999999999999999999999"}) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(s.setText(0, 5, typed), kMsgAmountTooLarge);
+    EXPECT_EQ(s.text(0, 5), "1,000");
+  }
+  EXPECT_EQ(s.setText(0, 5, "999,999,999,999"), "");
+  EXPECT_EQ(s.text(0, 5), "999,999,999,999");
+}
+
 TEST(JournalSearch, ADoubleClickOpensTheVoucherOnTheEntryTab) {
   Tabs x;
   ASSERT_TRUE(x.t->changeTab(Tab::Search));

@@ -222,7 +222,7 @@ TEST(VoucherStoreLoad, PacksStoredLinesIntoTheFirstSlots) {
   f.db().exec(R"(UPDATE "data"."denpyou1" SET "LHcode" = '002', "FlgU" = 1 WHERE "Sub_No" = 2)");
   VoucherStore store(f.session());
   VoucherBuffer b;
-  LoadedVoucher v = store.load(10003, b);
+  LoadedVoucher v = store.load(10003, 1, b);
   EXPECT_EQ(v.lines, 2);
   EXPECT_EQ(v.division, 1);
   EXPECT_TRUE(v.adjustment);
@@ -235,6 +235,88 @@ TEST(VoucherStoreLoad, PacksStoredLinesIntoTheFirstSlots) {
   EXPECT_EQ(b[1].credit.name, "現金");  // spaces removed
   EXPECT_TRUE(b[2].debit.code.empty());
   EXPECT_EQ(b[2].divisionCode, "1");
+}
+
+TEST(VoucherStoreLoad, TheListDivisionOfANumber) {
+  struct Case {
+    const char* name;
+    int mode;
+    int number;
+    int screen;
+    std::optional<int> division;
+  } cases[] = {
+      {"per-division: the screen's", 1, 6, 3, 3},
+      {"per-division, common number", 1, 990001, 3, 0},
+      {"one sequence: the first line's", 0, 6, 3, 2},
+      {"one sequence, common number", 0, 990001, 3, 0},
+      {"one sequence, no such number", 0, 8, 3, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalFixture f;
+    f.session().numberingMode = c.mode;
+    f.addLine(6, 2, "2025-04-10", "51200", "11100", 100, 100, 2);
+    f.addLine(6, 3, "2025-04-10", "51200", "11100", 100, 100, 1);
+    VoucherStore store(f.session());
+    EXPECT_EQ(store.listDivision(c.number, c.screen), c.division);
+  }
+}
+
+TEST(VoucherStoreLoad, ReadsOnlyItsDivisionAndTheSaveKeepsTheOthers) {
+  JournalFixture f;
+  f.session().numberingMode = 1;
+  // Number 6 from the corporation-wide numbering is held by divisions 1 and 2.
+  f.addLine(6, 1, "2025-04-10", "51200", "11100", 100, 100, 1);
+  f.addLine(6, 2, "2025-04-10", "51200", "11100", 200, 200, 1);
+  f.addLine(6, 5, "2025-04-11", "71100", "11100", 999, 999, 2);
+  VoucherStore store(f.session());
+  VoucherBuffer b;
+  LoadedVoucher v = store.load(6, 1, b);
+  EXPECT_EQ(v.lines, 2);
+  EXPECT_EQ(v.division, 1);
+  EXPECT_FALSE(v.readOnly);
+  EXPECT_EQ(v.otherDivisions, (std::vector<int>{2}));
+  EXPECT_EQ(v.notice,
+            "伝票番号【6】には他の部門（施設Ａ）の仕訳もあります。画面には本部の仕訳だけを表示しています。");
+  EXPECT_TRUE(b[2].debit.code.empty());
+
+  // Saved unchanged: this division's two lines, and the other division's line as it was.
+  TransferSave in = newVoucher(1, 6);
+  in.newMode = false;
+  in.storedDivision = v.division;
+  ASSERT_TRUE(store.saveTransfer(in, b, f.ask()));
+  EXPECT_EQ(
+      f.rows(R"(SELECT "Sub_No", "Lcode", "Lkingaku", "FlgT" FROM "data"."denpyou1" ORDER BY "FlgT", 1)"),
+      (std::vector<std::string>{"1|51200|100|1", "2|51200|200|1", "5|71100|999|2"}));
+
+  // The other division reads its own line only; a division without lines reads nothing.
+  v = store.load(6, 2, b);
+  EXPECT_EQ(v.lines, 1);
+  EXPECT_EQ(b[0].debit.code, "71100");
+  EXPECT_EQ(b[0].divisionCode, "2");
+  EXPECT_EQ(store.load(6, 3, b).lines, 0);
+  EXPECT_TRUE(b[0].debit.code.empty());
+}
+
+TEST(VoucherStoreLoad, AVoucherLongerThanTheScreenOpensReadOnlyAndIsNeverCut) {
+  JournalFixture f;
+  for (int line = 1; line <= 22; ++line)
+    f.addLine(10001, line, "2025-04-10", "51200", "11100", line, line, 1);
+  VoucherStore store(f.session());
+  VoucherBuffer b;
+  LoadedVoucher v = store.load(10001, 1, b);
+  EXPECT_TRUE(v.readOnly);
+  EXPECT_EQ(v.lines, kVoucherLines);
+  EXPECT_EQ(v.storedLines, 22);
+  EXPECT_EQ(b[19].debit.amount, Money::yen(20));
+  EXPECT_NE(v.notice.find("22行"), std::string::npos) << v.notice;
+
+  TransferSave in = newVoucher(1, 10001);
+  in.newMode = false;
+  in.storedDivision = 1;
+  EXPECT_FALSE(store.saveTransfer(in, b, f.ask()));
+  EXPECT_EQ(f.ask().shown.back(), std::string("warn: ") + msg::kTooManyLinesSave);
+  EXPECT_EQ(f.count(R"("SNo" = 10001)"), 22);
 }
 
 TEST(VoucherStoreDelete, ByNumberAndDivision) {

@@ -119,6 +119,42 @@ TEST_F(CsvTest, BadLinesStopTheImportAndLeaveTheTableAsItWas) {
   }
 }
 
+TEST_F(CsvTest, AnAmountBeyondTwelveDigitsStopsTheImport) {
+  auto path = f.dir() / "lines.csv";
+  const std::string head =
+      "\"SNo\",\"Sub_No\",\"hizuke\",\"Lcode\",\"Rcode\",\"LHcode\",\"RHcode\",\"Lkingaku\",\"Rkingaku\"\r\n";
+  struct Case {
+    const char* amount;
+    const char* message;  // empty: stored
+  } cases[] = {
+      {"1000000000000",
+       "3行目の「Lkingaku」: 金額は999,999,999,999円以内で入力してください。（1000000000000）"},
+      {"-1,000,000,000,000",
+       "3行目の「Lkingaku」: 金額は999,999,999,999円以内で入力してください。（-1000000000000）"},
+      {"1000000000000000000000",
+       "3行目の「Lkingaku」: 金額は999,999,999,999円以内で入力してください。（1000000000000000000000）"},
+      {"999,999,999,999", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    writeCp932(path, head + "1,1,\"2025/04/01\",\"11100\",\"71100\",,,5,5\r\n" +
+                         "1,2,\"2025/04/01\",\"11100\",\"71100\",,,\"" + c.amount + "\",1\r\n");
+    if (*c.message) {
+      try {
+        ImportCsv(f.store(), path, {Folder::Data, "denpyou1"}, 0);
+        ADD_FAILURE() << "imported";
+      } catch (const CsvImportError& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+      }
+      EXPECT_EQ(f.rows(R"(SELECT count(*) FROM "data"."denpyou1")"), (std::vector<std::string>{"0"}));
+    } else {
+      EXPECT_EQ(ImportCsv(f.store(), path, {Folder::Data, "denpyou1"}, 0), 2);
+      EXPECT_EQ(f.rows(R"(SELECT "Lkingaku" FROM "data"."denpyou1" ORDER BY "Sub_No")"),
+                (std::vector<std::string>{"5", "999999999999"}));
+    }
+  }
+}
+
 TEST_F(CsvTest, MissingFileIsIgnoredAndQueryExportTypesComputedColumns) {
   EXPECT_EQ(ImportCsv(f.store(), f.dir() / "none.csv", {Folder::Data, "BUMON"}, 0), 0);
   auto path = f.dir() / "q.csv";

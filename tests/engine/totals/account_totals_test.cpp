@@ -169,6 +169,52 @@ TEST_F(SampleTotals, UnknownCodesAreSkippedAndRunsDoNotAccumulate) {
   EXPECT_TRUE(ask().shown.empty());
 }
 
+TEST_F(SampleTotals, StoredAmountsBeyondWhatCanBeEnteredStopTheTotalsWithTheirRow) {
+  const totals::Period june{D("2025-04-01"), D("2025-06-01"), D("2025-06-30")};
+  struct Case {
+    const char* name;
+    const char* tamper;
+    const char* message;  // the table and row named
+  } cases[] = {
+      {"a voucher line far beyond the count",
+       R"(UPDATE "data"."denpyou1" SET "Lkingaku" = 1000000000000000 WHERE "SNo" = 30001)",
+       "denpyou1の伝票番号30001-2の金額"},
+      {"a voucher line just beyond",
+       R"(UPDATE "data"."denpyou1" SET "Rkingaku" = -1000000000000 WHERE "SNo" = 30001)",
+       "denpyou1の伝票番号30001-2の金額"},
+      {"a common voucher line",
+       R"(UPDATE "data"."denpyou1" SET "FlgT" = 0, "Lkingaku" = 1e15, "Rkingaku" = 1e15 WHERE "SNo" = 30001)",
+       "denpyou1の伝票番号30001-2の金額"},
+      {"an opening balance",
+       R"(UPDATE "data"."Mkamoku" SET "期首繰越" = 1000000000000000 WHERE "code" = '11100')",
+       "Mkamokuの部門1の科目11100（期首繰越）の金額"},
+      {"a sub-account budget",
+       R"(UPDATE "data"."Mhojokamoku" SET "予算" = 1000000000000 WHERE "hojo_CD" = '001')",
+       "Mhojokamokuの部門1の補助科目11200-001（予算）の金額"},
+  };
+  line({30001, 2, "2025-06-05", "11100", "41100", 5, 5});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store::Transaction tx(db());  // each case tampers with a fresh copy
+    db().exec(c.tamper);
+    try {
+      totals::RunPeriodTotals(session(), june);
+      ADD_FAILURE() << "no error";
+    } catch (const store::StoreError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST_F(SampleTotals, SumsMayGoBeyondWhatOneAmountCan) {
+  run("2025-06-01", "2025-06-30");
+  const std::int64_t before = std::stoll(acct("11100", "借方"));
+  line({30001, 1, "2025-06-05", "11100", "41100", 999'999'999'999, 999'999'999'999});
+  line({30001, 2, "2025-06-05", "11100", "41100", 999'999'999'999, 999'999'999'999});
+  run("2025-06-01", "2025-06-30");
+  EXPECT_EQ(std::stoll(acct("11100", "借方")), before + 1'999'999'999'998);
+}
+
 TEST_F(SampleTotals, DescriptionTotals) {
   run("2025-06-01", "2025-06-30");
   auto got =
