@@ -13,6 +13,7 @@
 #include "text/csv.h"
 #include "text/strings.h"
 #include "totals/period_dialog.h"
+#include "totals/totals_run.h"
 
 namespace y5::cli {
 
@@ -115,7 +116,7 @@ int RunStatements(const Args& args) {
   if (what != "bs" && what != "pl" && what != "cf" && what != "kessansyo1")
     throw UsageError("--csv must be bs, pl, cf or kessansyo1");
   // The consolidated total is read from what 合計処理 left behind; this command does not run it.
-  if (division == 0) throw std::runtime_error("合計処理を先に実行してください。");
+  if (division == 0) throw std::runtime_error(totals::kMsgNoConsolidation);
 
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
