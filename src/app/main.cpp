@@ -4,10 +4,10 @@
 // menu) and ends; it needs a program folder that already has a corporation name and a data folder.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -15,6 +15,8 @@
 #include "session/program_folder.h"
 #include "session/session.h"
 #include "shell/main_window.h"
+#include "ui/enter_keys.h"
+#include "ui/platform_texts.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
 
@@ -23,7 +25,8 @@ namespace {
 // One running copy per program folder: a second start asks the first to come to the front.
 QString instanceName(const QString& home) {
   return QStringLiteral("y5-") +
-         QString::fromLatin1(QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+         QString::fromLatin1(
+             QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
 bool activateRunningCopy(const QString& name) {
@@ -41,18 +44,21 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("y5"));
   QApplication::setApplicationDisplayName(QStringLiteral("社会福祉法人会計Y5"));
+  y5::ui::LoadPlatformTranslations(app);
+  y5::ui::EnterMovesOn::install(app);
   QCommandLineParser args;
   args.addHelpOption();
   QCommandLineOption homeOpt(QStringLiteral("home"), QStringLiteral("program folder"), QStringLiteral("DIR"));
   QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("save the main window and end"),
                              QStringLiteral("FILE"));
-  QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("tab for the screenshot (0-2)"), QStringLiteral("N"),
-                            QStringLiteral("1"));
+  QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("tab for the screenshot (0-2)"),
+                            QStringLiteral("N"), QStringLiteral("1"));
   args.addOptions({homeOpt, shotOpt, tabOpt});
   args.process(app);
 
-  const std::filesystem::path home = args.isSet(homeOpt) ? std::filesystem::path(y5::ui::ss(args.value(homeOpt)))
-                                                         : y5::session::DefaultProgramFolder();
+  const std::filesystem::path home = args.isSet(homeOpt)
+                                         ? std::filesystem::path(y5::ui::ss(args.value(homeOpt)))
+                                         : y5::session::DefaultProgramFolder();
   std::error_code ec;
   std::filesystem::create_directories(home, ec);
   const QString canonical = y5::ui::qs(std::filesystem::weakly_canonical(home, ec).string());

@@ -1,12 +1,8 @@
 #include "master/chart_dialog.h"
 
-#include "master/sub_account_dialog.h"
-#include "master/tool_dialogs.h"
-
 #include <fmt/format.h>
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,14 +17,16 @@
 
 #include "master/messages.h"
 #include "master/record_navigator.h"
-#include "print/open_file.h"
+#include "master/sub_account_dialog.h"
+#include "master/tool_dialogs.h"
 #include "print/preview_dialog.h"
 #include "shell/messages.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
+#include "ui/labels.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
-#include "ui/labels.h"
+#include "ui/sheet_file.h"
 
 namespace y5::app {
 
@@ -123,9 +121,9 @@ QWidget* ChartDialog::buildGridTab(ui::DataGrid*& grid, master::TableGrid& sourc
   row->addStretch();
   QPushButton* excel = button(excelName, QStringLiteral("エクセル"));
   ui::DataGrid* target = grid;
-  const QString file = excelName == QStringLiteral("Button14") ? QStringLiteral("勘定科目.xlsx")
-                                                               : QStringLiteral("資金収支の科目.xlsx");
-  connect(excel, &QPushButton::clicked, this, [this, target, file] { exportGrid(target, file); });
+  const QString title =
+      excelName == QStringLiteral("Button14") ? QStringLiteral("勘定科目") : QStringLiteral("資金収支の科目");
+  connect(excel, &QPushButton::clicked, this, [this, target, title] { exportGrid(target, title); });
   row->addWidget(excel);
   layout->addLayout(row);
   return page;
@@ -175,7 +173,8 @@ QWidget* ChartDialog::buildSidePanel() {
   connect(button13_, &QPushButton::clicked, this, [this] {
     const std::string code = currentAccountCode();
     if (code.empty() || !accountGrid_->postPending()) return;
-    if (controller_.fillDivisionSubAccountNames()) OpenDivisionSubAccountNames(this, controller_.session(), controller_.ask(), code);
+    if (controller_.fillDivisionSubAccountNames())
+      OpenDivisionSubAccountNames(this, controller_.session(), controller_.ask(), code);
   });
   p3->addWidget(button13_);
   layout->addWidget(panel3_);
@@ -245,7 +244,8 @@ QWidget* ChartDialog::buildHiddenPanel() {
   QPushButton* b12 = button(QStringLiteral("Button12"), QStringLiteral("科目ｺｰﾄﾞﾘﾅﾝﾊﾞﾘﾝｸﾞ"));
   connect(b12, &QPushButton::clicked, this, [this] {
     if (!postGrids()) return;
-    if (OpenCodeRenumber(this, controller_.session(), controller_.ask(), controller_.chart())) controller_.reloadGrids();
+    if (OpenCodeRenumber(this, controller_.session(), controller_.ask(), controller_.chart()))
+      controller_.reloadGrids();
   });
   QPushButton* b9 = button(QStringLiteral("Button9"), QStringLiteral("ＣＳＶ出力"));
   QPushButton* b11 = button(QStringLiteral("Button11"), QStringLiteral("ＣＳＶ入力"));
@@ -343,18 +343,15 @@ void ChartDialog::print(Print which) {
   print::ShowPreview(this, pages);
 }
 
-void ChartDialog::exportGrid(ui::DataGrid* grid, const QString& fileName) {
+void ChartDialog::exportGrid(ui::DataGrid* grid, const QString& title) {
   if (!grid->postPending()) return;
-  // A copy for the spreadsheet program, not a file of the data folder.
-  const std::filesystem::path path = std::filesystem::path(ss(QDir::tempPath())) / ss(fileName);
-  try {
-    grid->exportTo(qs(path.string()), tabs_->tabText(tabs_->currentIndex()));
-  } catch (const std::exception& e) {
-    ui::QtAsk(this).error(e.what());
-    return;
-  }
-  if (!print::OpenWithDesktop(path))
-    ui::QtAsk(this).info(fmt::format(fmt::runtime(master::kMsgSheetWritten), path.string()));
+  // A chart belongs to the whole year of every division: the heading names the corporation only.
+  report::SheetHeading heading;
+  heading.title = ss(title);
+  heading.corporation = controller_.session().corporationName;
+  ui::SaveSheetAs(this, heading, [&](const std::filesystem::path& path) {
+    grid->exportTo(qs(path.string()), tabs_->tabText(tabs_->currentIndex()), heading.lines());
+  });
 }
 
 void ChartDialog::chartCsv(bool out) {

@@ -20,7 +20,8 @@ namespace y5::ui {
 
 // ---- GridDelegate ----------------------------------------------------------------------------
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
   auto* model = qobject_cast<const GridModel*>(index.model());
   auto* edit = new QLineEdit(parent);
   edit->setFrame(false);
@@ -45,7 +46,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     default:
       break;
   }
-  if (!pattern.isEmpty()) edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+  if (!pattern.isEmpty())
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
   if (col.align == Align::Right) edit->setAlignment(Qt::AlignRight);
   edit->installEventFilter(const_cast<GridDelegate*>(this));
   edit->setProperty("y5index", QVariant::fromValue(QPersistentModelIndex(index)));
@@ -84,7 +86,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
   connect(this, &DataGrid::refused, this, &DataGrid::showRefusal);
 }
 
-DataGrid::~DataGrid() { setModel(nullptr); }
+DataGrid::~DataGrid() {
+  setModel(nullptr);
+}
 
 void DataGrid::setSource(GridSource* source) {
   setModel(nullptr);
@@ -208,12 +212,15 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-void DataGrid::showRefusal(const QString& message) { QtAsk(this).warn(ss(message)); }
+void DataGrid::showRefusal(const QString& message) {
+  QtAsk(this).warn(ss(message));
+}
 
-void DataGrid::exportTo(const QString& path, const QString& sheetName) {
+void DataGrid::exportTo(const QString& path, const QString& sheetName, std::vector<std::string> heading) {
   if (!source_) return;
   report::Sheet sheet;
   sheet.name = report::SafeSheetName(ss(sheetName));
+  sheet.heading = std::move(heading);
   std::vector<std::string> names;
   const auto& cols = source_->columns();
   for (std::size_t i = 0; i < cols.size(); ++i) {

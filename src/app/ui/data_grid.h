@@ -32,8 +32,9 @@ class DataGrid : public QTableView {
   // Checks the row being edited, as leaving it would; false (message shown) when refused. Screens
   // call it before their own actions (closing, saving).
   bool postPending();
-  // Writes the whole grid (as shown) to a file: .xlsx or .csv by the extension.
-  void exportTo(const QString& path, const QString& sheetName);
+  // Writes the whole grid (as shown) to a file: .xlsx or .csv by the extension; a spreadsheet
+  // starts with the heading lines when given.
+  void exportTo(const QString& path, const QString& sheetName, std::vector<std::string> heading = {});
 
  signals:
   void refused(const QString& message);
@@ -60,7 +61,8 @@ class GridDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
   bool eventFilter(QObject* editor, QEvent* event) override;
 
  signals:

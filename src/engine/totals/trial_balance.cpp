@@ -168,8 +168,9 @@ CellStyle TrialGrid::style(int row, int column) const {
   return s;
 }
 
-void TrialGrid::writeXlsx(const std::filesystem::path& path) const {
-  report::Sheet sheet{report::SafeSheetName(TrialTabCaptions()[static_cast<std::size_t>(tab_)]), {}};
+void TrialGrid::writeXlsx(const std::filesystem::path& path, std::vector<std::string> heading) const {
+  report::Sheet sheet{
+      report::SafeSheetName(TrialTabCaptions()[static_cast<std::size_t>(tab_)]), {}, std::move(heading)};
   std::vector<std::string> names;
   const std::vector<ColumnDef> defs = columnsOf(tab_);
   for (const ColumnDef& c : defs) {
@@ -232,7 +233,18 @@ void TrialBalance::setZeroRows(int index) {
 }
 
 void TrialBalance::exportActiveTab(const std::filesystem::path& path) const {
-  grids_.at(static_cast<std::size_t>(active_)).writeXlsx(path);
+  grids_.at(static_cast<std::size_t>(active_)).writeXlsx(path, sheetHeading().lines());
+}
+
+report::SheetHeading TrialBalance::sheetHeading() const {
+  report::SheetHeading h;
+  h.title = TrialTabCaptions()[static_cast<std::size_t>(active_)];  // "…（試算表）"
+  h.corporation = s_.corporationName;
+  h.division = s_.currentDivisionName;
+  h.from = from_;
+  h.to = to_;
+  h.era = s_.dateDisplayMode == 0;
+  return h;
 }
 
 std::string TrialBalance::subAccountChoice(int row) const {
