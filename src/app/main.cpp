@@ -4,10 +4,10 @@
 // menu) and ends; it needs a program folder that already has a corporation name and a data folder.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -25,8 +25,7 @@ namespace {
 // One running copy per program folder: a second start asks the first to come to the front.
 QString instanceName(const QString& home) {
   return QStringLiteral("y5-") +
-         QString::fromLatin1(
-             QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+         QString::fromLatin1(QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
 bool activateRunningCopy(const QString& name) {
@@ -51,14 +50,13 @@ int main(int argc, char** argv) {
   QCommandLineOption homeOpt(QStringLiteral("home"), QStringLiteral("program folder"), QStringLiteral("DIR"));
   QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("save the main window and end"),
                              QStringLiteral("FILE"));
-  QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("tab for the screenshot (0-2)"),
-                            QStringLiteral("N"), QStringLiteral("1"));
+  QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("tab for the screenshot (0-2)"), QStringLiteral("N"),
+                            QStringLiteral("1"));
   args.addOptions({homeOpt, shotOpt, tabOpt});
   args.process(app);
 
-  const std::filesystem::path home = args.isSet(homeOpt)
-                                         ? std::filesystem::path(y5::ui::ss(args.value(homeOpt)))
-                                         : y5::session::DefaultProgramFolder();
+  const std::filesystem::path home = args.isSet(homeOpt) ? std::filesystem::path(y5::ui::ss(args.value(homeOpt)))
+                                                         : y5::session::DefaultProgramFolder();
   std::error_code ec;
   std::filesystem::create_directories(home, ec);
   const QString canonical = y5::ui::qs(std::filesystem::weakly_canonical(home, ec).string());

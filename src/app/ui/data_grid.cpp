@@ -20,8 +20,7 @@ namespace y5::ui {
 
 // ---- GridDelegate ----------------------------------------------------------------------------
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                    const QModelIndex& index) const {
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
   auto* model = qobject_cast<const GridModel*>(index.model());
   auto* edit = new QLineEdit(parent);
   edit->setFrame(false);
@@ -46,8 +45,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     default:
       break;
   }
-  if (!pattern.isEmpty())
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+  if (!pattern.isEmpty()) edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
   if (col.align == Align::Right) edit->setAlignment(Qt::AlignRight);
   edit->installEventFilter(const_cast<GridDelegate*>(this));
   edit->setProperty("y5index", QVariant::fromValue(QPersistentModelIndex(index)));
@@ -86,9 +84,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
   connect(this, &DataGrid::refused, this, &DataGrid::showRefusal);
 }
 
-DataGrid::~DataGrid() {
-  setModel(nullptr);
-}
+DataGrid::~DataGrid() { setModel(nullptr); }
 
 void DataGrid::setSource(GridSource* source) {
   setModel(nullptr);
@@ -212,9 +208,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-void DataGrid::showRefusal(const QString& message) {
-  QtAsk(this).warn(ss(message));
-}
+void DataGrid::showRefusal(const QString& message) { QtAsk(this).warn(ss(message)); }
 
 void DataGrid::exportTo(const QString& path, const QString& sheetName, std::vector<std::string> heading) {
   if (!source_) return;

@@ -236,9 +236,9 @@ TEST_F(TrialBalanceDialogTest, ExportAsksWhereToSaveWritesTheHeadingAndOpensTheS
       EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
       proposed = files->selectedFiles().value(0);
       // The user types another name into the file-name box and saves.
-      auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      ASSERT_NE(name, nullptr);
-      name->setText(QString::fromStdString(target.filename().string()));
+      auto* box = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(box, nullptr);
+      box->setText(QString::fromStdString(target.filename().string()));
       dialog->accept();
     });
     d.button(TrialButton::Export)->click();
