@@ -48,6 +48,8 @@ class DataGrid : public QTableView {
   void moveAfterEnter(const QModelIndex& from);
   void showRefusal(const QString& message);
   void applyWidths();
+  // After new rows: a column narrower than its heading or contents is widened (never narrowed).
+  void widenToContents();
 
   GridSource* source_ = nullptr;
   std::unique_ptr<GridModel> model_;

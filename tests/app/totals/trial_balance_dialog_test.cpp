@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -297,6 +298,11 @@ TEST_F(TrialBalanceDialogTest, TheCheckListAndItsPrint) {
     ui::DataGrid* g = list->grid();
     for (int c = 2; c < 8; ++c) depreciation.push_back(cell(g, rowOf(g, "53100"), c));
     for (int c = 2; c < 8; ++c) salaries.push_back(cell(g, rowOf(g, "51100"), c));
+    // As it opens, every column is in view, the last one (the differences) too.
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+    const int last = g->model()->columnCount() - 1;
+    EXPECT_LE(g->columnViewportPosition(last) + g->columnWidth(last), g->viewport()->width());
+    testing::SaveScreenshot(*list, QStringLiteral("check-list-opening"));
     list->resize(1100, 640);
     testing::SaveScreenshot(*list, QStringLiteral("check-list"));
     pages = list->report().layOut();
