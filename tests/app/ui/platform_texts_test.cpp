@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include "fixtures/screenshots.h"
+
 namespace y5::ui {
 namespace {
 
@@ -26,6 +28,7 @@ TEST(PlatformTexts, ThePlatformsDialogsSpeakJapanese) {
   for (QLabel* l : files.findChildren<QLabel*>()) labels << l->text();
   EXPECT_TRUE(labels.contains(QStringLiteral("ファイル名(&N):")))
       << labels.join(QStringLiteral(" | ")).toStdString();
+  testing::SaveScreenshot(files, QStringLiteral("save-dialog"));
 
   // The other widget tests keep the platform's own texts.
   for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
