@@ -15,6 +15,8 @@
 #include "session/program_folder.h"
 #include "session/session.h"
 #include "shell/main_window.h"
+#include "ui/enter_keys.h"
+#include "ui/platform_texts.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
 
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("y5"));
   QApplication::setApplicationDisplayName(QStringLiteral("社会福祉法人会計Y5"));
+  y5::ui::LoadPlatformTranslations(app);
+  y5::ui::EnterMovesOn::install(app);
   QCommandLineParser args;
   args.addHelpOption();
   QCommandLineOption homeOpt(QStringLiteral("home"), QStringLiteral("program folder"), QStringLiteral("DIR"));

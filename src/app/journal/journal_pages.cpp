@@ -1,10 +1,7 @@
 #include "journal/journal_pages.h"
 
-#include <fmt/format.h>
-
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,13 +16,13 @@
 #include "journal/journal_tabs.h"
 #include "journal/messages.h"
 #include "journal/voucher_store.h"
-#include "print/open_file.h"
 #include "print/preview_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/edits.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
+#include "ui/sheet_file.h"
 #include "ui/labels.h"
 
 namespace y5::app {
@@ -64,20 +61,11 @@ void preview(QWidget* parent, const journal::JournalReport& report) {
 
 }  // namespace
 
-void ExportGridToSheet(ui::DataGrid* grid, const QString& sheetName, const QString& fileName,
-                       QWidget* parent) {
+void ExportGridToSheet(ui::DataGrid* grid, const report::SheetHeading& heading, QWidget* parent) {
   if (!grid->postPending()) return;
-  // A copy for the spreadsheet program, not a file of the data folder.
-  const std::filesystem::path path = std::filesystem::path(ss(QDir::tempPath())) / ss(fileName);
-  try {
-    ui::BusyCursor busy;
-    grid->exportTo(qs(path.string()), sheetName);
-  } catch (const std::exception& e) {
-    ui::QtAsk(parent).error(e.what());
-    return;
-  }
-  if (!print::OpenWithDesktop(path))
-    ui::QtAsk(parent).info(fmt::format(fmt::runtime(journal::msg::kSheetWritten), path.string()));
+  ui::SaveSheetAs(parent, heading, [&](const std::filesystem::path& path) {
+    grid->exportTo(qs(path.string()), qs(heading.title), heading.lines());
+  });
 }
 
 // ---- 仕訳一覧表 -------------------------------------------------------------------------------
@@ -138,9 +126,8 @@ ListPage::ListPage(journal::TInput3& screen, QWidget* parent) : QWidget(parent),
     if (!at.isValid() || !onOpen) return;
     if (auto v = screen_.list().voucherAt(at.row())) onOpen(v->first);
   });
-  connect(excel, &QPushButton::clicked, this, [this] {
-    ExportGridToSheet(grid_, qs(journal::msg::kTabList), QStringLiteral("仕訳一覧表.xlsx"), this);
-  });
+  connect(excel, &QPushButton::clicked, this,
+          [this] { ExportGridToSheet(grid_, screen_.list().sheetHeading(), this); });
   connect(printButton, &QPushButton::clicked, this, &ListPage::print);
 }
 
@@ -358,7 +345,7 @@ SearchPage::SearchPage(journal::TInput3& screen, QWidget* parent) : QWidget(pare
     if (!grid_->postPending()) return;
     screen_.search().confirm();
     updateFooter();
-    ExportGridToSheet(grid_, qs(journal::msg::kTabSearch), QStringLiteral("仕訳検索.xlsx"), this);
+    ExportGridToSheet(grid_, screen_.search().sheetHeading(), this);
   });
   connect(printButton, &QPushButton::clicked, this, &SearchPage::print);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "journal/input3.h"
+#include "report/sheet_export.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -21,9 +22,8 @@ class DateEdit;
 
 namespace y5::app {
 
-// Writes a grid to a spreadsheet file in the temporary folder and opens it.
-void ExportGridToSheet(ui::DataGrid* grid, const QString& sheetName, const QString& fileName,
-                       QWidget* parent);
+// "エクセル出力": the grid's rows below the heading, saved where the user says and opened.
+void ExportGridToSheet(ui::DataGrid* grid, const report::SheetHeading& heading, QWidget* parent);
 
 // "仕訳一覧表": the lines of the year or of the entry date, a page at a time.
 class ListPage : public QWidget {

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,13 +20,13 @@
 
 #include "master/messages.h"
 #include "master/record_navigator.h"
-#include "print/open_file.h"
 #include "print/preview_dialog.h"
 #include "shell/messages.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
+#include "ui/sheet_file.h"
 #include "ui/labels.h"
 
 namespace y5::app {
@@ -123,9 +122,9 @@ QWidget* ChartDialog::buildGridTab(ui::DataGrid*& grid, master::TableGrid& sourc
   row->addStretch();
   QPushButton* excel = button(excelName, QStringLiteral("エクセル"));
   ui::DataGrid* target = grid;
-  const QString file = excelName == QStringLiteral("Button14") ? QStringLiteral("勘定科目.xlsx")
-                                                               : QStringLiteral("資金収支の科目.xlsx");
-  connect(excel, &QPushButton::clicked, this, [this, target, file] { exportGrid(target, file); });
+  const QString title =
+      excelName == QStringLiteral("Button14") ? QStringLiteral("勘定科目") : QStringLiteral("資金収支の科目");
+  connect(excel, &QPushButton::clicked, this, [this, target, title] { exportGrid(target, title); });
   row->addWidget(excel);
   layout->addLayout(row);
   return page;
@@ -343,18 +342,15 @@ void ChartDialog::print(Print which) {
   print::ShowPreview(this, pages);
 }
 
-void ChartDialog::exportGrid(ui::DataGrid* grid, const QString& fileName) {
+void ChartDialog::exportGrid(ui::DataGrid* grid, const QString& title) {
   if (!grid->postPending()) return;
-  // A copy for the spreadsheet program, not a file of the data folder.
-  const std::filesystem::path path = std::filesystem::path(ss(QDir::tempPath())) / ss(fileName);
-  try {
-    grid->exportTo(qs(path.string()), tabs_->tabText(tabs_->currentIndex()));
-  } catch (const std::exception& e) {
-    ui::QtAsk(this).error(e.what());
-    return;
-  }
-  if (!print::OpenWithDesktop(path))
-    ui::QtAsk(this).info(fmt::format(fmt::runtime(master::kMsgSheetWritten), path.string()));
+  // A chart belongs to the whole year of every division: the heading names the corporation only.
+  report::SheetHeading heading;
+  heading.title = ss(title);
+  heading.corporation = controller_.session().corporationName;
+  ui::SaveSheetAs(this, heading, [&](const std::filesystem::path& path) {
+    grid->exportTo(qs(path.string()), tabs_->tabText(tabs_->currentIndex()), heading.lines());
+  });
 }
 
 void ChartDialog::chartCsv(bool out) {

@@ -51,7 +51,7 @@ class ChartDialog : public QDialog {
   void syncAccountRow();
   void search(bool backward);
   void print(Print which);
-  void exportGrid(ui::DataGrid* grid, const QString& fileName);
+  void exportGrid(ui::DataGrid* grid, const QString& title);
   void doubleClickAccount();
   void openSubAccounts();
   std::string currentAccountCode() const;

@@ -7,12 +7,14 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
@@ -196,10 +198,12 @@ QWidget* MainWindow::buildMainTab() {
   for (int i = 0; i < session::kDivisionCount; ++i) {
     auto* r = new QRadioButton;
     r->setAutoExclusive(false);
+    r->installEventFilter(this);
     divisions_->addButton(r, i);
     radios->addWidget(r, i <= 10 ? i : i - 11, i <= 10 ? 0 : 1);
   }
   connect(divisions_, &QButtonGroup::idClicked, this, &MainWindow::onDivisionClicked);
+  setDivisionTabStop(0);
   columns->addWidget(divisionBox_, 3);
 
   auto* right = new QVBoxLayout;
@@ -339,6 +343,7 @@ void MainWindow::refresh() {
     r->setText(QStringLiteral("%1 %2").arg(i, 2).arg(qs(items[static_cast<std::size_t>(i)])));
     r->setChecked(i == controller_.selection());
   }
+  if (controller_.selection() >= 0) setDivisionTabStop(controller_.selection());
   const shell::MenuLayout& l = controller_.layout();
   button("Button26")->setVisible(l.consolidate);
   button("Button21")->setVisible(l.entry);
@@ -355,6 +360,44 @@ void MainWindow::refresh() {
 void MainWindow::onDivisionClicked(int item) {
   controller_.clickDivision(item);
   refresh();
+}
+
+void MainWindow::setDivisionTabStop(int item) {
+  divisionTabStop_ = item;
+  for (int i = 0; i < session::kDivisionCount; ++i)
+    divisions_->button(i)->setFocusPolicy(i == item ? Qt::StrongFocus : Qt::ClickFocus);
+  // "focus to 会計の選択" (after a screen, on the main tab) lands on that item.
+  divisionBox_->setFocusProxy(divisions_->button(item));
+}
+
+bool MainWindow::divisionKey(int item, int key) {
+  // Items 0..10 fill the left column, 11..20 the right one; Up and Down run through all 21 in
+  // order, Left and Right go to the other column's item on the same line.
+  constexpr int kLeftColumn = 11;
+  constexpr int n = session::kDivisionCount;
+  int next = item;
+  switch (key) {
+    case Qt::Key_Up:
+      next = (item + n - 1) % n;
+      break;
+    case Qt::Key_Down:
+      next = (item + 1) % n;
+      break;
+    case Qt::Key_Right:
+      if (item < kLeftColumn) next = std::min(item + kLeftColumn, n - 1);
+      break;
+    case Qt::Key_Left:
+      if (item >= kLeftColumn) next = item - kLeftColumn;
+      break;
+    default:
+      return false;
+  }
+  if (next != item) {
+    setDivisionTabStop(next);
+    divisions_->button(next)->setFocus(Qt::OtherFocusReason);
+    onDivisionClicked(next);  // as a click: the refusals apply
+  }
+  return true;
 }
 
 void MainWindow::onTabChanged(int index) {
@@ -392,6 +435,13 @@ bool MainWindow::openScreen(const std::string& name) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int item = divisions_->id(qobject_cast<QAbstractButton*>(watched));
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (item >= 0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        divisionKey(item, key->key()))
+      return true;
+  }
   if (event->type() == QEvent::MouseButtonDblClick) {
     if (watched == label9_) {
       controller_.showRegisters();

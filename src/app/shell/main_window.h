@@ -62,6 +62,11 @@ class MainWindow : public QMainWindow {
   void registerScreens();
   void loadWebLinks();
   void onDivisionClicked(int item);
+  // "会計の選択" by keyboard: the arrows move from `item` to a neighbour and choose it.
+  bool divisionKey(int item, int key);
+  // Tab enters the group at one item (the chosen one, else the last with the cursor) and leaves it
+  // from there: only that item takes Tab.
+  void setDivisionTabStop(int item);
   void onTabChanged(int index);
   bool openScreen(const std::string& name);
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +81,7 @@ class MainWindow : public QMainWindow {
   QTabWidget* tabs_ = nullptr;
   QButtonGroup* divisions_ = nullptr;
   QGroupBox* divisionBox_ = nullptr;
+  int divisionTabStop_ = 0;
   QLabel* title_ = nullptr;
   QLabel* l1_ = nullptr;
   QLabel* vendor_ = nullptr;

@@ -29,6 +29,7 @@ CheckListDialog::CheckListDialog(session::Session& s, std::vector<totals::CheckL
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->verticalHeader()->setVisible(false);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+  grid_->fitRows(20);  // every column in view: the differences are in the last one
   layout->addWidget(grid_, 1);
 
   auto* buttons = new QHBoxLayout;

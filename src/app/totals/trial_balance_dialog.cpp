@@ -1,9 +1,6 @@
 #include "totals/trial_balance_dialog.h"
 
-#include <fmt/format.h>
-
 #include <QButtonGroup>
-#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,8 +14,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "master/messages.h"
-#include "print/open_file.h"
 #include "shell/messages.h"
 #include "text/era_date.h"
 #include "totals/check_list_dialog.h"
@@ -28,6 +23,7 @@
 #include "ui/edits.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
+#include "ui/sheet_file.h"
 #include "ui/labels.h"
 
 namespace y5::app {
@@ -231,19 +227,8 @@ void TrialBalanceDialog::exportActiveTab(const std::filesystem::path& path) {
 }
 
 void TrialBalanceDialog::exportToDesktop() {
-  // A copy for the spreadsheet program, not a file of the data folder.
-  const std::string tab = totals::TrialTabCaptions()[static_cast<std::size_t>(tabs_->currentIndex())];
-  const std::filesystem::path path =
-      std::filesystem::path(ss(QDir::tempPath())) / ("試算表_" + tab + ".xlsx");
-  try {
-    ui::BusyCursor busy;
-    exportActiveTab(path);
-  } catch (const std::exception& e) {
-    ui::QtAsk(this).error(e.what());
-    return;
-  }
-  if (!print::OpenWithDesktop(path))
-    ui::QtAsk(this).info(fmt::format(fmt::runtime(master::kMsgSheetWritten), path.string()));
+  ui::SaveSheetAs(this, controller_.sheetHeading(),
+                  [this](const std::filesystem::path& path) { exportActiveTab(path); });
 }
 
 void TrialBalanceDialog::openCheckList() {

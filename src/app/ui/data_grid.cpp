@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 
 #include "print/open_file.h"
 #include "report/sheet_export.h"
@@ -81,6 +82,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
                   QAbstractItemView::AnyKeyPressed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+  // Columns are sized to what the first rows hold: enough to see, without reading a whole year.
+  horizontalHeader()->setResizeContentsPrecision(200);
   connect(this, &DataGrid::refused, this, &DataGrid::showRefusal);
 }
 
@@ -97,7 +100,10 @@ void DataGrid::setSource(GridSource* source) {
   setModel(model_.get());
   connect(model_.get(), &GridModel::refused, this, &DataGrid::refused);
   connect(model_.get(), &GridModel::edited, this, [this](int row) { dirtyRow_ = row; });
-  connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { dirtyRow_ = -1; });
+  connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
+    dirtyRow_ = -1;
+    widenToContents();
+  });
   applyWidths();
 }
 
@@ -108,17 +114,29 @@ void DataGrid::setFixedColumns(int n) {
 }
 
 void DataGrid::applyWidths() {
+  // The source's width in characters, widened to the heading and to what the rows hold, so that
+  // no heading ("特別養護老人ホーム") or figure is clipped.
   const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   const auto& cols = source_->columns();
   for (std::size_t i = 0; i < cols.size(); ++i) {
-    setColumnWidth(static_cast<int>(i), digit * std::max(cols[i].width, 2) + 10);
+    const int c = static_cast<int>(i);
+    const int width = digit * std::max(cols[i].width, 2) + 10;
+    setColumnWidth(c, std::max({width, horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c)}));
+  }
+}
+
+void DataGrid::widenToContents() {
+  if (!source_) return;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const int needed = std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
+    if (needed > columnWidth(c)) setColumnWidth(c, needed);
   }
 }
 
 void DataGrid::fitRows(int rows) {
   const int rowHeight = verticalHeader()->defaultSectionSize();
   setMinimumHeight(rowHeight * rows + horizontalHeader()->sizeHint().height() + 4);
-  int width = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+  int width = verticalHeader()->isHidden() ? 0 : verticalHeader()->sizeHint().width();
   for (int c = 0; model() && c < model()->columnCount(); ++c) width += columnWidth(c);
   setMinimumWidth(width + verticalScrollBar()->sizeHint().width() + 8);
 }
@@ -210,10 +228,11 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
 
 void DataGrid::showRefusal(const QString& message) { QtAsk(this).warn(ss(message)); }
 
-void DataGrid::exportTo(const QString& path, const QString& sheetName) {
+void DataGrid::exportTo(const QString& path, const QString& sheetName, std::vector<std::string> heading) {
   if (!source_) return;
   report::Sheet sheet;
   sheet.name = report::SafeSheetName(ss(sheetName));
+  sheet.heading = std::move(heading);
   std::vector<std::string> names;
   const auto& cols = source_->columns();
   for (std::size_t i = 0; i < cols.size(); ++i) {

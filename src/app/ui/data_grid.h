@@ -32,8 +32,9 @@ class DataGrid : public QTableView {
   // Checks the row being edited, as leaving it would; false (message shown) when refused. Screens
   // call it before their own actions (closing, saving).
   bool postPending();
-  // Writes the whole grid (as shown) to a file: .xlsx or .csv by the extension.
-  void exportTo(const QString& path, const QString& sheetName);
+  // Writes the whole grid (as shown) to a file: .xlsx or .csv by the extension; a spreadsheet
+  // starts with the heading lines when given.
+  void exportTo(const QString& path, const QString& sheetName, std::vector<std::string> heading = {});
 
  signals:
   void refused(const QString& message);
@@ -47,6 +48,8 @@ class DataGrid : public QTableView {
   void moveAfterEnter(const QModelIndex& from);
   void showRefusal(const QString& message);
   void applyWidths();
+  // After new rows: a column narrower than its heading or contents is widened (never narrowed).
+  void widenToContents();
 
   GridSource* source_ = nullptr;
   std::unique_ptr<GridModel> model_;

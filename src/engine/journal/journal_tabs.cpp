@@ -67,6 +67,24 @@ std::optional<int> scopeDivision(const session::Session& s, int screenDivision) 
   return std::nullopt;
 }
 
+// The heading of an exported list: the corporation, the division (every division when none) and
+// the period, the fiscal year when none is given.
+report::SheetHeading ListHeading(const session::Session& s, std::string title, std::string division,
+                                 std::optional<Date> from, std::optional<Date> to) {
+  report::SheetHeading h;
+  h.title = std::move(title);
+  h.corporation = s.corporationName;
+  h.division = division.empty() ? std::string(msg::kEveryDivision) : std::move(division);
+  if (!from && !to && s.fiscalStart) {
+    from = s.fiscalStart;
+    to = s.fiscalStart->addYears(1).addDays(-1);
+  }
+  h.from = from;
+  h.to = to;
+  h.era = s.dateDisplayMode == 0;
+  return h;
+}
+
 constexpr const char* kLineJoins =
     R"(FROM "data"."denpyou1" d
        LEFT JOIN "work"."kamoku" lk ON lk."code" = d."Lcode"
@@ -149,6 +167,12 @@ void JournalList::showDay(const Date& day) {
   order_.reset();
   const bool scoped = scopeDivision(screen_.session(), screen_.division()).has_value();
   setQuery(base(fmt::format(R"(d."hizuke" = ?{})", scoped ? 2 : 1), {day.iso()}, R"(d."SNo", d."Sub_No")"));
+}
+
+report::SheetHeading JournalList::sheetHeading() const {
+  const bool scoped = scopeDivision(screen_.session(), screen_.division()).has_value();
+  return ListHeading(screen_.session(), msg::kTabList, scoped ? screen_.divisionName() : std::string(), day_,
+                     day_);
 }
 
 int JournalList::showAll(Order order, std::optional<int> currentNumber, std::optional<int> currentLine,
@@ -238,6 +262,18 @@ JournalReport JournalList::report() const {
 }
 
 // ---- 仕訳検索 ---------------------------------------------------------------------------------
+
+report::SheetHeading JournalSearch::sheetHeading() const {
+  std::string division;
+  if (conditions.byDivision) {
+    const auto& items = screen_.divisionItems();
+    const auto i = static_cast<std::size_t>(conditions.division);
+    division = i < items.size() ? text::StripSpaces(items[i]) : std::string();
+  } else if (scopeDivision(screen_.session(), screen_.division()).has_value()) {
+    division = screen_.divisionName();
+  }
+  return ListHeading(screen_.session(), msg::kTabSearch, division, conditions.from, conditions.to);
+}
 
 JournalSearch::JournalSearch(TInput3& screen)
     : PagedGrid(

@@ -10,6 +10,7 @@
 #include "core/date.h"
 #include "journal/journal_print.h"
 #include "journal/paged_grid.h"
+#include "report/sheet_export.h"
 #include "session/session.h"
 #include "store/catalogue.h"
 
@@ -44,6 +45,8 @@ class JournalList : public PagedGrid {
   std::optional<Date> dateAt(int row) const;
   // "印　刷": the list as "仕訳検索一覧表".
   JournalReport report() const;
+  // "エクセル出力": the list, the division whose lines it shows and the day or the fiscal year.
+  report::SheetHeading sheetHeading() const;
 
  protected:
   std::string format(const std::vector<store::Value>& row, int column) const override;
@@ -108,6 +111,8 @@ class JournalSearch : public PagedGrid {
 
   std::optional<std::pair<int, int>> voucherAt(int row) const;
   JournalReport report() const;
+  // "エクセル": the search, its division condition and its period (the fiscal year when open).
+  report::SheetHeading sheetHeading() const;
 
  protected:
   std::string format(const std::vector<store::Value>& row, int column) const override;

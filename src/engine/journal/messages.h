@@ -47,6 +47,8 @@ inline constexpr const char* kTabCheck = "仕訳点検";
 inline constexpr const char* kNewMode = "新規登録モード";
 inline constexpr const char* kCorrectionMode = "訂正モード";
 inline constexpr const char* kCommonDivision = "自動按分";
+// The division line of an exported list that shows every division's lines.
+inline constexpr const char* kEveryDivision = "全経理区分";
 inline constexpr const char* kTemplateRead = "雛型読出";
 inline constexpr const char* kTemplateReadHint = "登録した振替仕訳の雛型を読み込みます。";
 inline constexpr const char* kTemplateRegister = "雛型登録";
@@ -77,7 +79,6 @@ inline constexpr const char* kBadCode2 = "不正な科目コード2";
 inline constexpr const char* kBadSubCode = "補助科目が不正です";
 inline constexpr const char* kNoSubCode = "補助科目がない";
 inline constexpr const char* kListReportTitle = "仕訳検索一覧表";
-inline constexpr const char* kSheetWritten = "ファイル【{}】に書き出しました。";
 
 // Description learning box
 inline constexpr const char* kTekiyouChooseHint = "摘要の選択はエンターキーを押してください。";

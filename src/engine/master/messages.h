@@ -61,7 +61,7 @@ inline constexpr const char* kHintCancel = "データフォルダを作成しな
 inline constexpr const char* kHintEditTemplate =
     "雛形科目のカスタマイズ（変更）が出来ます。\r\nただし、雛形科目を変更する必要は特にはありません。";
 inline constexpr const char* kMoveWarningLabel =
-    "【部門移動、挿入、削除】\r\n安易にに行わないでください。\r\n止もを得ず行う場合は、バックアップコピーを取"
+    "【部門移動、挿入、削除】\r\n安易に行わないでください。\r\n止むを得ず行う場合は、バックアップコピーを取"
     "って行ってください。";
 
 inline constexpr const char* kAskTemplateChoice = "雛形科目の選択は間違いないですか。";

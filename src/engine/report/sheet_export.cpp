@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "text/csv.h"
+#include "text/era_date.h"
 
 namespace y5::report {
 namespace {
@@ -42,7 +43,47 @@ void Check(lxw_error err, const std::filesystem::path& path) {
   }
 }
 
+// Characters of a file name on the desktops this runs on (and on a shared Windows folder).
+std::string FileNamePart(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (text.substr(i, 3) == "　") {  // a full-width space
+      i += 2;
+      continue;
+    }
+    if (c == ' ' || c == '\t') continue;
+    out += std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos ? '_' : c;
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<std::string> SheetHeading::lines() const {
+  std::vector<std::string> out{title};
+  if (!corporation.empty()) out.push_back(corporation);
+  if (!division.empty()) out.push_back(division);
+  if (from || to) {
+    const char* pattern = era ? "gge年m月d日" : "yyyy/mm/dd";
+    out.push_back("自 " + (from ? text::FormatDateTime(pattern, *from) : std::string()) + "　至 " +
+                  (to ? text::FormatDateTime(pattern, *to) : std::string()));
+  }
+  return out;
+}
+
+std::string SheetHeading::fileName(std::string_view extension) const {
+  std::string name = FileNamePart(title);
+  if (std::string d = FileNamePart(division); !d.empty()) name += "_" + d;
+  if (from || to) {
+    auto compact = [](const std::optional<Date>& d) {
+      return d ? fmt::format("{:04}{:02}{:02}", d->year(), d->month(), d->day()) : std::string();
+    };
+    name += "_" + compact(from) + "-" + compact(to);
+  }
+  if (name.empty()) name = "sheet";
+  return name + std::string(extension);
+}
 
 std::vector<SheetColumn> SheetColumnsOf(const std::vector<TableColumn>& columns) {
   std::vector<SheetColumn> out;
@@ -110,13 +151,25 @@ void WriteXlsx(const Sheet& sheet, RowSource& rows, const std::filesystem::path&
   lxw_format* date = workbook_add_format(wb.get());
   format_set_num_format(date, "yyyy/mm/dd");
 
+  // The heading lines, then one empty row, then the grid.
+  lxw_row_t r = 0;
+  if (!sheet.heading.empty()) {
+    lxw_format* title = workbook_add_format(wb.get());
+    format_set_bold(title);
+    format_set_font_size(title, 14);
+    for (const std::string& line : sheet.heading) {
+      Check(worksheet_write_string(ws, r, 0, line.c_str(), r == 0 ? title : nullptr), path);
+      ++r;
+    }
+    ++r;
+  }
   for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
     const auto& col = sheet.columns[c];
     auto cc = static_cast<lxw_col_t>(c);
     if (col.width > 0) Check(worksheet_set_column(ws, cc, cc, col.width, nullptr), path);
-    Check(worksheet_write_string(ws, 0, cc, col.heading.c_str(), head), path);
+    Check(worksheet_write_string(ws, r, cc, col.heading.c_str(), head), path);
   }
-  lxw_row_t r = 1;
+  ++r;
   rows.rewind();
   while (const Row* row = rows.next()) {
     for (std::size_t c = 0; c < sheet.columns.size(); ++c) {

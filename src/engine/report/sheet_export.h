@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/date.h"
 #include "report/row_source.h"
 #include "report/table.h"
 
@@ -23,6 +26,24 @@ struct SheetColumn {
 struct Sheet {
   std::string name;  // the worksheet's name
   std::vector<SheetColumn> columns;
+  // Lines above the grid's header row (a spreadsheet only): what it is, whose, which period.
+  std::vector<std::string> heading;
+};
+
+// What an exported grid holds: the screen, the corporation, the division and the period. A sheet
+// read weeks later, or a file found in the documents folder, still says what it is.
+struct SheetHeading {
+  std::string title;        // the screen ("試算表（事業活動計算書）")
+  std::string corporation;  // empty: no line
+  std::string division;     // empty: no line
+  std::optional<Date> from, to;
+  bool era = false;  // the period in the Japanese era, as the screen shows it
+
+  // The lines above the grid: title, corporation, division, period (those that are given).
+  std::vector<std::string> lines() const;
+  // "試算表_特別養護老人ホーム_20250401-20260331.xlsx": title, division and period joined by "_",
+  // spaces dropped and the characters a file name cannot hold replaced by "_".
+  std::string fileName(std::string_view extension = ".xlsx") const;
 };
 
 // The sheet columns of a report table: headings joined, amounts where the column formats numbers.

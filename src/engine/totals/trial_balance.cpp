@@ -177,8 +177,8 @@ CellStyle TrialGrid::style(int row, int column) const {
   return s;
 }
 
-void TrialGrid::writeXlsx(const std::filesystem::path& path) const {
-  report::Sheet sheet{report::SafeSheetName(spec_.sheetName), {}};
+void TrialGrid::writeXlsx(const std::filesystem::path& path, std::vector<std::string> heading) const {
+  report::Sheet sheet{report::SafeSheetName(spec_.sheetName), {}, std::move(heading)};
   std::vector<std::string> names;
   for (const ChartGridColumn& c : spec_.columns) {
     sheet.columns.push_back({c.column.caption, c.column.key,
@@ -241,7 +241,18 @@ void TrialBalance::setZeroRows(int index) {
 }
 
 void TrialBalance::exportActiveTab(const std::filesystem::path& path) const {
-  grids_.at(static_cast<std::size_t>(active_)).writeXlsx(path);
+  grids_.at(static_cast<std::size_t>(active_)).writeXlsx(path, sheetHeading().lines());
+}
+
+report::SheetHeading TrialBalance::sheetHeading() const {
+  report::SheetHeading h;
+  h.title = TrialTabCaptions()[static_cast<std::size_t>(active_)];  // "…（試算表）"
+  h.corporation = s_.corporationName;
+  h.division = s_.currentDivisionName;
+  h.from = from_;
+  h.to = to_;
+  h.era = s_.dateDisplayMode == 0;
+  return h;
 }
 
 std::string TrialBalance::subAccountChoice(int row) const {

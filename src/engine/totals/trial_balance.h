@@ -9,6 +9,7 @@
 
 #include "core/grid.h"
 #include "core/money.h"
+#include "report/sheet_export.h"
 #include "session/session.h"
 #include "totals/chart.h"
 
@@ -110,8 +111,8 @@ class TrialGrid : public GridSource {
   CellStyle style(int row, int column) const override;
   std::string setText(int, int, const std::string&) override { return {}; }
 
-  // The visible rows as a spreadsheet ("エクセル出力").
-  void writeXlsx(const std::filesystem::path& path) const;
+  // The visible rows as a spreadsheet ("エクセル出力"), below the heading lines when given.
+  void writeXlsx(const std::filesystem::path& path, std::vector<std::string> heading = {}) const;
 
  private:
   void filter();
@@ -158,8 +159,10 @@ class TrialBalance {
   // "集計期間の変更": the form shows Tkikan1B (PeriodDialog) and calls this whatever its outcome:
   // check figures, header and grids are read again.
   void periodChanged() { open(); }
-  // "エクセル出力": the active tab's visible rows.
+  // "エクセル出力": the active tab's visible rows below the sheet heading.
   void exportActiveTab(const std::filesystem::path& path) const;
+  // What the exported sheet holds: the tab ("貸借対照表（試算表）"), corporation, division, period.
+  report::SheetHeading sheetHeading() const;
 
   // For the later sub-account totals screen: the account choice for a row of the active tab
   // (the row's code when it has sub-accounts, "00000" for all accounts otherwise and on tab 3).

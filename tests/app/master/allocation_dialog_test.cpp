@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,18 @@ class AllocationDialogTest : public ::testing::Test {
   std::unique_ptr<master::Tanbunsette> controller;
   std::unique_ptr<AllocationDialog> dialog;
 };
+
+TEST_F(AllocationDialogTest, EveryHeadingIsReadable) {
+  ui::DataGrid* g = dialog->grid();
+  QFont bold = g->horizontalHeader()->font();
+  bold.setBold(true);  // the current column's heading is drawn bold
+  const QFontMetrics metrics(bold);
+  for (int c = 0; c < g->model()->columnCount(); ++c) {
+    const QString heading = g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_GE(g->columnWidth(c), metrics.horizontalAdvance(heading)) << heading.toStdString();
+  }
+  testing::SaveScreenshot(*dialog, QStringLiteral("allocation-headings"));
+}
 
 TEST_F(AllocationDialogTest, TypingRatiosKeepsTheSumAndEnterRunsAlong) {
   testing::SaveScreenshot(*dialog, QStringLiteral("allocation"));

@@ -55,6 +55,19 @@ class DivisionDialogTest : public ::testing::Test {
   master::testing::ChartFixture f;
 };
 
+TEST_F(DivisionDialogTest, TheMoveWarningReadsRight) {
+  master::TBumonM c(f.session(), f.ask());
+  DivisionDialog dialog(c);
+  QString warning;
+  for (QLabel* l : dialog.findChildren<QLabel*>()) {
+    if (l->text().contains(QStringLiteral("【部門移動、挿入、削除】"))) warning = l->text();
+  }
+  EXPECT_EQ(warning.toStdString(),
+            "【部門移動、挿入、削除】\n安易に行わないでください。\n止むを得ず行う場合は、バックアップコピーを"
+            "取って行って"
+            "ください。");
+}
+
 TEST_F(DivisionDialogTest, MoveInsertAndDeleteAfterTheirQuestions) {
   divisions(5);
   master::TBumonM c(f.session(), f.ask());

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include "fixtures/screenshots.h"
 #include "fixtures/session_fixture.h"
@@ -14,6 +16,36 @@
 
 namespace y5::app {
 namespace {
+
+TEST(HeadDialog, EnterGoesThroughTheFieldsAndClosesOnlyFromTheLast) {
+  testing::SessionFixture f;
+  ui::QtAsk::setOverride(&f.ask());
+  shell::HeadSettingsController c(f.session(), f.ask());
+  HeadDialog dialog(c);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_EQ(QApplication::focusWidget(), dialog.fiscalStartBox());
+  const std::vector<QWidget*> order{dialog.sealBox(0),
+                                    dialog.sealBox(1),
+                                    dialog.sealBox(2),
+                                    dialog.sealBox(3),
+                                    dialog.sealBox(4),
+                                    dialog.userPasswordBox(),
+                                    dialog.viewPasswordBox(),
+                                    dialog.dateModeGroup()->checkedButton(),
+                                    dialog.taxMethodGroup()->checkedButton(),
+                                    dialog.cashButtonGroup()->checkedButton()};
+  for (QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the last field: "閉じる"
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  ui::QtAsk::setOverride(nullptr);
+}
 
 TEST(HeadDialog, ClosingStoresTheFormOrStaysOpen) {
   testing::SessionFixture f;

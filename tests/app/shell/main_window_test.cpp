@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -126,6 +127,61 @@ TEST_F(MainWindowTest, DivisionChoiceThroughTheRadioGroup) {
   w->tabs()->setCurrentIndex(0);
   EXPECT_EQ(f.session().currentDivision, 1);
   EXPECT_EQ(f.rows(R"(SELECT "施設名" FROM "work"."Head")"), (std::vector<std::string>{"法人本部"}));
+}
+
+TEST_F(MainWindowTest, DivisionChoiceByKeyboard) {
+  f.db().exec(R"(UPDATE "data"."BUMON" SET "Bumonmei" = '特別養護老人ホーム' WHERE "code" = 11)");
+  f.db().exec(R"(UPDATE "data"."BUMON" SET "Bumonmei" = 'デイサービス' WHERE "code" = 20)");
+  auto w = start(std::nullopt);
+  ASSERT_TRUE(started);
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  auto* group = w->divisionGroup();
+  // The main tab puts the cursor into "会計の選択", on item 0 while nothing is chosen.
+  ASSERT_EQ(QApplication::focusWidget(), group->button(0));
+  auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k)); };
+  const struct {
+    Qt::Key key;
+    int focus;            // the item with the cursor afterwards
+    int chosen;           // the item chosen (-1 none)
+    const char* message;  // the refusal shown, if any
+  } steps[] = {
+      {Qt::Key_Down, 1, 1, nullptr},
+      {Qt::Key_Down, 2, -1, shell::msg::kSubtotalRow},  // a subtotal row is refused
+      {Qt::Key_Up, 1, 1, nullptr},
+      {Qt::Key_Right, 12, -1, nullptr},  // an empty item chooses nothing
+      {Qt::Key_Up, 11, 11, nullptr},     // the right column's top
+      {Qt::Key_Up, 10, -1, nullptr},     // back up into the left column's foot
+      {Qt::Key_Right, 20, 20, nullptr},  // the left column is one longer
+      {Qt::Key_Down, 0, 0, nullptr},     // round to the top
+      {Qt::Key_Left, 0, 0, nullptr},     // nothing further left
+      {Qt::Key_Right, 11, 11, nullptr},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.focus);
+    f.ask().shown.clear();
+    key(s.key);
+    EXPECT_EQ(QApplication::focusWidget(), group->button(s.focus));
+    for (int i = 0; i < session::kDivisionCount; ++i)
+      EXPECT_EQ(group->button(i)->isChecked(), i == s.chosen) << i;
+    EXPECT_EQ(f.ask().shown, s.message ? std::vector<std::string>{std::string("info: ") + s.message}
+                                       : std::vector<std::string>{});
+  }
+
+  // Tab leaves the group at once and Shift+Tab comes back to the chosen item; the choice becomes
+  // current when a button is pressed.
+  key(Qt::Key_Tab);
+  QWidget* after = QApplication::focusWidget();
+  EXPECT_EQ(group->id(qobject_cast<QAbstractButton*>(after)), -1);
+  QTest::keyClick(after, Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), group->button(11));
+  key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), after);
+  testing::SaveScreenshot(*w, QStringLiteral("main-division-keyboard"));
+  EXPECT_EQ(f.session().currentDivision, session::kNoDivision);
+  w->tabs()->setCurrentIndex(0);
+  EXPECT_EQ(f.session().currentDivision, 11);
 }
 
 TEST_F(MainWindowTest, StartUpDialogs) {

@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "fixtures/screenshots.h"
 #include "small_books.h"
@@ -89,6 +91,31 @@ TEST_F(KikanDialogTest, AnImpossibleDateKeepsTheDialogOpenAndChangesNothing) {
   EXPECT_EQ(f.session().unsettledOption, 1);
   EXPECT_EQ(f.rows(R"(SELECT "残高合計" FROM "work"."kamoku" WHERE "code" = '11100')"),
             std::vector<std::string>{"1183000"});
+}
+
+TEST_F(KikanDialogTest, EnterInTheFirstBoxMovesOnAndRunsOnlyFromTheLastField) {
+  totals::PeriodDialog c(f.session(), f.ask(), totals::PeriodDialogKind::Tkikan1B);
+  c.activate();
+  KikanDialog d(c, false);
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  const auto period = storedPeriod();
+  d.fromBox()->setFocus();
+  d.fromBox()->setText(QStringLiteral("2025/05/01"));
+  QTest::keyClick(d.fromBox(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), d.toBox());
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(storedPeriod(), period);  // nothing run yet
+  d.toBox()->setText(QStringLiteral("2025/05/31"));
+  QTest::keyClick(d.toBox(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), d.adjustmentGroup()->checkedButton());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), d.unsettledGroup()->checkedButton());
+  EXPECT_EQ(storedPeriod(), period);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the last field: "実    行"
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(storedPeriod(), (std::vector<std::string>{"2025-05-01|2025-05-31"}));
 }
 
 TEST_F(KikanDialogTest, TheDialogsByKind) {

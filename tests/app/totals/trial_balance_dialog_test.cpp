@@ -4,16 +4,23 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "fixtures/screenshots.h"
+#include "fixtures/temp_dir.h"
 #include "print/pdf_file.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -165,6 +172,96 @@ TEST_F(TrialBalanceDialogTest, TheThreeTabsWithTheirCheckFigures) {
   EXPECT_EQ(std::string(magic, 2), "PK");
 }
 
+// The files the program hands to the desktop to open.
+class OpenedFiles : public QObject {
+  Q_OBJECT
+ public:
+  OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+  ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  std::vector<std::string> paths;
+ public slots:
+  void open(const QUrl& url) { paths.push_back(url.toLocalFile().toStdString()); }
+};
+
+// A home folder of its own, with a documents folder, for the save dialog's proposal.
+class HomeFolder {
+ public:
+  HomeFolder() : old_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
+    std::filesystem::create_directories(dir_ / "Documents");
+    qputenv("HOME", QByteArray::fromStdString(dir_.path().string()));
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  ~HomeFolder() {
+    qputenv("HOME", old_);
+    if (!oldConfig_.isEmpty()) qputenv("XDG_CONFIG_HOME", oldConfig_);
+  }
+  std::filesystem::path documents() const { return dir_ / "Documents"; }
+
+ private:
+  testing::TempDir dir_;
+  QByteArray old_, oldConfig_;
+};
+
+std::string ZipMember(const std::filesystem::path& zip, const std::string& member) {
+  std::string cmd = "unzip -p '" + zip.string() + "' " + member;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  char buf[4096];
+  while (pipe && !feof(pipe.get())) out.append(buf, fread(buf, 1, sizeof buf, pipe.get()));
+  return out;
+}
+
+TEST_F(TrialBalanceDialogTest, ExportAsksWhereToSaveWritesTheHeadingAndOpensTheSheet) {
+  HomeFolder home;
+  OpenedFiles opened;
+  TrialBalanceDialog d(f.session(), tb);
+  d.tabs()->setCurrentIndex(1);
+  const std::string name = "事業活動収支計算書（試算表）_特別養護老人ホームみどりの里_20250401-20250630.xlsx";
+
+  // Cancelled: nothing written, nothing opened.
+  {
+    ModalWatcher watcher([](QDialog* dialog) { dialog->reject(); });
+    d.button(TrialButton::Export)->click();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(home.documents() / name));
+  EXPECT_TRUE(opened.paths.empty());
+
+  // The desktop's save dialog proposes the documents folder and a name that says what it holds.
+  const auto target = home.documents() / "4月-6月.xlsx";
+  QString proposed;
+  {
+    ModalWatcher watcher([&](QDialog* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      ASSERT_NE(files, nullptr);
+      EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+      proposed = files->selectedFiles().value(0);
+      // The user types another name into the file-name box and saves.
+      auto* box = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(box, nullptr);
+      box->setText(QString::fromStdString(target.filename().string()));
+      dialog->accept();
+    });
+    d.button(TrialButton::Export)->click();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+  }
+  EXPECT_EQ(proposed.toStdString(), (home.documents() / name).string());
+  ASSERT_TRUE(std::filesystem::exists(target)) << f.ask().last();
+  EXPECT_EQ(opened.paths, std::vector<std::string>{target.string()});
+  // Title, corporation, division and period above the grid, whose headings are on row 6.
+  const std::string strings = ZipMember(target, "xl/sharedStrings.xml");
+  for (const char* line : {"事業活動収支計算書（試算表）", "社会福祉法人　みどり会",
+                           "特別養護老人ホーム　みどりの里", "自 2025/04/01　至 2025/06/30"}) {
+    EXPECT_NE(strings.find(line), std::string::npos) << line;
+  }
+  const std::string sheet = ZipMember(target, "xl/worksheets/sheet1.xml");
+  for (const char* cell : {"<c r=\"A1\"", "<c r=\"A4\"", "<c r=\"A6\"", "<c r=\"A7\""}) {
+    EXPECT_NE(sheet.find(cell), std::string::npos) << cell;
+  }
+  EXPECT_EQ(sheet.find("<c r=\"A5\""), std::string::npos) << "one empty row between heading and grid";
+  testing::SaveScreenshot(d, QStringLiteral("trial-balance-export"));
+}
+
 TEST_F(TrialBalanceDialogTest, ChangingThePeriodRefreshesWhateverTheDialogAnswers) {
   TrialBalanceDialog d(f.session(), tb);
   d.tabs()->setCurrentIndex(0);
@@ -201,6 +298,11 @@ TEST_F(TrialBalanceDialogTest, TheCheckListAndItsPrint) {
     ui::DataGrid* g = list->grid();
     for (int c = 2; c < 8; ++c) depreciation.push_back(cell(g, rowOf(g, "53100"), c));
     for (int c = 2; c < 8; ++c) salaries.push_back(cell(g, rowOf(g, "51100"), c));
+    // As it opens, every column is in view, the last one (the differences) too.
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+    const int last = g->model()->columnCount() - 1;
+    EXPECT_LE(g->columnViewportPosition(last) + g->columnWidth(last), g->viewport()->width());
+    testing::SaveScreenshot(*list, QStringLiteral("check-list-opening"));
     list->resize(1100, 640);
     testing::SaveScreenshot(*list, QStringLiteral("check-list"));
     pages = list->report().layOut();
@@ -275,3 +377,5 @@ TEST(TrialBalanceRoute, Button23OpensThePeriodDialogThenTheTrialBalance) {
 
 }  // namespace
 }  // namespace y5::app
+
+#include "trial_balance_dialog_test.moc"

@@ -80,6 +80,52 @@ TEST(SheetExport, CsvQuotesTextsAndDatesAndWritesAmountsBare) {
                                       "\"21100\",\"事業未払金\",\"\",-500", "\"31100\",\"見出し\",\"\","}));
 }
 
+TEST(SheetExport, TheHeadingSaysWhatTheSheetHoldsAndNamesItsFile) {
+  const Date from = *Date::fromYmd(2025, 4, 1), to = *Date::fromYmd(2026, 3, 31);
+  const struct Case {
+    SheetHeading heading;
+    std::vector<std::string> lines;
+    std::string file;
+  } cases[] = {
+      {{"貸借対照表（試算表）", "社会福祉法人　みどり会", "特別養護老人ホーム　みどりの里", from, to, false},
+       {"貸借対照表（試算表）", "社会福祉法人　みどり会", "特別養護老人ホーム　みどりの里", "自 2025/04/01　至 2026/03/31"},
+       "貸借対照表（試算表）_特別養護老人ホームみどりの里_20250401-20260331.xlsx"},
+      {{"仕訳一覧表", "法人", "本部", from, from, true},
+       {"仕訳一覧表", "法人", "本部", "自 令和7年4月1日　至 令和7年4月1日"},
+       "仕訳一覧表_本部_20250401-20250401.xlsx"},
+      // No division, no period; characters a file name cannot hold become "_".
+      {{"勘定科目", "法人", "", std::nullopt, std::nullopt, false}, {"勘定科目", "法人"}, "勘定科目.xlsx"},
+      {{"A/B: C*D?", "", "E<F>|\"G\"", std::nullopt, std::nullopt, false},
+       {"A/B: C*D?", "E<F>|\"G\""},
+       "A_B_C_D__E_F___G_.xlsx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading.title);
+    EXPECT_EQ(c.heading.lines(), c.lines);
+    EXPECT_EQ(c.heading.fileName(), c.file);
+  }
+}
+
+TEST(SheetExport, XlsxHeadingLinesComeAboveTheGrid) {
+  testing::TempDir dir;
+  auto rows = Rows();
+  Sheet sheet = LedgerSheet();
+  sheet.heading = {"総勘定元帳", "社会福祉法人　みどり会"};
+  WriteXlsx(sheet, rows, dir / "out.xlsx");
+  std::string xml = ZipMember(dir / "out.xlsx", "xl/worksheets/sheet1.xml");
+  // Two heading lines, one empty row, the column headings on row 4, the first row on row 5.
+  EXPECT_TRUE(std::regex_search(xml, std::regex(R"(<c r="A1" s="\d+" t="s">)"))) << xml;
+  EXPECT_NE(xml.find("<c r=\"A2\" t=\"s\">"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("<c r=\"A3\""), std::string::npos) << xml;
+  EXPECT_TRUE(std::regex_search(xml, std::regex(R"(<c r="D5" s="\d+"><v>1234567</v>)"))) << xml;
+  std::string strings = ZipMember(dir / "out.xlsx", "xl/sharedStrings.xml");
+  EXPECT_NE(strings.find("総勘定元帳"), std::string::npos);
+  // A CSV file is for exchange: no heading lines.
+  auto again = Rows();
+  WriteCsv(sheet, again, dir / "out.csv");
+  EXPECT_EQ(text::ReadCp932Lines(dir / "out.csv").front(), "\"科目コード\",\"科目名\",\"日付\",\"金額\"");
+}
+
 TEST(SheetExport, SheetNamesAreMadeAcceptable) {
   struct Case {
     const char* in;
