@@ -101,6 +101,7 @@ bool Statement::step() {
   if (rc == SQLITE_DONE) return false;
   std::string msg = sqlite3_errmsg(db_);
   sqlite3_reset(stmt_);
+  if ((rc & 0xff) == SQLITE_CONSTRAINT) throw ConstraintError(msg);
   throw StoreError(msg);
 }
 
@@ -210,6 +211,8 @@ void Database::exec(std::string_view sql) {
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errmsg(db_);
     sqlite3_free(err);
+    if ((rc & 0xff) == SQLITE_CONSTRAINT)
+      throw ConstraintError(fmt::format("{} [{}]", msg, sql.substr(0, 200)));
     throw StoreError(fmt::format("{} [{}]", msg, sql.substr(0, 200)));
   }
 }
@@ -251,7 +254,12 @@ bool Database::isAttached(std::string_view schema) {
 
 // ---- Transaction -----------------------------------------------------------------------------
 
-Transaction::Transaction(Database& db) : db_(db) {
+Transaction::Transaction(Database& db, Start start) : db_(db) {
+  if (start == Start::Immediate && sqlite3_get_autocommit(db_.handle())) {
+    db_.exec("BEGIN IMMEDIATE");
+    began_ = true;
+    return;
+  }
   static std::atomic<int> counter{0};
   name_ = "y5_tx" + std::to_string(++counter);
   db_.exec("SAVEPOINT " + name_);
@@ -260,14 +268,14 @@ Transaction::Transaction(Database& db) : db_(db) {
 Transaction::~Transaction() {
   if (done_) return;
   try {
-    db_.exec("ROLLBACK TO " + name_ + "; RELEASE " + name_);
+    db_.exec(began_ ? std::string("ROLLBACK") : "ROLLBACK TO " + name_ + "; RELEASE " + name_);
   } catch (...) {
     // A failed rollback leaves SQLite's own recovery to the journal; nothing more to do here.
   }
 }
 
 void Transaction::commit() {
-  db_.exec("RELEASE " + name_);
+  db_.exec(began_ ? std::string("COMMIT") : "RELEASE " + name_);
   done_ = true;
 }
 

@@ -23,6 +23,13 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A row the table refuses by one of its rules: a duplicate key, a NOT NULL or CHECK rule, a trigger's
+// refusal. Unlike other store failures it leaves the transaction usable.
+class ConstraintError : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
 // A stored value as SQLite holds it: NULL, integer, real or text.
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
@@ -114,7 +121,11 @@ class Database {
 // (savepoints), so a routine that writes in one transaction can run inside a caller's.
 class Transaction {
  public:
-  explicit Transaction(Database& db);
+  // Deferred: the write lock is taken by the first write. Immediate: an outermost transaction takes
+  // it at once (waiting out the busy timeout), so what it reads before writing cannot change under
+  // it; nested in a caller's transaction it is a savepoint of that one.
+  enum class Start { Deferred, Immediate };
+  explicit Transaction(Database& db, Start start = Start::Deferred);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -123,6 +134,7 @@ class Transaction {
  private:
   Database& db_;
   std::string name_;
+  bool began_ = false;  // opened with BEGIN IMMEDIATE rather than a savepoint
   bool done_ = false;
 };
 
