@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include "../fixtures/big_year.h"
+#include "../fixtures/figures.h"
 #include "core/ask.h"
 #include "session/allocation.h"
 #include "session/init.h"
@@ -49,6 +50,7 @@ void BM_BuildDivisionVouchers(benchmark::State& state) {
   auto& s = session();
   for (auto _ : state) y5::session::BuildDivisionVouchers(s);
   state.counters["lines"] = static_cast<double>(
+  y5::bench::Floor(state, "BM_Floor_InsertSelect");
       std::get<std::int64_t>(s.db().scalar(R"(SELECT count(*) FROM "work"."denpyou1")")));
   peakMemory(state);
 }
@@ -58,4 +60,4 @@ BENCHMARK(BM_BuildDivisionVouchers)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+Y5_BENCHMARK_MAIN()
