@@ -36,7 +36,7 @@ void BM_LedgerPdf(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
   std::filesystem::remove(path);
-  y5::bench::Floor(state, "BM_Floor_LayOutLedger/100000/iterations:1");
+  y5::bench::Floor(state, "BM_Floor_LayOutLedger/100000");
 }
 BENCHMARK(BM_LedgerPdf)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

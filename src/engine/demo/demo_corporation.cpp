@@ -502,7 +502,7 @@ void fillUp(Year& y, const Roles& r, Rng& rng, long target, long have) {
 void setUpFolder(session::Session& s, const std::filesystem::path& templateFolder, int numberingMode) {
   auto& db = s.db();
   if (std::get<std::int64_t>(db.scalar(R"(SELECT count(*) FROM "data"."kamoku")")) != 0)
-    throw std::runtime_error("the data folder already has a chart of accounts");
+    throw std::runtime_error("the data folder " + s.dataFolder.string() + " already has a chart of accounts");
   if (!master::CopyTemplateChart(s, templateFolder))
     throw std::runtime_error("the template folder has no chart: " + templateFolder.string());
   db.prepare(R"(UPDATE "data"."Head" SET "会計期首" = ?1, "自期日" = ?1, "至期日" = ?2, "PM1" = ?3)")
