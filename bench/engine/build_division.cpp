@@ -50,9 +50,9 @@ void BM_BuildDivisionVouchers(benchmark::State& state) {
   auto& s = session();
   for (auto _ : state) y5::session::BuildDivisionVouchers(s);
   state.counters["lines"] = static_cast<double>(
-  y5::bench::Floor(state, "BM_Floor_InsertSelect");
       std::get<std::int64_t>(s.db().scalar(R"(SELECT count(*) FROM "work"."denpyou1")")));
   peakMemory(state);
+  y5::bench::Floor(state, "BM_Floor_InsertSelect");
 }
 
 BENCHMARK(BM_Floor_InsertSelect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
