@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include "../fixtures/big_year.h"
+#include "../fixtures/figures.h"
 #include "core/ask.h"
 #include "session/allocation.h"
 #include "session/init.h"
@@ -51,6 +52,7 @@ void BM_BuildDivisionVouchers(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(
       std::get<std::int64_t>(s.db().scalar(R"(SELECT count(*) FROM "work"."denpyou1")")));
   peakMemory(state);
+  y5::bench::Floor(state, "BM_Floor_InsertSelect");
 }
 
 BENCHMARK(BM_Floor_InsertSelect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -58,4 +60,4 @@ BENCHMARK(BM_BuildDivisionVouchers)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+Y5_BENCHMARK_MAIN()

@@ -1,11 +1,12 @@
 // Closing "勘定科目設定": 400 accounts, 150 fund lines and 500 sub-accounts brought into the masters
 // of 20 named divisions, on the first close (every master row added) and on a later one (every
-// row updated, the money columns kept). Target: under 1 s.
+// row updated, the money columns kept). Target: under 1 s, the budget both are judged against.
 #include "master/chart_sync.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "../fixtures/figures.h"
 #include "core/ask.h"
 #include "session/init.h"
 #include "store/sqlite.h"
@@ -94,6 +95,7 @@ void BM_FirstClose(benchmark::State& state) {
     y5::master::SyncDivisionMasters(s, true, ask);
   }
   counters(state, s);
+  y5::bench::Budget(state, 1000);
 }
 
 void BM_LaterClose(benchmark::State& state) {
@@ -102,6 +104,7 @@ void BM_LaterClose(benchmark::State& state) {
   y5::master::SyncDivisionMasters(s, true, ask);
   for (auto _ : state) y5::master::SyncDivisionMasters(s, true, ask);
   counters(state, s);
+  y5::bench::Budget(state, 1000);
 }
 
 BENCHMARK(BM_FirstClose)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -109,4 +112,4 @@ BENCHMARK(BM_LaterClose)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+Y5_BENCHMARK_MAIN()

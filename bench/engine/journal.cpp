@@ -1,10 +1,11 @@
 // The transfer-voucher screen over a 1,000,000-line year: saving a 10-line voucher, opening a
 // voucher by number, a search returning 100,000 lines with its first grid page, and opening the
-// screen.
+// screen, next to their floors: the same lines written or read with one plain statement.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include "../fixtures/big_year.h"
+#include "../fixtures/figures.h"
 #include "core/ask.h"
 #include "journal/input3.h"
 #include "journal/journal_tabs.h"
@@ -67,6 +68,7 @@ void BM_SaveTenLineVoucher(benchmark::State& state) {
     in.number = store.shownNumber(kDivision);
     if (!store.saveTransfer(in, b, ask)) state.SkipWithError("refused");
   }
+  y5::bench::Floor(state, "BM_Floor_InsertTenLines");
 }
 
 void BM_OpenVoucherByNumber(benchmark::State& state) {
@@ -79,6 +81,7 @@ void BM_OpenVoucherByNumber(benchmark::State& state) {
     screen.openNumber(n);
     if (screen.number() != n) state.SkipWithError("not opened");
   }
+  y5::bench::Floor(state, "BM_Floor_ReadVoucher");
 }
 
 void BM_Search100000Lines(benchmark::State& state) {
@@ -98,6 +101,7 @@ void BM_Search100000Lines(benchmark::State& state) {
     benchmark::DoNotOptimize(first);
   }
   state.counters["lines"] = search.rowCount();
+  y5::bench::Floor(state, "BM_Floor_SelectSearch");
 }
 
 void BM_OpenScreen(benchmark::State& state) {
@@ -106,8 +110,61 @@ void BM_OpenScreen(benchmark::State& state) {
     y5::journal::TInput3 screen(s, ask, dialogs);
     benchmark::DoNotOptimize(screen.number());
   }
+  y5::bench::Floor(state, "BM_Floor_ReadVoucher");
 }
 
+void readAll(y5::store::Statement& st) {
+  const int n = st.columnCount();
+  while (st.step()) {
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(st.value(i));
+  }
+}
+
+void BM_Floor_InsertTenLines(benchmark::State& state) {
+  auto& db = session().db();
+  for (auto _ : state) {
+    y5::store::Transaction tx(db);
+    const auto number = std::get<std::int64_t>(db.scalar(R"(SELECT max("SNo") + 1 FROM "data"."denpyou1")"));
+    auto st =
+        db.prepare(R"(INSERT INTO "data"."denpyou1" ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku",
+                              "Rkingaku", "tekiyou1", "FlgT") VALUES (?1, ?2, '2025-07-15', ?3, '11100', ?4, ?4, 'ベンチマーク', ?5))");
+    for (int k = 0; k < 10; ++k) {
+      st.reset();
+      st.bind(1, number)
+          .bind(2, k + 1)
+          .bind(3, fmt::format("4{:04}", k * 7))
+          .bind(4, 1000 + k)
+          .bind(5, kDivision)
+          .run();
+    }
+    tx.commit();
+  }
+}
+
+void BM_Floor_ReadVoucher(benchmark::State& state) {
+  auto& db = session().db();
+  auto st = db.prepare(R"(SELECT * FROM "data"."denpyou1" WHERE "SNo" = ?1 ORDER BY "Sub_No")");
+  long i = 0;
+  for (auto _ : state) {
+    st.reset();
+    st.bind(1, static_cast<int>(2 + 20 * ((i++ * 7919) % 49999)));
+    readAll(st);
+  }
+}
+
+void BM_Floor_SelectSearch(benchmark::State& state) {
+  auto& db = session().db();
+  for (auto _ : state) {
+    auto st =
+        db.prepare(R"(SELECT * FROM "data"."denpyou1" WHERE "hizuke" BETWEEN '2025-04-01' AND '2026-03-31'
+                              AND "Lkingaku" BETWEEN 0 AND 9999 ORDER BY "hizuke", "SNo", "Sub_No")");
+    readAll(st);
+  }
+}
+
+BENCHMARK(BM_Floor_InsertTenLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Floor_ReadVoucher)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Floor_SelectSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveTenLineVoucher)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenVoucherByNumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Search100000Lines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -115,4 +172,4 @@ BENCHMARK(BM_OpenScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+Y5_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "report/layout.h"
+#include "report/report_runner.h"
 #include "report/row_source.h"
 #include "report/table.h"
 
@@ -31,6 +32,17 @@ inline report::GeneratedRowSource LedgerRows(std::size_t rows, std::size_t accou
         return true;
       });
 }
+
+// Takes the pages and drops them, counting what a renderer would draw.
+class CountingSink : public report::PageSink {
+ public:
+  void addPage(report::Page&& page) override {
+    ++pages;
+    items += page.items.size();
+  }
+  std::size_t pages = 0;
+  std::size_t items = 0;
+};
 
 inline report::Layout LedgerReport() {
   using namespace report;

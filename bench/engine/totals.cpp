@@ -1,15 +1,19 @@
 // "実    行" of the period dialog for one division of the demo corporation's 1,000,000-line year
 // (preparation, the account totals, the fund totals and both finishing passes), next to the
-// floor: one SELECT * FROM denpyou1 over the same lines on the same connection. The parts are timed too, and
-// the opening of the trial balance after the dialog.
+// floor: one SELECT * FROM denpyou1 over the same lines on the same connection. A second "実    行"
+// for the same division, with the voucher copy still current, is judged against the totals alone
+// (at most 1.5 times them). The parts are timed too, and the opening of the trial balance after
+// the dialog.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include "../fixtures/demo_year.h"
+#include "../fixtures/figures.h"
 #include "core/ask.h"
 #include "session/allocation.h"
 #include "session/division_masters.h"
 #include "session/init.h"
+#include "session/work_copy.h"
 #include "totals/account_totals.h"
 #include "totals/fund_totals.h"
 #include "totals/line_scan.h"
@@ -34,7 +38,7 @@ y5::session::Session& session() {
     out->currentDivision = y5::bench::kDemoDivision;
     // The work folder holds the division's lines for the benchmarks that start from them.
     y5::session::LoadDivisionMasters(*out);
-    y5::session::BuildDivisionVouchers(*out);
+    y5::session::EnsureDivisionVouchers(*out);
     return out;
   }();
   return *s;
@@ -67,28 +71,58 @@ void BM_Floor_SelectAll(benchmark::State& state) {
   peakMemory(state);
 }
 
-// The whole "実    行" of Tkikan1B.
-void BM_Execute(benchmark::State& state) {
-  auto& s = session();
+void execute(benchmark::State& state, y5::session::Session& s) {
   y5::SilentAsk ask;
+  y5::totals::PeriodDialog dialog(s, ask, y5::totals::PeriodDialogKind::Tkikan1B);
+  dialog.activate();
+  dialog.setFrom(kFrom);
+  dialog.setTo(kTo);
+  if (!dialog.execute()) state.SkipWithError("the dialog refused");
+}
+
+// The whole "実    行" of Tkikan1B, the first time for the division (the voucher copy is built).
+void BM_Execute_First(benchmark::State& state) {
+  auto& s = session();
   for (auto _ : state) {
-    y5::totals::PeriodDialog dialog(s, ask, y5::totals::PeriodDialogKind::Tkikan1B);
-    dialog.activate();
-    dialog.setFrom(kFrom);
-    dialog.setTo(kTo);
-    if (!dialog.execute()) state.SkipWithError("the dialog refused");
+    state.PauseTiming();
+    y5::session::ForgetWorkCopy(s, y5::session::kVoucherCopy);
+    state.ResumeTiming();
+    execute(state, s);
   }
   peakMemory(state);
+  y5::bench::Floor(state, "BM_Floor_SelectAll");
+}
+
+// "実    行" again for the same division, nothing changed since: the voucher copy is kept.
+void BM_Execute_Again(benchmark::State& state) {
+  auto& s = session();
+  execute(state, s);
+  for (auto _ : state) execute(state, s);
+  peakMemory(state);
+  y5::bench::Floor(state, "BM_Part_Totals", 1.5);
 }
 
 // Step 0 alone: the division masters and the division's voucher lines into the work folder.
-void BM_Part_Preparation(benchmark::State& state) {
+void BM_Part_Preparation_First(benchmark::State& state) {
+  auto& s = session();
+  for (auto _ : state) {
+    y5::store::Transaction tx(s.db());
+    y5::session::ForgetWorkCopy(s, y5::session::kVoucherCopy);
+    y5::totals::PrepareDivision(s);
+    tx.commit();
+  }
+  y5::bench::Floor(state, "BM_Floor_SelectAll");
+}
+
+// Step 0 with the voucher copy current: the masters only.
+void BM_Part_Preparation_Again(benchmark::State& state) {
   auto& s = session();
   for (auto _ : state) {
     y5::store::Transaction tx(s.db());
     y5::totals::PrepareDivision(s);
     tx.commit();
   }
+  y5::bench::Floor(state, "BM_Floor_SelectAll");
 }
 
 // Everything after step 0: one scan, the account and fund totals, both finishing passes.
@@ -103,6 +137,7 @@ void BM_Part_Totals(benchmark::State& state) {
     y5::totals::FinishChart(s.db(), y5::totals::ChartTable::Funds);
     tx.commit();
   }
+  y5::bench::Floor(state, "BM_Floor_SelectAll");
 }
 
 void BM_Part_Scan(benchmark::State& state) {
@@ -113,6 +148,7 @@ void BM_Part_Scan(benchmark::State& state) {
     groups = lines.bySide.size() + lines.byDescription.size() + lines.pairs.size();
   }
   state.counters["groups"] = static_cast<double>(groups);
+  y5::bench::Floor(state, "BM_Floor_SelectAll");
 }
 
 void BM_OpenTrialBalance(benchmark::State& state) {
@@ -122,15 +158,18 @@ void BM_OpenTrialBalance(benchmark::State& state) {
     tb.open();
     benchmark::DoNotOptimize(tb.figures());
   }
+  y5::bench::Budget(state, 1000);
 }
 
 BENCHMARK(BM_Floor_SelectAll)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_Execute)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_Part_Preparation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Execute_First)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Execute_Again)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Part_Preparation_First)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Part_Preparation_Again)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Part_Totals)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Part_Scan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenTrialBalance)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+Y5_BENCHMARK_MAIN()

@@ -8,10 +8,12 @@
 #include "core/ask.h"
 #include "demo/demo_corporation.h"
 #include "master/template_charts.h"
+#include "session/init.h"
+#include "store/folders.h"
 
 namespace y5::cli {
 
-session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
+session::Session& OpenProgramSession(const Args& args, bool create, std::optional<session::Session>& holder);
 
 // "DataN" (1..6) as a template item 0..5.
 int TemplateItemArg(const Args& args) {
@@ -41,10 +43,14 @@ int RunDemo(const Args& args) {
   if (args.get("vouchers")) options.voucherLines = args.integer("vouchers", 0, 1000000);
   if (args.get("seed")) options.seed = static_cast<std::uint64_t>(args.integer("seed", 0, 1000000000));
   std::optional<session::Session> holder;
-  session::Session& s = OpenSession(args, true, holder);
+  session::Session& s = OpenProgramSession(args, true, holder);
   const std::filesystem::path folder = InstalledTemplate(s.programFolder(), options.templateItem);
   SilentAsk ask;
-  const demo::DemoSummary sum = demo::BuildDemoCorporation(s, folder, options, ask);
+  // The program folder names the data folder only once the demo is complete in it.
+  const std::string data = *args.get("data");
+  const demo::DemoSummary sum =
+      demo::BuildDemoFolder(s, store::ResolveFolder(data, s.programFolder()), folder, options, ask);
+  session::StoreDataFolderSetting(s, data);
   std::printf("corporation: %s\n", demo::kDemoCorporation);
   std::printf("data folder: %s\n", s.dataFolder.string().c_str());
   std::printf("vouchers: %ld (%ld adjustment), lines: %ld\n", sum.vouchers, sum.adjustmentVouchers,

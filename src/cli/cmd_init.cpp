@@ -40,14 +40,21 @@ class NoticeAsk : public SilentAsk {
 
 }  // namespace
 
-// Opens the program folder and the data folder it names (or --data, which is stored first), and
-// runs the start-up initialisation. Shared by every command that works on a data folder.
-session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder) {
+// Opens the program folder (--home, or the default one) and brings its tables up to date.
+session::Session& OpenProgramSession(const Args& args, bool create, std::optional<session::Session>& holder) {
   holder.emplace(programFolder(args, create));
   session::Session& s = *holder;
   NoticeAsk ask;
   session::OpenProgramFolder(s, ask);
   shell::MigratePasswords(s);
+  return s;
+}
+
+// Opens the program folder and the data folder it names (or --data, which is stored first), and
+// runs the start-up initialisation. Shared by every command that works on a data folder.
+session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder) {
+  session::Session& s = OpenProgramSession(args, create, holder);
+  SilentAsk ask;
   if (auto data = args.get("data")) session::StoreDataFolderSetting(s, *data);
   s.dataFolder = session::StoredDataFolder(s);
   // Only the commands that make a year (init and demo, given --data) may create its folder; the

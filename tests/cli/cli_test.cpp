@@ -120,4 +120,33 @@ TEST(Cli, BuildDivisionWritesTheDivisionsVoucherView) {
   EXPECT_EQ(rows, "1:670:2 20001:7:2 ");
 }
 
+// Two demos racing for one new data folder: one builds it, the other is refused with a message of
+// ours (never a raw store error), and the folder holds the one whole year.
+TEST(Cli, TwoDemosOnOneFolderBuildItOnce) {
+  y5::testing::TempDir dir;
+  const auto data = dir / "demo";
+  FILE* pipes[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string cmd = std::string(Y5_CLI_PATH) + " demo --home " +
+                            quoted(dir / ("home" + std::to_string(k))) + " --data " + quoted(data) + " 2>&1";
+    pipes[k] = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipes[k], nullptr);
+  }
+  Result r[2];
+  for (int k = 0; k < 2; ++k) {
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), pipes[k])) r[k].out += buf.data();
+    const int status = pclose(pipes[k]);
+    r[k].code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const int won = r[0].code == 0 ? 0 : 1;
+  ASSERT_EQ(r[won].code, 0) << r[won].out;
+  EXPECT_EQ(r[1 - won].code, 1) << r[1 - won].out;
+  EXPECT_EQ(r[1 - won].out.find("constraint"), std::string::npos) << r[1 - won].out;
+  EXPECT_NE(r[1 - won].out.find(data.string()), std::string::npos) << r[1 - won].out;
+  const std::string printed = r[won].out.substr(r[won].out.rfind("lines: ") + 7);
+  y5::store::Database db(data / "data.sqlite3");
+  EXPECT_EQ(y5::store::valueText(db.scalar(R"(SELECT count(*) FROM "denpyou1")")) + "\n", printed);
+}
+
 }  // namespace

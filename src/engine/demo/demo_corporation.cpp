@@ -526,12 +526,10 @@ void fillUp(Year& y, const Roles& r, Rng& rng, long target, long have) {
   }
 }
 
-void setUpFolder(session::Session& s, const std::filesystem::path& templateFolder, int numberingMode,
-                 Ask& ask) {
+void setUpFolder(session::Session& s, const std::filesystem::path& templateFolder, int numberingMode) {
   auto& db = s.db();
   if (std::get<std::int64_t>(db.scalar(R"(SELECT count(*) FROM "data"."kamoku")")) != 0)
-    throw std::runtime_error("the data folder already has a chart of accounts");
-  store::Transaction tx(db);
+    throw std::runtime_error("the data folder " + s.dataFolder.string() + " already has a chart of accounts");
   if (!master::CopyTemplateChart(s, templateFolder))
     throw std::runtime_error("the template folder has no chart: " + templateFolder.string());
   db.prepare(R"(UPDATE "data"."Head" SET "会計期首" = ?1, "自期日" = ?1, "至期日" = ?2, "PM1" = ?3)")
@@ -562,9 +560,6 @@ void setUpFolder(session::Session& s, const std::filesystem::path& templateFolde
         .bind(3, publicLender ? "福祉医療機構" : "みどり信用金庫");
     sub.run();
   }
-  tx.commit();
-  shell::CorporationNameController corporation(s, ask);
-  corporation.ok(kDemoCorporation);
 }
 
 void setRatios(session::Session& s, const std::vector<std::string>& codes) {
@@ -717,7 +712,17 @@ Date DemoFiscalEnd() {
 DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::path& templateFolder,
                                  const DemoOptions& options, Ask& ask) {
   const int numberingMode = options.voucherLines >= kOneSequenceFrom ? 0 : 1;
-  setUpFolder(s, templateFolder, numberingMode, ask);
+  // One transaction for everything, taken for writing before the folder is checked: a run that
+  // fails or is stopped half way leaves the folder as it was, and of two runs on one folder the
+  // second waits and then finds the first one's chart.
+  std::optional<store::Transaction> tx;
+  try {
+    tx.emplace(s.db(), store::Transaction::Start::Immediate);
+  } catch (const store::StoreError&) {
+    throw std::runtime_error("another program is writing to the data folder " + s.dataFolder.string() +
+                             "; try again when it has finished");
+  }
+  setUpFolder(s, templateFolder, numberingMode);
   s.fiscalStart = DemoFiscalStart();
   s.numberingMode = numberingMode;
 
@@ -735,13 +740,56 @@ DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::pat
   if (options.voucherLines > planned) fillUp(year, roles, rng, options.voucherLines, planned);
 
   DemoSummary out;
-  store::Transaction tx(s.db());
   setRatios(s, {roles.commission, roles.communication, roles.insurance, roles.training});
   master::SyncDivisionMasters(s, false, ask);
   writeOpenings(s, chart, roles, openings);
   writeBudgets(s, year.vouchers, rng);
   out.lines = saveVouchers(s, year.vouchers, chart, out);
-  tx.commit();
+  shell::CorporationNameController corporation(s, ask);
+  corporation.ok(kDemoCorporation);
+  tx->commit();
+  session::Init(s, ask, DemoFiscalStart());
+  return out;
+}
+
+DemoSummary BuildDemoFolder(session::Session& s, const std::filesystem::path& folder,
+                            const std::filesystem::path& templateFolder, const DemoOptions& options,
+                            Ask& ask) {
+  namespace fs = std::filesystem;
+  fs::path target = fs::absolute(folder).lexically_normal();
+  if (!target.has_filename()) target = target.parent_path();
+  std::error_code ec;
+  if (fs::exists(target, ec) && !fs::is_empty(target, ec)) {
+    s.dataFolder = target;
+    session::Init(s, ask, DemoFiscalStart());
+    return BuildDemoCorporation(s, templateFolder, options, ask);
+  }
+  std::random_device random;
+  const fs::path building =
+      target.parent_path() / fmt::format(".{}.building-{:08x}", target.filename().string(), random());
+  fs::create_directories(building);
+  DemoSummary out;
+  try {
+    s.dataFolder = building;
+    session::Init(s, ask, DemoFiscalStart());
+    out = BuildDemoCorporation(s, templateFolder, options, ask);
+    s.store().detach(store::Folder::Data);
+    // An empty folder is replaced; one that another run filled meanwhile is not.
+    fs::rename(building, target, ec);
+    if (ec)
+      throw std::runtime_error("the data folder " + target.string() +
+                               " was made by another program meanwhile");
+  } catch (...) {
+    try {
+      if (s.store().isAttached(store::Folder::Data)) s.store().detach(store::Folder::Data);
+    } catch (const std::exception&) {
+      // The connection goes with the session; the folder is removed all the same.
+    }
+    fs::remove_all(building, ec);
+    s.dataFolder = target;
+    throw;
+  }
+  s.dataFolder = target;
   session::Init(s, ask, DemoFiscalStart());
   return out;
 }

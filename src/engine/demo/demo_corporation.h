@@ -38,9 +38,19 @@ Date DemoFiscalEnd();
 
 // Builds the demo corporation in the session's data folder, whose chart must still be empty
 // (a new data folder), from the template chart in `templateFolder` (a folder with a chart, as
-// InstallTemplateCharts leaves them). Deterministic for a seed. Throws std::runtime_error when
-// the folder has no chart or the data folder already has accounts.
+// InstallTemplateCharts leaves them). Deterministic for a seed. One transaction: on failure the
+// folder is left as it was. Throws std::runtime_error when the template folder has no chart, the
+// data folder already has accounts or another program is writing to it.
 DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::path& templateFolder,
                                  const DemoOptions& options, Ask& ask);
+
+// The demo corporation in the data folder `folder`, which becomes the session's data folder. A
+// folder that does not exist yet (or is empty) is built beside its place and renamed into it when
+// complete, so a run that fails or is stopped leaves no data folder behind, and of two runs the
+// second finds the folder taken. A folder that has files gets the demo in place
+// (BuildDemoCorporation).
+DemoSummary BuildDemoFolder(session::Session& s, const std::filesystem::path& folder,
+                            const std::filesystem::path& templateFolder, const DemoOptions& options,
+                            Ask& ask);
 
 }  // namespace y5::demo

@@ -313,6 +313,15 @@ std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuf
 bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) {
   // Rows are checked in order; the rows before the first bad one are written (in one transaction),
   // so the book keeps what was right and stops where the user must correct.
+  // The write lock is taken before the rows are checked, so a line another user stores meanwhile
+  // under one of the book's numbers is seen by the check rather than written over.
+  std::optional<store::Transaction> tx;
+  try {
+    tx.emplace(s_.db(), store::Transaction::Start::Immediate);
+  } catch (const std::exception&) {
+    ask.error(msg::kWriteErrorB);
+    return false;
+  }
   std::size_t good = 0;
   std::string refusal;
   auto owner =
@@ -336,7 +345,6 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
     }
   }
   try {
-    store::Transaction tx(s_.db());
     auto upd = s_.db().prepare(fmt::format(
         R"(INSERT INTO {} ("SNo", "Sub_No", "hizuke", "Lcode", "LHcode", "Rcode", "RHcode", "Lkingaku", "Rkingaku",
              "tekiyou1", "tekiyou2", "FlgT")
@@ -362,7 +370,7 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
       upd.bind(9, store::textValue(r.desc1)).bind(10, store::textValue(r.desc2)).bind(11, r.division);
       upd.run();
     }
-    tx.commit();
+    tx->commit();
   } catch (const std::exception&) {
     ask.error(msg::kWriteErrorB);
     return false;

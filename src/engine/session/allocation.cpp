@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "session/work_copy.h"
+
 namespace y5::session {
 
 using store::Folder;
@@ -76,6 +78,7 @@ void BuildDivisionVouchers(Session& s) {
   const int d = s.currentDivision;
   store::Transaction tx(db);
   db.exec(R"(DELETE FROM "work"."denpyou1")");
+  ForgetWorkCopy(s, kVoucherCopy);
 
   // Every line but the common ones is copied as it stands, in one statement.
   const std::string copy =

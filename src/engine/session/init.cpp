@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "session/tax_rates.h"
+#include "session/work_copy.h"
 #include "session/work_file.h"
 #include "store/folders.h"
 #include "store/upgrade.h"
@@ -22,6 +23,13 @@ void ensureHeadMRow(Session& s) {
 void setHeaderDefaults(Session& s, const Date& today) {
   auto& db = s.db();
   if (s.store().isEmpty(Folder::Data, "Head")) db.exec(R"(INSERT INTO "data"."Head" DEFAULT VALUES)");
+  // The folder's identity, given once: a new folder, or one made before folders had one. Read
+  // first, so that an ordinary start does not wait for the write lock of a folder others use.
+  if (store::isNull(db.scalar(R"(SELECT "FolderID" FROM "data"."Head" ORDER BY rowid LIMIT 1)"))) {
+    db.prepare(R"(UPDATE "data"."Head" SET "FolderID" = ?1 WHERE "FolderID" IS NULL)")
+        .bind(1, NewFolderId())
+        .run();
+  }
   auto st = db.prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");
   if (st.step() && !st.isNull(0)) return;
   int year = today.month() < 3 ? today.year() - 1 : today.year();

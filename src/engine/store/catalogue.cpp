@@ -325,8 +325,14 @@ std::vector<TableDef> makeDataTables() {
   add(syohizei, numbered("P", 1, 5, flt));
   add(syohizei, numbered("S", 1, 3, [](std::string n) { return chr(std::move(n), 20); }));
 
+  // Ours at the end of the year's header: the folder's identity, given at creation, and a counter
+  // that triggers raise on every write to the voucher lines, the chart and the divisions, so that
+  // the work folder can tell whether its copies still hold what the folder holds.
+  Fields head = headFields(40);
+  add(head, {chr("FolderID", 32), itg("ChangeCount")});
+
   return {
-      {"Head", headFields(40), {}, {}},
+      {"Head", head, {}, {}},
       // FlgTSNo is ours: per-division numbering and the voucher lists read a division's lines by
       // number, which would otherwise scan the whole year on every save.
       {"denpyou1",
@@ -427,6 +433,12 @@ std::vector<TableDef> makeWorkTables() {
        {{"FlgCBcode", {"B_ID", "FlgC", "FlgB", "SNo"}}, {"CCode", {"B_ID", "FlgC", "code"}}}},
       {"Mhojokamoku", masterSub(true), {"B_ID", "kamoku_CD", "hojo_CD"}, {}},
       {"BUMON", bumonFields(), {"code"}, {}},
+      // Ours: what a copy in the work folder was built from (see session/work_copy.h); one row per
+      // copy, cleared by whatever writes the copy.
+      {"WorkCopy",
+       {vch("Copy", 20), chr("FolderID", 32), vch("Path", 255), itg("Division"), itg("ChangeCount")},
+       {"Copy"},
+       {}},
   };
 }
 

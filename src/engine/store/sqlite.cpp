@@ -1,10 +1,10 @@
 #include "store/sqlite.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace y5::store {
 
@@ -60,9 +60,13 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  sqlite3_finalize(stmt_);
+}
 
-Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_) {
+  o.stmt_ = nullptr;
+}
 
 void Statement::check(int rc) const {
   if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db_), rc);
@@ -101,6 +105,7 @@ bool Statement::step() {
   if (rc == SQLITE_DONE) return false;
   std::string msg = sqlite3_errmsg(db_);
   sqlite3_reset(stmt_);
+  if ((rc & 0xff) == SQLITE_CONSTRAINT) throw ConstraintError(msg, rc);
   throw StoreError(msg, rc);
 }
 
@@ -115,13 +120,19 @@ void Statement::reset() {
   sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
-std::string Statement::columnName(int i) const { return sqlite3_column_name(stmt_, i); }
+int Statement::columnCount() const {
+  return sqlite3_column_count(stmt_);
+}
+std::string Statement::columnName(int i) const {
+  return sqlite3_column_name(stmt_, i);
+}
 std::string Statement::columnDeclType(int i) const {
   const char* t = sqlite3_column_decltype(stmt_, i);
   return t ? t : "";
 }
-bool Statement::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+bool Statement::isNull(int i) const {
+  return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
 
 Value Statement::value(int i) const {
   switch (sqlite3_column_type(stmt_, i)) {
@@ -136,14 +147,18 @@ Value Statement::value(int i) const {
   }
 }
 
-std::int64_t Statement::getInt(int i) const { return sqlite3_column_int64(stmt_, i); }
+std::int64_t Statement::getInt(int i) const {
+  return sqlite3_column_int64(stmt_, i);
+}
 
 std::optional<std::int64_t> Statement::getOptInt(int i) const {
   if (isNull(i)) return std::nullopt;
   return sqlite3_column_int64(stmt_, i);
 }
 
-double Statement::getDouble(int i) const { return sqlite3_column_double(stmt_, i); }
+double Statement::getDouble(int i) const {
+  return sqlite3_column_double(stmt_, i);
+}
 
 std::string Statement::getText(int i) const {
   auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
@@ -232,7 +247,9 @@ Database::Database(const std::filesystem::path& file, Access access) {
   }
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  sqlite3_close(db_);
+}
 
 void Database::exec(std::string_view sql) {
   char* err = nullptr;
@@ -241,6 +258,8 @@ void Database::exec(std::string_view sql) {
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errmsg(db_);
     sqlite3_free(err);
+    if ((rc & 0xff) == SQLITE_CONSTRAINT)
+      throw ConstraintError(fmt::format("{} [{}]", msg, sql.substr(0, 200)), rc);
     throw StoreError(fmt::format("{} [{}]", msg, sql.substr(0, 200)), rc);
   }
 }
@@ -251,7 +270,9 @@ Value Database::scalar(std::string_view sql) {
   return st.value(0);
 }
 
-std::int64_t Database::changes() const { return sqlite3_changes64(db_); }
+std::int64_t Database::changes() const {
+  return sqlite3_changes64(db_);
+}
 
 void Database::attach(const std::filesystem::path& file, std::string_view schema) {
   if (isAttached(schema)) detach(schema);
@@ -272,7 +293,9 @@ void Database::attach(const std::filesystem::path& file, std::string_view schema
   }
 }
 
-void Database::detach(std::string_view schema) { exec(fmt::format("DETACH DATABASE {}", quoteId(schema))); }
+void Database::detach(std::string_view schema) {
+  exec(fmt::format("DETACH DATABASE {}", quoteId(schema)));
+}
 
 bool Database::isAttached(std::string_view schema) {
   Statement st = prepare("SELECT 1 FROM pragma_database_list WHERE name = ?1");
@@ -282,7 +305,12 @@ bool Database::isAttached(std::string_view schema) {
 
 // ---- Transaction -----------------------------------------------------------------------------
 
-Transaction::Transaction(Database& db) : db_(db) {
+Transaction::Transaction(Database& db, Start start) : db_(db) {
+  if (start == Start::Immediate && sqlite3_get_autocommit(db_.handle())) {
+    db_.exec("BEGIN IMMEDIATE");
+    began_ = true;
+    return;
+  }
   static std::atomic<int> counter{0};
   name_ = "y5_tx" + std::to_string(++counter);
   outermost_ = sqlite3_get_autocommit(db_.handle()) != 0;
@@ -295,14 +323,14 @@ Transaction::~Transaction() {
     // The outermost one rolls back for real: rolling back to the savepoint and releasing it would
     // commit an empty transaction, which still rewrites the files' change counters, so a refused
     // change would not leave the data folder as it was to the byte.
-    db_.exec(outermost_ ? "ROLLBACK" : "ROLLBACK TO " + name_ + "; RELEASE " + name_);
+    db_.exec(began_ || outermost_ ? std::string("ROLLBACK") : "ROLLBACK TO " + name_ + "; RELEASE " + name_);
   } catch (...) {
     // A failed rollback leaves SQLite's own recovery to the journal; nothing more to do here.
   }
 }
 
 void Transaction::commit() {
-  db_.exec("RELEASE " + name_);
+  db_.exec(began_ ? std::string("COMMIT") : "RELEASE " + name_);
   done_ = true;
 }
 

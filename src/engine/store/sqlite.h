@@ -68,14 +68,23 @@ std::string FileFaultMessage(FileFault fault, const std::filesystem::path& file)
 // what can be entered: a damaged or foreign file. The message names the table and the row.
 StoreError AmountOutOfRange(std::string_view table, std::string_view row);
 
+// A row the table refuses by one of its rules: a duplicate key, a NOT NULL or CHECK rule, a trigger's
+// refusal. Unlike other store failures it leaves the transaction usable.
+class ConstraintError : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
 // A stored value as SQLite holds it: NULL, integer, real or text.
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
-inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const Value& v) {
+  return std::holds_alternative<std::monostate>(v);
+}
 // The value's text form: "" for NULL, decimal text for numbers (reals with up to 15 significant
 // digits, as the original float-to-text conversion gave).
 std::string valueText(const Value& v);
-Value moneyValue(Money m);                    // blank -> NULL; whole yen -> integer
+Value moneyValue(Money m);                      // blank -> NULL; whole yen -> integer
 Value dateValue(const std::optional<Date>& d);  // NULL or "YYYY-MM-DD"
 Value flagValue(const Flag& f);
 Value textValue(std::string_view s);  // "" -> NULL: an empty text is stored as NULL
@@ -166,7 +175,11 @@ class Database {
 // (savepoints), so a routine that writes in one transaction can run inside a caller's.
 class Transaction {
  public:
-  explicit Transaction(Database& db);
+  // Deferred: the write lock is taken by the first write. Immediate: an outermost transaction takes
+  // it at once (waiting out the busy timeout), so what it reads before writing cannot change under
+  // it; nested in a caller's transaction it is a savepoint of that one.
+  enum class Start { Deferred, Immediate };
+  explicit Transaction(Database& db, Start start = Start::Deferred);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -175,7 +188,8 @@ class Transaction {
  private:
   Database& db_;
   std::string name_;
-  bool outermost_ = false;
+  bool outermost_ = false;  // a savepoint that opened the connection's transaction
+  bool began_ = false;      // opened with BEGIN IMMEDIATE rather than a savepoint
   bool done_ = false;
 };
 

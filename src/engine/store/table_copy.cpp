@@ -132,8 +132,9 @@ void RebuildByCopy(Store& store, Folder f, const std::string& oldName, const Tab
         insert.run();
       } catch (const FieldError&) {
         // The row does not fit the new layout: it is skipped, as the rebuild always did.
-      } catch (const StoreError&) {
-        // A duplicate key under the new layout: skipped likewise.
+      } catch (const ConstraintError&) {
+        // A duplicate key under the new layout: skipped likewise. Any other failure of the store
+        // (a full disk, a damaged page, a lock) ends the rebuild, and the old table stays.
       }
     }
   }

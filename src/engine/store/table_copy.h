@@ -34,8 +34,9 @@ void insertRow(Store& store, Folder f, const TableDef& def, const std::vector<Va
 void CopyTableInto(Store& store, const TableRef& source, Folder targetFolder, const std::string& target, int mode);
 
 // Rebuilds `oldName` in the layout `newDef` (whose name is the temporary one, such as "Head$"):
-// copies each row's fields by name as text (a row that cannot be stored is skipped), then drops the
-// old table and gives the new one the old name, with the new layout's indexes. One transaction.
+// copies each row's fields by name as text (a row that does not fit the new layout or its key is
+// skipped), then drops the old table and gives the new one the old name, with the new layout's
+// indexes. One transaction: any other store failure throws and leaves the old table as it was.
 void RebuildByCopy(Store& store, Folder f, const std::string& oldName, const TableDef& newDef);
 
 // Appends every row of `source` to `target`, copying the fields whose names both have, as text. A

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <map>
+#include <optional>
+
 #include "store/field_value.h"
 #include "store/table_copy.h"
 #include "text/comma_text.h"
@@ -35,6 +38,31 @@ void rebuildThroughXXXX(Store& store, Folder f, const std::string& table, Ask& a
   RunFolderScript(store, f);
   CopyRowsByName(store, f, "XXXX", table, ask);
   tx.commit();
+}
+
+// The data folder's change counter (Head.ChangeCount) is raised by triggers in the data file on
+// every row written to the tables the work copies are built from, so no writer (another program on
+// the folder included) can forget it. A trigger follows its table through a rename, so one found on
+// another table (left behind by a rebuild) is made again.
+void ensureChangeTriggers(Store& store) {
+  auto& db = store.db();
+  std::map<std::string, std::string> on;  // trigger -> its table
+  auto st = db.prepare(R"(SELECT "name", "tbl_name" FROM "data".sqlite_master WHERE "type" = 'trigger')");
+  while (st.step()) on[st.getText(0)] = st.getText(1);
+  std::optional<Transaction> tx;
+  for (const char* table : {"denpyou1", "kamoku", "BUMON"}) {
+    for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+      const std::string name = fmt::format("{}.changes.{}", table, op);
+      auto it = on.find(name);
+      if (it != on.end() && sameName(it->second, table)) continue;
+      if (!tx) tx.emplace(db);
+      db.exec(fmt::format(R"(DROP TRIGGER IF EXISTS "data".{})", quoteId(name)));
+      db.exec(fmt::format(R"(CREATE TRIGGER "data".{} AFTER {} ON {} BEGIN
+                               UPDATE "Head" SET "ChangeCount" = coalesce("ChangeCount", 0) + 1; END)",
+                          quoteId(name), op, quoteId(table)));
+    }
+  }
+  if (tx) tx->commit();
 }
 
 }  // namespace
@@ -133,6 +161,13 @@ void UpgradeDataFolder(Store& store, Ask& ask) {
   // Folders made before the voucher lines had their division index get it once (built in one
   // pass; afterwards this finds it in the schema and does nothing).
   store.createIndexes(f, catalogue::dataTable("denpyou1"));
+  if (!hasField(store, f, "Head", "FolderID")) {
+    Transaction tx(store.db());
+    store.db().exec(R"(ALTER TABLE "data"."Head" ADD "FolderID" CHARACTER(32))");
+    store.db().exec(R"(ALTER TABLE "data"."Head" ADD "ChangeCount" INTEGER)");
+    tx.commit();
+  }
+  ensureChangeTriggers(store);
 }
 
 void UpgradeWorkFolder(Store& store, Ask& ask) {

@@ -4,6 +4,7 @@
 
 #include "session/allocation.h"
 #include "session/division_masters.h"
+#include "session/work_copy.h"
 #include "totals/account_totals.h"
 #include "totals/fund_totals.h"
 #include "totals/line_scan.h"
@@ -27,7 +28,7 @@ void PrepareDivision(session::Session& s) {
   if (s.currentDivision < 1 || s.currentDivision > session::kMaxDivision) return;
   session::CheckEnteredMasterAmounts(s, s.currentDivision);
   session::LoadDivisionMasters(s);
-  session::BuildDivisionVouchers(s);
+  session::EnsureDivisionVouchers(s);
 }
 
 void FinishChart(store::Database& db, ChartTable table) {

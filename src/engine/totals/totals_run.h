@@ -46,8 +46,8 @@ inline constexpr const char* kMsgNoConsolidation =
     "合計処理が実行されていません。合計（部門0）は合計処理の後に集計できます。";
 
 // Step 0 of the account totals: for a real division (1–20) its division masters and its voucher
-// lines (with its share of the common ones) go into the work folder; division 0 uses the work
-// tables as the consolidation left them.
+// lines (with its share of the common ones) go into the work folder, the lines only when the work
+// copy does not hold them already; division 0 uses the work tables as the consolidation left them.
 void PrepareDivision(session::Session& s);
 
 // The session's voucher options, as the period dialog left them.

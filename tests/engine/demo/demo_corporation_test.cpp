@@ -8,6 +8,7 @@
 #include "demo/chart_check.h"
 #include "fixtures/session_fixture.h"
 #include "master/template_charts.h"
+#include "store/store.h"
 #include "template_folder.h"
 #include "totals/period_dialog.h"
 #include "totals/trial_balance.h"
@@ -121,6 +122,59 @@ TEST(DemoCorporation, DeterministicForASeedAndScalable) {
   std::string big;
   const DemoSummary sum = build(5, 6000, big);
   EXPECT_GE(sum.lines, 6000);
+}
+
+// What a demo writes, in the data folder and the program folder.
+std::vector<std::string> demoTraces(testing::SessionFixture& fx) {
+  return fx.rows(R"(SELECT (SELECT count(*) FROM "data"."kamoku"), (SELECT count(*) FROM "data"."kamoku2"),
+                           (SELECT count(*) FROM "data"."hojokamoku"), (SELECT count(*) FROM "data"."Mkamoku"),
+                           (SELECT count(*) FROM "data"."Mkamoku2"), (SELECT count(*) FROM "data"."denpyou1"),
+                           (SELECT group_concat(coalesce("Bumonmei", '-')) FROM "data"."BUMON"),
+                           (SELECT "会計期首" || '/' || coalesce("PM1", '') FROM "data"."Head"),
+                           (SELECT coalesce("法人名", '') FROM "main"."HeadM"))");
+}
+
+// A failure half way through the vouchers, long after the chart, masters and opening balances
+// were written, leaves the folder as it was; the next run builds the demo.
+TEST(DemoCorporation, AFailureHalfWayLeavesNothing) {
+  testing::SessionFixture fx;
+  session::Session& s = fx.session();
+  const auto folder = testing::ShippedTemplate(fx.dir() / "templates", 0);
+  fx.db().exec(R"(CREATE TRIGGER "data"."refuse" BEFORE INSERT ON "denpyou1"
+                  WHEN (SELECT count(*) FROM "denpyou1") >= 100 BEGIN SELECT RAISE(ABORT, 'refused'); END)");
+  const auto before = demoTraces(fx);
+  EXPECT_THROW(BuildDemoCorporation(s, folder, {}, fx.ask()), std::runtime_error);
+  EXPECT_EQ(demoTraces(fx), before);
+  fx.db().exec(R"(DROP TRIGGER "data"."refuse")");
+  EXPECT_GT(BuildDemoCorporation(s, folder, {}, fx.ask()).lines, 500);
+  EXPECT_THROW(BuildDemoCorporation(s, folder, {}, fx.ask()), std::runtime_error);  // it has a chart now
+}
+
+// A new data folder appears only complete: a run that fails after the chart leaves no folder (and
+// nothing beside it), a good run leaves the whole year under the folder's name, and a second run
+// on it is refused.
+TEST(DemoCorporation, ANewFolderAppearsOnlyComplete) {
+  namespace fs = std::filesystem;
+  testing::SessionFixture fx;
+  session::Session& s = fx.session();
+  const auto good = testing::ShippedTemplate(fx.dir() / "good", 0);
+  const auto bad = testing::ShippedTemplate(fx.dir() / "bad", 0);
+  store::Database(bad / store::kDataFile).exec(R"(DELETE FROM "kamoku" WHERE "科目名" = '現金')");
+  const fs::path target = fx.dir() / "years" / "demo";
+  fs::create_directories(target.parent_path());
+
+  EXPECT_THROW(BuildDemoFolder(s, target, bad, {}, fx.ask()), std::runtime_error);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::is_empty(target.parent_path()));
+
+  EXPECT_GT(BuildDemoFolder(s, target, good, {}, fx.ask()).lines, 500);
+  EXPECT_EQ(s.dataFolder, target);
+  EXPECT_EQ(fx.rows(R"(SELECT count(*) > 0 FROM "data"."denpyou1")"), std::vector<std::string>{"1"});
+  std::vector<std::string> beside;
+  for (const auto& e : fs::directory_iterator(target.parent_path()))
+    beside.push_back(e.path().filename().string());
+  EXPECT_EQ(beside, std::vector<std::string>{"demo"});
+  EXPECT_THROW(BuildDemoFolder(s, target, good, {}, fx.ask()), std::runtime_error);
 }
 
 }  // namespace

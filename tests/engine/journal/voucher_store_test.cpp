@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "journal/messages.h"
 #include "journal_fixture.h"
 
@@ -369,6 +372,36 @@ TEST(CashBookSave, ReceiptsPaymentsAndTheFirstBadRow) {
   rows = {row(20006, 1, Money::yen(10), Money())};
   EXPECT_FALSE(store.saveCashBook(rows, f.ask()));
   EXPECT_EQ(f.rows(R"(SELECT "FlgT", "Lkingaku" FROM "data"."denpyou1" WHERE "SNo" = 20006)"),
+            (std::vector<std::string>{"3|100"}));
+}
+
+// Another user stores a line under the book's number while the book is saved: the save waits for
+// the write lock, then finds the line and refuses it instead of writing over it.
+TEST(CashBookSave, ChecksTheLineOwnersUnderTheWriteLock) {
+  JournalFixture f;
+  VoucherStore store(f.session());
+  store::Database other(f.session().dataFolder / store::kDataFile);
+  other.exec("BEGIN IMMEDIATE");
+  other.exec(
+      R"(INSERT INTO "denpyou1" ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "FlgT")
+                VALUES (20007, 1, '2025-04-10', '51200', '11100', 100, 100, 3))");
+  CashBookRow r;
+  r.number = 20007;
+  r.line = 1;
+  r.date = Date::fromYmd(2025, 4, 12);
+  r.aCode = "11100";
+  r.bCode = "51200";
+  r.payment = Money::yen(10);
+  r.division = 2;
+  std::thread commit([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.exec("COMMIT");
+  });
+  const bool saved = store.saveCashBook({r}, f.ask());
+  commit.join();
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(f.ask().shown.back(), std::string("warn: 20007-1") + msg::kBookNumberHeld);
+  EXPECT_EQ(f.rows(R"(SELECT "FlgT", "Lkingaku" FROM "data"."denpyou1" WHERE "SNo" = 20007)"),
             (std::vector<std::string>{"3|100"}));
 }
 

@@ -53,6 +53,28 @@ TEST(RebuildByCopy, KeepsFittingRowsAndSkipsTheRest) {
   EXPECT_EQ(f.rows(R"(SELECT name FROM "data".sqlite_master WHERE type = 'index')"), (std::vector<std::string>{"t.byName"}));
 }
 
+// A full disk is no row that does not fit: the rebuild stops, and the old table keeps its layout
+// and every row.
+TEST(RebuildByCopy, StopsOnAStoreFailureAndKeepsTheOldTable) {
+  StoreFixture f;
+  auto& db = f.db();
+  db.exec(R"(CREATE TABLE "data"."t" ("id" INTEGER PRIMARY KEY, "name" VARCHAR(200)))");
+  db.exec(R"(WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 200)
+             INSERT INTO "data"."t" SELECT n, hex(zeroblob(75)) FROM c)");
+  const auto pages = std::get<std::int64_t>(db.scalar(R"(PRAGMA "data".page_count)"));
+  db.exec("PRAGMA \"data\".max_page_count = " + std::to_string(pages + 2));
+  TableDef wider{
+      "t$",
+      {{"id", FieldType::Integer, 0}, {"name", FieldType::Varchar, 200}, {"new", FieldType::Money, 0}},
+      {"id"},
+      {}};
+  EXPECT_THROW(RebuildByCopy(f.store(), Folder::Data, "t", wider), StoreError);
+  EXPECT_EQ(f.layout(Folder::Data, "t"), (std::vector<std::string>{"id INTEGER", "name VARCHAR(200)"}));
+  EXPECT_EQ(f.rows(R"(SELECT count(*), min("id"), max("id") FROM "data"."t")"),
+            (std::vector<std::string>{"200|1|200"}));
+  EXPECT_FALSE(f.store().tableExists(Folder::Data, "t$"));
+}
+
 TEST(CopyRowsByName, ReportsAFieldThatDoesNotFitAndGoesOn) {
   StoreFixture f;
   f.db().exec(R"(CREATE TABLE "data"."a" ("x" VARCHAR(10), "y" VARCHAR(10), "only_a" INTEGER))");

@@ -69,7 +69,10 @@ TEST(Catalogue, LayoutsMatchTheDefinitions) {
   EXPECT_EQ(head[0], "法人名 CHARACTER(40)");
   EXPECT_EQ(head[17], "職印１ CHARACTER(8)");
   EXPECT_EQ(head[21], "職印５ CHARACTER(8)");
-  EXPECT_EQ(head.back(), "chk5 BOOLEAN");
+  ASSERT_GE(head.size(), 3u);
+  EXPECT_EQ(head[head.size() - 3], "chk5 BOOLEAN");
+  EXPECT_EQ(head[head.size() - 2], "FolderID CHARACTER(32)");
+  EXPECT_EQ(head.back(), "ChangeCount INTEGER");
   EXPECT_EQ(f.layout(Folder::Work, "Head")[0], "法人名 CHARACTER(100)");
   auto mk = f.layout(Folder::Data, "Mkamoku");
   ASSERT_EQ(mk.size(), 40u);
