@@ -87,6 +87,7 @@ void TShiwakeMem3::makeGrid() {
   };
   setup.orderBy = R"("ID")";
   setup.rowsCanBeAdded = !ro;
+  setup.duplicateKeyMessage = msg::kMemoryNumberUsed;
   std::optional<int> block;
   if (scope_ == Scope::Division) {
     setup.where = R"("ID" >= ?1 AND "ID" < ?2)";

@@ -140,5 +140,46 @@ TEST(TShiwakeMem3, PatternNumbersPerDivisionAndRecall) {
   EXPECT_EQ(f.rows(R"(SELECT COUNT(*) FROM "work"."DMem")"), (std::vector<std::string>{"0"}));
 }
 
+// A pattern number is one pattern's: typed a second time (the whole list, or a division's block)
+// it is refused with the message and nothing is written.
+TEST(TShiwakeMem3, APatternNumberUsedTwiceIsRefused) {
+  JournalFixture f;
+  VoucherBuffer buffer;
+  ResetBuffer(buffer, 30001, Date::fromYmd(2025, 5, 1), "3", "施設Ｂ");
+  buffer[0].debit.code = "51200";
+  buffer[0].debit.amount = Money::yen(800);
+  {
+    TShiwakeMem3 m(f.session(), f.ask(), TShiwakeMem3::Role::Register, 3, buffer);
+    m.setScope(TShiwakeMem3::Scope::Division);
+    ASSERT_EQ(m.grid().insertRow(0), "");
+    m.grid().setText(0, 0, "5");
+    m.grid().setText(0, 1, "文具購入");
+    ASSERT_TRUE(m.registerPattern(0));
+  }
+  const auto patterns = f.rows(R"(SELECT "ID", "Name" FROM "work"."DMemH" ORDER BY "ID")");
+  const auto lines = f.rows(R"(SELECT "SNo", "Sub_No", "Lcode" FROM "work"."DMem" ORDER BY "SNo", "Sub_No")");
+  struct Case {
+    TShiwakeMem3::Scope scope;
+    const char* typed;
+  } cases[] = {{TShiwakeMem3::Scope::All, "1"},
+               {TShiwakeMem3::Scope::All, "30005"},
+               {TShiwakeMem3::Scope::Division, "5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    buffer[0].debit.code = "99999";
+    TShiwakeMem3 m(f.session(), f.ask(), TShiwakeMem3::Role::Register, 3, buffer);
+    m.setScope(c.scope);
+    ASSERT_EQ(m.grid().insertRow(0), "");
+    m.grid().setText(0, 0, c.typed);
+    m.grid().setText(0, 1, "二つ目");
+    EXPECT_FALSE(m.registerPattern(0));
+    EXPECT_FALSE(m.chosen());
+    EXPECT_EQ(f.ask().last(), msg::kMemoryNumberUsed);
+    EXPECT_EQ(f.rows(R"(SELECT "ID", "Name" FROM "work"."DMemH" ORDER BY "ID")"), patterns);
+    EXPECT_EQ(f.rows(R"(SELECT "SNo", "Sub_No", "Lcode" FROM "work"."DMem" ORDER BY "SNo", "Sub_No")"),
+              lines);
+  }
+}
+
 }  // namespace
 }  // namespace y5::journal
