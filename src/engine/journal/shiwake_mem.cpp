@@ -194,6 +194,11 @@ bool TShiwakeMem3::selectPattern(int row) {
   return true;
 }
 
+bool TShiwakeMem3::appendRow() {
+  if (role_ != Role::Register || !grid_->canInsertRows()) return false;
+  return grid_->insertRow(grid_->rowCount()).empty();
+}
+
 void TShiwakeMem3::cancel() {
   chosen_ = false;
   closed_ = true;
