@@ -156,7 +156,7 @@ class TInput3 {
   void deleteLine(int row);  // "行削除"
 
   // ---- voucher commands ----
-  bool save();                  // "書込（F7)"
+  bool save();  // "書込（F7)"
   // "新規登録(F5)", in either mode: a voucher typed in new mode first gets the unsaved-voucher
   // question; false when the way out is stopped (the save failed).
   bool newVoucher();
