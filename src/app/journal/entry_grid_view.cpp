@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "ui/grid_model.h"
@@ -138,6 +139,7 @@ Field EntryGridView::currentField() const {
 }
 
 void EntryGridView::refresh() {
+  const QScopedValueRollback<bool> steering(steering_, true);
   const QModelIndex keep = currentIndex();
   screen_.grid().changed();
   if (keep.isValid()) {
@@ -153,6 +155,7 @@ void EntryGridView::refresh() {
 void EntryGridView::goTo(const Focus& focus) {
   const QModelIndex target = model_->index(focus.row, col(focus.field));
   if (!target.isValid()) return;
+  const QScopedValueRollback<bool> steering(steering_, true);
   // After a box of the screen closed, the screen's window takes the keyboard back.
   if (!window()->isActiveWindow()) window()->activateWindow();
   setFocus();
@@ -293,6 +296,21 @@ void EntryGridView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTableView::keyPressEvent(event);
+}
+
+void EntryGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // The base class hands the field left over to the controller first.
+  QTableView::currentChanged(current, previous);
+  if (steering_ || busy_ || !previous.isValid() || !current.isValid()) return;
+  const Field left = fieldOf(previous.column());
+  if (left != Field::LCode && left != Field::RCode) return;
+  {
+    const QScopedValueRollback<bool> busy(busy_, true);
+    screen_.leaveCode(previous.row(), left == Field::RCode);
+  }
+  // After the budget window the keyboard comes back to the cell clicked.
+  if (state() != QAbstractItemView::EditingState)
+    goTo({Place::Grid, current.row(), fieldOf(current.column())});
 }
 
 void EntryGridView::mouseDoubleClickEvent(QMouseEvent* event) {

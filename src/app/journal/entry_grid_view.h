@@ -48,6 +48,9 @@ class EntryGridView : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // A click (or a key of the table's own) that takes the cursor out of a code field: the controller
+  // confirms the code as an arrow would.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   // Letters never jump the cursor to a matching cell.
   void keyboardSearch(const QString&) override {}
 
@@ -61,6 +64,7 @@ class EntryGridView : public QTableView {
   QString refusal_;
   bool busy_ = false;
   bool committing_ = false;
+  bool steering_ = false;  // the cursor is being put where the controller said
 };
 
 // The edit boxes of the entry grid's fields.

@@ -81,11 +81,9 @@ Input3Dialog::Input3Dialog(TInput3& screen, QWidget* parent) : QDialog(parent), 
     connect(s, &QShortcut::activated, this, f);
   };
   key(QKeySequence(Qt::Key_F7), [this] { save(); });
-  // F5 is the key of "新規登録(F5)", shown in correction mode only: a voucher being typed in new
-  // mode is not thrown away by it.
-  key(QKeySequence(Qt::Key_F5), [this] {
-    if (screen_.mode() == TInput3::Mode::Correction) command([this] { screen_.newVoucher(); });
-  });
+  // F5 starts a new voucher in either mode (the button shows in correction mode only); a voucher
+  // being typed in new mode gets the unsaved-voucher question first.
+  key(QKeySequence(Qt::Key_F5), [this] { command([this] { screen_.newVoucher(); }); });
   key(QKeySequence(Qt::Key_PageUp), [this] { command([this] { screen_.previous(); }); });
   key(QKeySequence(Qt::Key_PageDown), [this] { command([this] { screen_.next(); }); });
 

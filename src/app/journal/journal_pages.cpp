@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "journal/journal_tabs.h"
@@ -157,8 +158,11 @@ void ListPage::refresh() {
     (*o == journal::JournalList::Order::Date ? byDate_ : byNumber_)->setChecked(true);
   updateCount();
   grid_->setFocus();
-  if (list.rowCount() > 0 && !grid_->currentIndex().isValid())
-    grid_->setCurrentIndex(grid_->model()->index(0, 0));
+  // The lines were read again on entering the tab: the cursor goes where the list says.
+  if (list.rowCount() > 0) {
+    grid_->setCurrentIndex(grid_->model()->index(std::min(list.cursorRow(), list.rowCount() - 1), 0));
+    grid_->scrollTo(grid_->currentIndex(), QAbstractItemView::PositionAtCenter);
+  }
 }
 
 void ListPage::updateCount() {
@@ -364,15 +368,16 @@ SearchPage::SearchPage(journal::TInput3& screen, QWidget* parent) : QWidget(pare
 void SearchPage::codeEntered(QLineEdit* code, QLabel* name, bool sub, QLineEdit* account) {
   auto& search = screen_.search();
   std::string typed = ss(code->text());
+  // A code shorter than its length, an empty one too, opens the picker.
   if (sub) {
     const std::string acct = ss(account->text());
-    if (acct.size() == 5 && !typed.empty() && typed.size() < 3) {
+    if (acct.size() == 5 && typed.size() < 3) {
       if (auto picked = screen_.dialogs().pickSubAccount(acct)) typed = *picked;
       code->setText(qs(typed));
     }
     name->setText(typed.empty() ? QString() : qs(search.subAccountName(acct, typed)));
   } else {
-    if (!typed.empty() && typed.size() < 5) {
+    if (typed.size() < 5) {
       if (auto picked = screen_.dialogs().pickAccount(typed)) typed = *picked;
       code->setText(qs(typed));
     }

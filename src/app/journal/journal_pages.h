@@ -62,6 +62,7 @@ class SearchPage : public QWidget {
   QPushButton* confirmButton() const { return confirm_; }
   QLineEdit* debitCode() const { return debit_; }
   QLineEdit* creditCode() const { return credit_; }
+  QLineEdit* debitSubCode() const { return debitSub_; }
   QLineEdit* descriptionText() const { return text_; }
   QPushButton* runButton() const { return run_; }
   QLabel* debitTotal() const { return debitTotal_; }

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +80,7 @@ ShiwakeMemDialog::ShiwakeMemDialog(TShiwakeMem3& memory, QWidget* parent) : QDia
   bottom->addWidget(cancel);
   layout->addLayout(bottom);
 
+  grid_->installEventFilter(this);
   attach();
   resize(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 64, fontMetrics().height() * 24);
 }
@@ -113,6 +115,26 @@ void ShiwakeMemDialog::act() {
   const bool done =
       memory_.role() == TShiwakeMem3::Role::Read ? memory_.selectPattern(row) : memory_.registerPattern(row);
   if (done) accept();
+}
+
+bool ShiwakeMemDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+      memory_.role() == TShiwakeMem3::Role::Register) {
+    const int rows = memory_.grid().rowCount();
+    const QModelIndex at = grid_->currentIndex();
+    if (rows == 0 || (at.isValid() && at.row() == rows - 1)) {
+      // ↓ on the last row: a new pattern row, its number typed first.
+      if (!grid_->postPending()) return true;
+      if (memory_.appendRow()) {
+        const QModelIndex added = grid_->model()->index(memory_.grid().rowCount() - 1, 0);
+        grid_->setCurrentIndex(added);
+        grid_->edit(added);
+      }
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void ShiwakeMemDialog::done(int result) {

@@ -33,6 +33,9 @@ class ShiwakeMemDialog : public QDialog {
 
   void done(int result) override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void attach();
   void act();

@@ -125,6 +125,17 @@ bool TekiyouDialog::eventFilter(QObject* watched, QEvent* event) {
     if (box_.rowCount() > 0) grid_->setCurrentIndex(grid_->model()->index(0, 0));
     return true;
   }
+  if (watched == grid_ && key->key() == Qt::Key_Down && !box_.searching() &&
+      grid_->currentIndex().row() >= box_.rowCount() - 1) {
+    // ↓ on the last row: a blank row to type a new description into.
+    if (!grid_->postPending()) return true;
+    if (auto row = box_.append()) {
+      const QModelIndex at = grid_->model()->index(*row, 0);
+      grid_->setCurrentIndex(at);
+      grid_->edit(at);
+    }
+    return true;
+  }
   if (watched == grid_ && !grid_->editing()) {
     if (key->key() == Qt::Key_Up && grid_->currentIndex().row() <= 0) {
       if (!grid_->postPending()) return true;

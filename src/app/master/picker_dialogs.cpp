@@ -291,10 +291,10 @@ std::optional<master::PickedRow> PickFundAccount(QWidget* parent, session::Sessi
 
 std::optional<master::PickedRow> PickSubAccount(QWidget* parent, session::Session& s,
                                                 const std::string& accountCode, const std::string& startCode,
-                                                bool withDigits) {
+                                                bool withDigits, master::SubAccountScope scope) {
   std::unique_ptr<master::Thojo_SEL> picker =
-      withDigits ? std::make_unique<master::Thojo_SEL2>(s, accountCode, startCode)
-                 : std::make_unique<master::Thojo_SEL>(s, accountCode, startCode);
+      withDigits ? std::make_unique<master::Thojo_SEL2>(s, accountCode, startCode, scope)
+                 : std::make_unique<master::Thojo_SEL>(s, accountCode, startCode, scope);
   PickerDialog dialog(*picker, qs(master::kSubAccountPickerCaption), {}, nullptr, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return picker->result();

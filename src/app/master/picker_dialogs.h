@@ -25,10 +25,12 @@ std::optional<master::PickedRow> PickAccount(QWidget* parent, session::Session& 
                                              const std::string& startCode = {});
 std::optional<master::PickedRow> PickFundAccount(QWidget* parent, session::Session& s,
                                                  std::optional<std::int64_t> startSno = std::nullopt);
-// `Thojo_SEL` (withDigits false) or `Thojo_SEL2`.
-std::optional<master::PickedRow> PickSubAccount(QWidget* parent, session::Session& s,
-                                                const std::string& accountCode,
-                                                const std::string& startCode = {}, bool withDigits = false);
+// `Thojo_SEL` (withDigits false) or `Thojo_SEL2`: the sub-accounts of `accountCode`, or with
+// SubAccountScope::AllAccounts every account's, positioned at `accountCode` (the chosen row's
+// PickedRow::accountCode tells whose).
+std::optional<master::PickedRow> PickSubAccount(
+    QWidget* parent, session::Session& s, const std::string& accountCode, const std::string& startCode = {},
+    bool withDigits = false, master::SubAccountScope scope = master::SubAccountScope::Account);
 // `TWKTBL0` (no debit code) or `TWKTBL1` of the debit account.
 std::optional<master::PickedRow> PickFromLearningList(
     QWidget* parent, session::Session& s, Ask& ask,

@@ -282,6 +282,11 @@ class Checker {
     for (std::size_t i = 0; i < funds_.size(); ++i) {
       const Row& f = funds_[i];
       if (!is(f.b, 2) || !(is(f.c, 0) || is(f.c, 1)) || is(f.a, 5)) fund(f, "F01");
+      // The fund ledger's index labels are the lines marked 500 (510 on minor lines, which condensed
+      // prints leave out with them); totals, differences and captions get no label.
+      const bool statementLine = f.a && *f.a >= 0 && *f.a <= 3;
+      const bool labelled = f.g && *f.g >= 500 && *f.g <= 510;
+      if (statementLine ? !is(f.g, is(f.e, 1) ? 510 : 500) : labelled) fund(f, "F11");
       if (f.code == kOpeningFunds) {
         ++openings, opening = &f, openingAt = i;
         if (!(is(f.c, 1) && is(f.a, 10) && is(f.g, 213))) fund(f, "F02");
@@ -422,6 +427,9 @@ const std::vector<ChartRule>& ChartRules() {
        "資金科目でない貸借対照表の科目（30000未満）には、資金収支の行（同じコードか連携番号）が要ります。"},
       {"F09", "連携番号（FlgH 21〜50）は収入の行（FlgC 1）だけに、番号ごとに1行だけ付けます。"},
       {"F10", "事業活動計算書の科目の資金収支の行は、科目と同じ貸借（FlgC）に置きます。"},
+      {"F11",
+       "資金収支の科目と科目計の行（FlgA 0〜3）には、元帳インデックスのFlgG 500（小科目は510）を付けます。"
+       "合計・差額・見出しの行には500〜510を付けません。"},
   };
   return rules;
 }

@@ -305,6 +305,7 @@ void TInput3::setDateFields(const Date& d) {
 
 void TInput3::reload() {
   codeChanged_ = {};
+  codeUnconfirmed_ = {};
   pendingFocus_.reset();
   if (mode_ == Mode::Correction) {
     showVoucher(number_);
@@ -324,6 +325,7 @@ void TInput3::reload() {
 
 void TInput3::showVoucher(std::optional<int> number, std::optional<int> division) {
   codeChanged_ = {};
+  codeUnconfirmed_ = {};
   pendingFocus_.reset();
   const bool sameVoucher = mode_ == Mode::Correction && number == number_;
   if (number && !division) division = store_.listDivision(*number, division_);
@@ -509,7 +511,10 @@ std::string TInput3::setField(int row, Field field, const std::string& typed) {
       sd.tax = keep.tax;
       sd.code = code;
       codeChanged_[static_cast<std::size_t>(row)][credit ? 1 : 0] = true;
-      if (code.size() == 5 && resolveCode(row, credit)) relabel(sd);
+      if (code.size() == 5 && resolveCode(row, credit)) {
+        relabel(sd);
+        codeUnconfirmed_[static_cast<std::size_t>(row)][credit ? 1 : 0] = true;
+      }
       return {};
     }
     case Field::LSub:
@@ -588,14 +593,33 @@ Focus TInput3::codeEnter(int row, bool credit) {
     return focus_ = at(row, here);
   }
   relabel(sd);
+  codeUnconfirmed_[static_cast<std::size_t>(row)][credit ? 1 : 0] = false;
   if (budgetPopup) dialogs_.budgetInfo(division_, sd.code);
-  // The learning lists follow what was just used.
+  learn(row, credit);
+  if (sd.hasSubAccounts()) return focus_ = at(row, credit ? Field::RSub : Field::LSub);
+  return focus_ = at(row, credit ? Field::RAmount : Field::LAmount);
+}
+
+// The learning lists follow what was just used: the debit code, or the pair.
+void TInput3::learn(int row, bool credit) {
   const VoucherSlot& v = buffer_[static_cast<std::size_t>(row)];
   if (!credit && v.debit.code.size() == 5) master::LearnDebitAccount(s_, v.debit.code);
   if (credit && v.debit.code.size() == 5 && v.credit.code.size() == 5)
     master::LearnCounterAccount(s_, v.debit.code, v.credit.code);
-  if (sd.hasSubAccounts()) return focus_ = at(row, credit ? Field::RSub : Field::LSub);
-  return focus_ = at(row, credit ? Field::RAmount : Field::LAmount);
+}
+
+void TInput3::leaveCode(int row, bool credit) {
+  if (row < 0 || row >= kVoucherLines) return;
+  bool& unconfirmed = codeUnconfirmed_[static_cast<std::size_t>(row)][credit ? 1 : 0];
+  const bool typed = unconfirmed;
+  unconfirmed = false;
+  const Side& sd = side(row, credit);
+  // Only a code the chart took stays 5 characters long (setField clears what it refuses).
+  if (sd.code.size() != 5) return;
+  // Passing through a field already confirmed opens no window; the lists take the code again,
+  // which leaves them as they are.
+  if (typed && budgetPopup) dialogs_.budgetInfo(division_, sd.code);
+  learn(row, credit);
 }
 
 Focus TInput3::enter(int row, Field field) {
@@ -664,28 +688,36 @@ Focus TInput3::enter(int row, Field field) {
 }
 
 Focus TInput3::arrow(int row, Field field, Arrow key, bool ctrl) {
+  const Focus to = arrowTarget(row, field, key, ctrl);
+  if ((field == Field::LCode || field == Field::RCode) && !(to == at(row, field))) {
+    leaveCode(row, field == Field::RCode);
+  }
+  return focus_ = to;
+}
+
+Focus TInput3::arrowTarget(int row, Field field, Arrow key, bool ctrl) const {
   const VoucherSlot& v = buffer_[static_cast<std::size_t>(row)];
   switch (key) {
     case Arrow::Up:
-      if (field == Field::LCode && row == 0) return focus_ = {Place::Day, 0, Field::LCode};
-      return focus_ = at(row > 0 ? row - 1 : 0, field);
+      if (field == Field::LCode && row == 0) return {Place::Day, 0, Field::LCode};
+      return at(row > 0 ? row - 1 : 0, field);
     case Arrow::Down:
-      if (field == Field::LCode && !v.debit.subCode.empty()) return focus_ = at(row, Field::LSub);
-      return focus_ = at(row + 1 < kVoucherLines ? row + 1 : row, field);
+      if (field == Field::LCode && !v.debit.subCode.empty()) return at(row, Field::LSub);
+      return at(row + 1 < kVoucherLines ? row + 1 : row, field);
     case Arrow::Left:
-      if (field == Field::Desc1 && !ctrl) return focus_ = at(row, Field::RAmount);
-      if (field == Field::Desc1) return focus_ = at(row, field);
+      if (field == Field::Desc1 && !ctrl) return at(row, Field::RAmount);
+      if (field == Field::Desc1) return at(row, field);
       for (int c = col(field) - 1; c > 0; --c) {
-        if (!grid_->readOnly(row, c)) return focus_ = at(row, fieldOf(c));
+        if (!grid_->readOnly(row, c)) return at(row, fieldOf(c));
       }
-      return focus_ = at(row, field);
+      return at(row, field);
     case Arrow::Right:
       for (int c = col(field) + 1; c < kFieldCount; ++c) {
-        if (!grid_->readOnly(row, c)) return focus_ = at(row, fieldOf(c));
+        if (!grid_->readOnly(row, c)) return at(row, fieldOf(c));
       }
-      return focus_ = at(row, field);
+      return at(row, field);
   }
-  return focus_;
+  return at(row, field);
 }
 
 Focus TInput3::star(int row) {
@@ -760,6 +792,7 @@ bool TInput3::insertLine(int row) {
   buffer_[static_cast<std::size_t>(row)].flgW = 0;
   for (int k = 0; k < kVoucherLines; ++k) buffer_[static_cast<std::size_t>(k)].line = k + 1;
   codeChanged_ = {};
+  codeUnconfirmed_ = {};
   focus_ = at(row, Field::LCode);
   grid_->changed();
   return true;
@@ -773,6 +806,7 @@ void TInput3::deleteLine(int row) {
   buffer_.back().flgW = 0;
   for (int k = 0; k < kVoucherLines; ++k) buffer_[static_cast<std::size_t>(k)].line = k + 1;
   codeChanged_ = {};
+  codeUnconfirmed_ = {};
   focus_ = at(row, Field::LCode);
   grid_->changed();
 }
@@ -831,9 +865,11 @@ bool TInput3::save() {
   }
 }
 
-void TInput3::newVoucher() {
+bool TInput3::newVoucher() {
+  if (!confirmUnsaved()) return false;
   mode_ = Mode::New;
   reload();
+  return true;
 }
 
 bool TInput3::copyVoucher() {
@@ -939,6 +975,7 @@ void TInput3::openOnEntry(int number) {
 }
 
 void TInput3::listRowSelected(int row) {
+  list().select(row);
   if (auto v = list().voucherAt(row)) remember(v->first, v->second);
   if (auto d = list().dateAt(row)) setDateFields(*d);
 }
@@ -983,9 +1020,8 @@ bool TInput3::changeTab(Tab to) {
     case Tab::List:
       remembered_.reset();
       mode_ = Mode::Correction;
-      if (!list().order() && !list().showingDay()) {
-        if (auto d = DateFromFields(year_, month_, day_)) list().showDay(*d);
-      }
+      // Read again on every entry: vouchers saved or deleted, another division or entry date.
+      list().requery(DateFromFields(year_, month_, day_));
       break;
     case Tab::Search:
     case Tab::Check:

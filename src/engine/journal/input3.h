@@ -136,8 +136,13 @@ class TInput3 {
   std::string setField(int row, Field field, const std::string& text);
   // Enter in a field: runs its rule and returns where the cursor goes.
   Focus enter(int row, Field field);
-  // An arrow key in a field (the keys that differ from moving cell by cell).
+  // An arrow key in a field (the keys that differ from moving cell by cell). Leaving a code field
+  // this way runs leaveCode.
   Focus arrow(int row, Field field, Arrow key, bool ctrl = false);
+  // The cursor left a code field other than by Enter (an arrow, Tab, a click elsewhere in the
+  // grid): a 5-character code goes into the learning lists, and a code typed in this visit opens
+  // the budget window when "予算差異等のポップアップ" is ticked, as Enter would have.
+  void leaveCode(int row, bool credit);
   // "*" in the debit code of line 2 or later: the previous line copied, cursor to description 1.
   Focus star(int row);
   // An amount field's key: "." is ignored, "/" appends "000"; other keys are appended.
@@ -153,8 +158,10 @@ class TInput3 {
   void deleteLine(int row);  // "行削除"
 
   // ---- voucher commands ----
-  bool save();                  // "書込（F7)"
-  void newVoucher();            // "新規登録(F5)"
+  bool save();  // "書込（F7)"
+  // "新規登録(F5)", in either mode: a voucher typed in new mode first gets the unsaved-voucher
+  // question; false when the way out is stopped (the save failed).
+  bool newVoucher();
   bool copyVoucher();           // "伝票複写"
   bool deleteVoucher();         // "伝票削除"
   void revert();                // "編集前に戻す"
@@ -208,6 +215,8 @@ class TInput3 {
   void clearSide(Side& s);
   void relabel(Side& s);
   Focus codeEnter(int row, bool credit);
+  void learn(int row, bool credit);
+  Focus arrowTarget(int row, Field field, Arrow key, bool ctrl) const;
   void recallFromBuffer();
   bool resolveAll();
   Focus at(int row, Field f) const { return Focus{Place::Grid, row, f}; }
@@ -232,6 +241,8 @@ class TInput3 {
   bool dateEntered_ = false;
   VoucherBuffer buffer_{};
   std::array<std::array<bool, 2>, kVoucherLines> codeChanged_{};
+  // A code typed and looked up but not yet confirmed (by Enter, or by leaving its field).
+  std::array<std::array<bool, 2>, kVoucherLines> codeUnconfirmed_{};
   std::optional<Focus> pendingFocus_;
   Focus focus_{Place::Day, 0, Field::LCode};
   std::vector<std::string> divisionItems_;

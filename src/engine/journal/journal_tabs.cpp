@@ -214,6 +214,27 @@ int JournalList::showAll(Order order, std::optional<int> currentNumber, std::opt
   return rowCount() - 1;
 }
 
+void JournalList::select(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  const auto& r = PagedGrid::row(row);
+  if (r.empty()) return;
+  selected_ = std::pair<int, int>(static_cast<int>(std::get<std::int64_t>(r[1])),
+                                  static_cast<int>(std::get<std::int64_t>(r[2])));
+}
+
+int JournalList::requery(std::optional<Date> entryDate) {
+  cursor_ = 0;
+  if (order_) {
+    cursor_ = showAll(*order_, selected_ ? std::optional<int>(selected_->first) : std::nullopt,
+                      selected_ ? std::optional<int>(selected_->second) : std::nullopt, entryDate);
+  } else if (entryDate) {
+    showDay(*entryDate);
+  } else if (day_) {
+    showDay(*day_);
+  }
+  return cursor_;
+}
+
 std::optional<std::pair<int, int>> JournalList::voucherAt(int row) const {
   const auto& r = PagedGrid::row(row);
   if (r.empty()) return std::nullopt;

@@ -40,6 +40,14 @@ class JournalList : public PagedGrid {
   bool showingDay() const { return day_.has_value(); }
   std::optional<Order> order() const { return order_; }
 
+  // The cursor moved onto a row: the line showAll returns to.
+  void select(int row);
+  // Entering the tab: the lines are read again as chosen before, for the screen's division; the
+  // day list shows `entryDate` (chosen when nothing was), the full list returns to the line last
+  // selected. The cursor row is returned and kept in cursorRow().
+  int requery(std::optional<Date> entryDate);
+  int cursorRow() const { return cursor_; }
+
   // The voucher and division of a row; its date.
   std::optional<std::pair<int, int>> voucherAt(int row) const;
   std::optional<Date> dateAt(int row) const;
@@ -56,6 +64,8 @@ class JournalList : public PagedGrid {
   TInput3& screen_;
   std::optional<Date> day_;
   std::optional<Order> order_;
+  std::optional<std::pair<int, int>> selected_;  // voucher number and line of the row last selected
+  int cursor_ = 0;
 };
 
 // The conditions of "仕訳検索", as typed.

@@ -96,6 +96,9 @@ inline constexpr const char* kMemoryTemporary = "一時記憶";
 inline constexpr const char* kMemoryHint =
     "↓キーを押して追加登録が出来ます。登録したい場所にカーソルポインタを移動させて、「登録」ボタンを押してく"
     "ださい。";
+// A pattern number is one pattern's: a second pattern under it would share and overwrite its lines.
+inline constexpr const char* kMemoryNumberUsed =
+    "この登録ｺｰﾄﾞは既に使われています。別の番号を入力してください。";
 inline constexpr const char* kMemorySelect = "選　択";
 inline constexpr const char* kMemoryRegister = "登　録";
 inline constexpr const char* kMemoryWithAmounts = "金額も含む複写";

@@ -87,6 +87,7 @@ void TShiwakeMem3::makeGrid() {
   };
   setup.orderBy = R"("ID")";
   setup.rowsCanBeAdded = !ro;
+  setup.duplicateKeyMessage = msg::kMemoryNumberUsed;
   std::optional<int> block;
   if (scope_ == Scope::Division) {
     setup.where = R"("ID" >= ?1 AND "ID" < ?2)";
@@ -191,6 +192,11 @@ bool TShiwakeMem3::selectPattern(int row) {
   chosen_ = true;
   closed_ = true;
   return true;
+}
+
+bool TShiwakeMem3::appendRow() {
+  if (role_ != Role::Register || !grid_->canInsertRows()) return false;
+  return grid_->insertRow(grid_->rowCount()).empty();
 }
 
 void TShiwakeMem3::cancel() {

@@ -36,6 +36,9 @@ class TShiwakeMem3 {
   bool registerPattern(int row);
   // "選　択" on a pattern row: the buffer's lines become the pattern's lines.
   bool selectPattern(int row);
+  // ↓ on the last row of the register role ("↓キーを押して追加登録が出来ます"): a new pattern row
+  // after the last one, to number and name; false in the read role.
+  bool appendRow();
   // Cancel.
   void cancel();
 

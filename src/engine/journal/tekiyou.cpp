@@ -78,6 +78,7 @@ void Ttekiyou::write() {
   auto ins = db.prepare(
       R"(INSERT INTO "work"."TEKIYOU" ("code1", "code2", "RenNo", "摘要名", "BMNFlg") VALUES (?1, ?2, ?3, ?4, ?5))");
   for (auto& r : all_) {
+    if (r.blank) continue;
     ins.reset();
     ins.bind(1, store::textValue(debit_)).bind(2, store::textValue(credit_)).bind(3, r.rank);
     ins.bind(4, store::textValue(r.text)).bind(5, store::flagValue(r.bmn)).run();
@@ -116,6 +117,7 @@ std::string Ttekiyou::setText(int row, int, const std::string& typed) {
   if (!r) return {};
   if (text::cp932Length(typed) > kDescriptionBytes) return msg::kTekiyouTooLong;
   r->text = typed;
+  r->blank = false;
   return {};
 }
 
@@ -179,6 +181,17 @@ int Ttekiyou::insert() {
   all_.push_back({"", 0, Flag(division_)});
   write();
   return 0;
+}
+
+std::optional<int> Ttekiyou::append() {
+  if (searching_ || pairMissing()) return std::nullopt;
+  // One blank row at a time: ↓ on it again stays there.
+  if (!view_.empty() && all_[view_.back()].blank) return static_cast<int>(view_.size()) - 1;
+  int last = 0;
+  for (const Row& r : all_) last = std::max(last, r.rank);
+  all_.push_back({"", last + 1, Flag(division_), true});
+  refilter();
+  return static_cast<int>(view_.size()) - 1;
 }
 
 void Ttekiyou::remove(int row) {

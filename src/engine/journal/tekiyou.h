@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ class Ttekiyou : public GridSource {
   void escape();
   // "挿　　入": a new empty row at rank 1 for typing; returns its grid row (0).
   int insert();
+  // ↓ on the last row (or in an empty list): a blank row after the last one, for a new
+  // description ("空白欄までカーソルを移動する"); returns its grid row, nothing when no row can be
+  // added (a search result is shown, or the line has no account pair: the message). The row is
+  // stored once something is typed into it.
+  std::optional<int> append();
   // "不要な摘要名の削除".
   void remove(int row);
   // The search field's Enter: the grid shows the pair's descriptions containing the text.
@@ -55,6 +61,7 @@ class Ttekiyou : public GridSource {
     std::string text;
     int rank = 0;
     Flag bmn;
+    bool blank = false;  // appended by ↓ and not typed into yet: not stored
   };
   void read();
   void write();  // the pair's rows, renumbered, in one transaction

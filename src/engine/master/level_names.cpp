@@ -26,20 +26,25 @@ void TFanc::reload() {
 LevelNames TFanc::walk(const std::vector<Row>& rows, std::size_t at) {
   LevelNames n;
   n.found = true;
+  // A block total, a grand total, a difference or a caption closes the section above: names
+  // beyond it belong to another part of the statement.
+  auto sectionEnd = [](const Row& r) { return r.flgA && *r.flgA >= 4; };
   // Up to the account: the minor name on the way, the account name ends this walk.
   std::ptrdiff_t i = static_cast<std::ptrdiff_t>(at);
   for (; i >= 0; --i) {
     const Row& r = rows[static_cast<std::size_t>(i)];
+    if (sectionEnd(r)) return n;
     const bool minor = flagIs(r.flgE, "1");
-    if (minor && n.minor.empty()) n.minor = r.name;
+    if (minor && n.minor.empty()) n.minor = text::StripSpaces(r.name);
     if ((flagIs(r.flgA, "0") && !minor) || flagIs(r.flgA, "1")) {
-      n.account = r.name;
+      n.account = text::StripSpaces(r.name);
       break;
     }
   }
   // Further up: the middle class, then the major class ends the walk.
   for (--i; i >= 0; --i) {
     const Row& r = rows[static_cast<std::size_t>(i)];
+    if (sectionEnd(r)) break;
     if (flagIs(r.flgA, "2") && n.middle.empty()) n.middle = text::StripSpaces(r.name);
     if (flagIs(r.flgA, "3")) {
       n.major = text::StripSpaces(r.name);

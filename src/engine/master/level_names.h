@@ -11,13 +11,16 @@
 
 namespace y5::master {
 
-// The names above an account in the chart's printed order, for the ledger headings.
+// The names above an account in the chart's printed order, for the ledger headings. Every name
+// has its half-width and full-width spaces removed. The walk never leaves the account's section: it
+// ends at the first row above with FlgA 4 or more (block totals, grand totals, differences and
+// captions), so an account of a section without such a header gets no name for that level.
 struct LevelNames {
   bool found = false;
   std::string minor;    // the nearest row above (or the account itself) with FlgE = 1
   std::string account;  // the posting account (not minor) or the middle subtotal (FlgA 1) the walk stops at
-  std::string middle;   // the first FlgA 2 row above that, spaces removed
-  std::string major;    // the first FlgA 3 row above that, spaces removed
+  std::string middle;   // the first FlgA 2 row above that
+  std::string major;    // the first FlgA 3 row above that
 };
 
 // `TFanc`: level names of accounts (by code) and of fund accounts (by SNo). Reads the chart once

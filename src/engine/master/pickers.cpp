@@ -205,26 +205,47 @@ Tkamoku2_SEL::Tkamoku2_SEL(session::Session& s, std::optional<std::int64_t> star
 
 // ---- Thojo_SEL ------------------------------------------------------------------------------
 
-Thojo_SEL::Thojo_SEL(session::Session& s, std::string_view accountCode, std::string_view startCode)
-    : Thojo_SEL(s, accountCode, startCode, false) {}
+Thojo_SEL::Thojo_SEL(session::Session& s, std::string_view accountCode, std::string_view startCode,
+                     SubAccountScope scope)
+    : Thojo_SEL(s, accountCode, startCode, false, scope) {}
+
+namespace {
+
+std::vector<GridColumn> subAccountColumns(SubAccountScope scope) {
+  std::vector<GridColumn> c;
+  if (scope == SubAccountScope::AllAccounts) c.push_back(column("kamoku_CD", "科目ｺｰﾄﾞ", 7));
+  c.push_back(column("hojo_CD", "コード", 5));
+  c.push_back(column("補助科目名", "補助科目名", 30));
+  return c;
+}
+
+}  // namespace
 
 Thojo_SEL::Thojo_SEL(session::Session& s, std::string_view accountCode, std::string_view startCode,
-                     bool digits)
-    : Picker({column("hojo_CD", "コード", 5), column("補助科目名", "補助科目名", 30)}, digits, false) {
+                     bool digits, SubAccountScope scope)
+    : Picker(subAccountColumns(scope), digits, false) {
+  const bool all = scope == SubAccountScope::AllAccounts;
   auto st = s.db().prepare(
-      R"(SELECT "hojo_CD", "補助科目名" FROM "work"."hojokamoku" WHERE "kamoku_CD" = ?1 ORDER BY "hojo_CD")");
-  st.bind(1, accountCode);
+      all ? R"(SELECT "hojo_CD", "補助科目名", "kamoku_CD" FROM "work"."hojokamoku" ORDER BY "kamoku_CD", "hojo_CD")"
+          : R"(SELECT "hojo_CD", "補助科目名", "kamoku_CD" FROM "work"."hojokamoku" WHERE "kamoku_CD" = ?1
+               ORDER BY "hojo_CD")");
+  if (!all) st.bind(1, accountCode);
   std::vector<Row> rows;
   while (st.step()) {
     Row r;
-    r.key = st.getText(0);
-    r.cells = {r.key, st.getText(1)};
-    r.picked.code = r.key;
+    const std::string code = st.getText(0);
+    const std::string account = st.getText(2);
+    // Unlimited, the rows of several accounts share their hojo_CD: the jump and the start compare
+    // the account code too.
+    r.key = all ? account + code : code;
+    r.cells = all ? std::vector<std::string>{account, code, st.getText(1)}
+                  : std::vector<std::string>{code, st.getText(1)};
+    r.picked.code = code;
     r.picked.name = st.getText(1);
-    r.picked.accountCode = std::string(accountCode);
+    r.picked.accountCode = account;
     rows.push_back(std::move(r));
   }
-  setRows(std::move(rows), startCode);
+  setRows(std::move(rows), all ? std::string(accountCode) + std::string(startCode) : std::string(startCode));
 }
 
 }  // namespace y5::master

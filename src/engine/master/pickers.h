@@ -136,21 +136,34 @@ class Tkamoku2_SEL : public Picker {
   Tkamoku2_SEL(session::Session& s, std::optional<std::int64_t> startSno = std::nullopt);
 };
 
-// `Thojo_SEL` / `Thojo_SEL2`: the sub-accounts of one account in the work folder's copy, in code
-// order; every row can be chosen. Thojo_SEL2 also collects digits and jumps to the nearest
-// hojo_CD.
+// Which sub-accounts a sub-account picker lists.
+enum class SubAccountScope {
+  Account,      // the sub-accounts of one account (voucher entry, the cash book)
+  AllAccounts,  // every account's sub-accounts, with the account code (the ledgers' choices and ranges)
+};
+
+// `Thojo_SEL` / `Thojo_SEL2`: the sub-accounts in the work folder's copy, in code order; every row
+// can be chosen. Limited to one account they list its sub-accounts (cursor on `startCode`);
+// unlimited they list every account's in (account, sub-account) order with the account code in
+// the first column, the cursor on `startCode` of `accountCode` (or the account's first
+// sub-account, or the nearest after it). Thojo_SEL2 also collects digits and jumps to the nearest
+// hojo_CD; unlimited, typed digits are compared with the account code followed by the hojo_CD, so
+// "52100" jumps to the first sub-account of 52100. The chosen row carries its account code.
 class Thojo_SEL : public Picker {
  public:
-  Thojo_SEL(session::Session& s, std::string_view accountCode, std::string_view startCode = {});
+  Thojo_SEL(session::Session& s, std::string_view accountCode, std::string_view startCode = {},
+            SubAccountScope scope = SubAccountScope::Account);
 
  protected:
-  Thojo_SEL(session::Session& s, std::string_view accountCode, std::string_view startCode, bool digits);
+  Thojo_SEL(session::Session& s, std::string_view accountCode, std::string_view startCode, bool digits,
+            SubAccountScope scope);
 };
 
 class Thojo_SEL2 : public Thojo_SEL {
  public:
-  Thojo_SEL2(session::Session& s, std::string_view accountCode, std::string_view startCode = {})
-      : Thojo_SEL(s, accountCode, startCode, true) {}
+  Thojo_SEL2(session::Session& s, std::string_view accountCode, std::string_view startCode = {},
+             SubAccountScope scope = SubAccountScope::Account)
+      : Thojo_SEL(s, accountCode, startCode, true, scope) {}
 };
 
 }  // namespace y5::master

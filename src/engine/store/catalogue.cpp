@@ -131,9 +131,13 @@ std::vector<std::string> TableDef::indexSql(std::string_view schema) const {
   std::vector<std::string> out;
   for (const IndexDef& ix : indexes) {
     std::string cols;
-    for (std::size_t i = 0; i < ix.fields.size(); ++i) cols += (i ? ", " : "") + quoteId(ix.fields[i]);
-    out.push_back(fmt::format("CREATE INDEX IF NOT EXISTS {}.{} ON {} ({})", quoteId(schema),
-                              quoteId(storedIndexName(name, ix.name)), quoteId(name), cols));
+    for (std::size_t i = 0; i < ix.fields.size(); ++i) {
+      // ifnull(f, '') makes every blank the same value, apart from any number or text stored.
+      cols += (i ? ", " : "") +
+              (ix.unique ? fmt::format("ifnull({}, '')", quoteId(ix.fields[i])) : quoteId(ix.fields[i]));
+    }
+    out.push_back(fmt::format("CREATE {}INDEX IF NOT EXISTS {}.{} ON {} ({})", ix.unique ? "UNIQUE " : "",
+                              quoteId(schema), quoteId(storedIndexName(name, ix.name)), quoteId(name), cols));
   }
   return out;
 }
@@ -418,7 +422,8 @@ std::vector<TableDef> makeWorkTables() {
        {chr("code1", 5), chr("code2", 5), sml("RenNo"), chr("摘要名", 60), sml("BMNFlg")},
        {"code1", "code2", "RenNo"},
        {}},
-      {"DMemH", {itg("GID"), itg("ID"), chr("Name", 20)}, {"GID", "ID"}, {}},
+      // The pattern number is the key (GID is never set): one pattern per number.
+      {"DMemH", {itg("GID"), itg("ID"), chr("Name", 20)}, {"GID", "ID"}, {{"GIDID", {"GID", "ID"}, true}}},
       {"DMem", dmem, {"GID", "SNo", "Sub_No"}, {{"hizuke", {"hizuke"}}}},
       {"InputMoto", inputMoto, {"SNo", "Sub_No"}, {}},
       {"wdenpyo", wdenpyo, {"SNo", "Sub_No"}, {{"hizuke", {"hizuke", "SNo", "Sub_No"}}}},

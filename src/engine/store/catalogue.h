@@ -27,6 +27,9 @@ struct FieldDef {
 struct IndexDef {
   std::string name;  // the index's own name ("FlgCBcode"); stored as "<table>.<name>"
   std::vector<std::string> fields;
+  // No two rows share the fields' values, a blank (NULL) counting as one value of its own: SQLite
+  // lets keys with a NULL repeat, so a key field that is never set would keep nothing apart.
+  bool unique = false;
 };
 
 struct TableDef {
@@ -39,7 +42,7 @@ struct TableDef {
   const FieldDef& field(std::string_view name) const;          // throws when missing
   TableDef renamed(std::string newName) const;
   std::string createSql(std::string_view schema) const;  // CREATE TABLE IF NOT EXISTS
-  std::vector<std::string> indexSql(std::string_view schema) const;  // CREATE INDEX IF NOT EXISTS
+  std::vector<std::string> indexSql(std::string_view schema) const;  // CREATE [UNIQUE] INDEX IF NOT EXISTS
   // The comma-separated quoted field names from position `from` up to (not including) `to`.
   std::string fieldList(std::size_t from = 0, std::size_t to = SIZE_MAX) const;
 };

@@ -65,6 +65,63 @@ void ensureChangeTriggers(Store& store) {
   if (tx) tx->commit();
 }
 
+// Journal patterns that share a number (the memory once let a number be used twice: its key's
+// group field is never set, and SQLite lets such keys repeat) are told apart before the unique
+// index can be built: the first keeps the number, each later one moves to the next free number of
+// its division's block (or after the highest number) and takes a copy of the lines they shared, so
+// every name still recalls what it recalled before. One transaction; nothing to do afterwards.
+void separateRepeatedPatterns(Store& store) {
+  constexpr std::int64_t kBlock = 10000;  // a division's pattern numbers: division × 10000 onwards
+  auto& db = store.db();
+  if (!store.tableExists(Folder::Work, "DMemH") || !store.tableExists(Folder::Work, "DMem")) return;
+  auto later = db.prepare(R"(SELECT d.rowid, d."ID", d."GID" FROM "work"."DMemH" d
+                             WHERE EXISTS (SELECT 1 FROM "work"."DMemH" e WHERE e.rowid < d.rowid
+                                           AND e."ID" IS d."ID" AND ifnull(e."GID", '') = ifnull(d."GID", ''))
+                             ORDER BY d.rowid)");
+  struct Repeat {
+    std::int64_t rowid;
+    Value id, gid;
+  };
+  std::vector<Repeat> repeats;
+  while (later.step()) repeats.push_back({later.getInt(0), later.value(1), later.value(2)});
+  if (repeats.empty()) return;
+
+  const TableDef lines = store.describe(Folder::Work, "DMem");
+  std::string target, source;
+  for (std::size_t i = 0; i < lines.fields.size(); ++i) {
+    const std::string f = quoteId(lines.fields[i].name);
+    target += (i ? ", " : "") + f;
+    source += (i ? ", " : "") + (sameName(lines.fields[i].name, "SNo") ? std::string("?1") : f);
+  }
+  auto copy = db.prepare(fmt::format(
+      R"(INSERT INTO "work"."DMem" ({}) SELECT {} FROM "work"."DMem" WHERE "SNo" IS ?2 AND ifnull("GID", '') = ifnull(?3, ''))",
+      target, source));
+  // Lines left without a pattern keep their number out of reach too.
+  auto highestIn = db.prepare(R"(SELECT max(n) FROM (SELECT "ID" AS n FROM "work"."DMemH" UNION ALL
+                                                     SELECT "SNo" FROM "work"."DMem")
+                                 WHERE n >= ?1 AND n < ?2)");
+  auto move = db.prepare(R"(UPDATE "work"."DMemH" SET "ID" = ?1 WHERE rowid = ?2)");
+  Transaction tx(db);
+  for (const Repeat& r : repeats) {
+    const auto* id = std::get_if<std::int64_t>(&r.id);
+    const std::int64_t from = id ? (*id / kBlock) * kBlock : 0;
+    highestIn.reset();
+    highestIn.bind(1, from).bind(2, from + kBlock);
+    std::int64_t next = highestIn.step() && !highestIn.isNull(0) ? highestIn.getInt(0) + 1 : from + 1;
+    if (next >= from + kBlock) {
+      auto top =
+          db.scalar(R"(SELECT ifnull(max(n), 0) + 1 FROM (SELECT "ID" AS n FROM "work"."DMemH" UNION ALL
+                                                                  SELECT "SNo" FROM "work"."DMem"))");
+      next = std::get<std::int64_t>(top);
+    }
+    move.reset();
+    move.bind(1, next).bind(2, r.rowid).run();
+    copy.reset();
+    copy.bind(1, next).bind(2, r.id).bind(3, r.gid).run();
+  }
+  tx.commit();
+}
+
 }  // namespace
 
 void RunFolderScript(Store& store, Folder f) {
@@ -173,6 +230,10 @@ void UpgradeDataFolder(Store& store, Ask& ask) {
 void UpgradeWorkFolder(Store& store, Ask& ask) {
   const Folder f = Folder::Work;
   RunFolderScript(store, f);
+  // The pattern list's unique number could not be built over numbers used twice (the script
+  // passes over it then): they are told apart, and the index built.
+  separateRepeatedPatterns(store);
+  if (store.tableExists(f, "DMemH")) store.createIndexes(f, catalogue::workTable("DMemH"));
   if (!hasField(store, f, "kamoku", "前年実績") || hasField(store, f, "kamoku", "B00")) {
     rebuildThroughXXXX(store, f, "kamoku", ask);
   }

@@ -211,9 +211,6 @@ TEST_F(Input3DialogTest, LineKeysCopyInsertRemoveAndLeaveTheGrid) {
   enter(QStringLiteral("x"));
   EXPECT_EQ(cell(), std::pair(1, Field::Desc2));
   EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("1,600"));
-  // In new mode F5 does not throw the typed lines away.
-  press(Qt::Key_F5);
-  EXPECT_EQ(screen->line(1).debit.code, "51200");
 
   // Escape undoes the field being typed, the cursor stays.
   type(QStringLiteral("oops"));
@@ -313,6 +310,124 @@ TEST_F(Input3DialogTest, TheSearchGridWritesEditedRowsBackAndRefusesUnknownCodes
           R"(SELECT "Sub_No", "Lcode", "Lkingaku", "Rkingaku" FROM "data"."denpyou1" WHERE "SNo" = 10001 ORDER BY 1)"),
       (std::vector<std::string>{"1|51200|650|650", "2|51200|700|700"}));
   EXPECT_FALSE(page->confirmButton()->isEnabled());
+}
+
+// F5 starts a new voucher in new mode too, after the unsaved-voucher question: Yes stores the
+// voucher typed, No lets it go.
+TEST_F(Input3DialogTest, F5InNewModeAsksThenStartsANewVoucher) {
+  open();
+  auto typeLine = [] {
+    enter(QStringLiteral("12"));
+    enter(QStringLiteral("51200"));
+    enter(QStringLiteral("800"));
+    enter();
+    enter(QStringLiteral("11100"));
+    enter();
+  };
+  typeLine();
+  f.ask().answers.push_back(Answer::Yes);
+  press(Qt::Key_F5);
+  ASSERT_FALSE(f.ask().shown.empty());
+  EXPECT_EQ(f.ask().shown.back(), std::string("yesNo: ") + journal::msg::kAskSaveUnsaved);
+  EXPECT_EQ(f.count(), 1);
+  EXPECT_EQ(dialog->modeLabel()->text(), QString::fromUtf8(journal::msg::kNewMode));
+  EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10002"));
+  EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("0"));
+
+  typeLine();
+  f.ask().answers.push_back(Answer::No);
+  press(Qt::Key_F5);
+  EXPECT_EQ(f.count(), 1);
+  EXPECT_TRUE(screen->line(0).debit.code.empty());
+  EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10002"));
+  EXPECT_EQ(focused(), dialog->dayField());
+}
+
+// Leaving a code field by Tab, Right or a click learns the code and, with "予算差異等のポップアップ"
+// ticked, shows its budget window, as Enter does.
+TEST_F(Input3DialogTest, LeavingACodeFieldByTabOrAClickLearnsAndShowsTheBudget) {
+  open();
+  screen->budgetPopup = true;
+  dialog->refreshEntry();
+  enter(QStringLiteral("12"));
+  ASSERT_EQ(cell(), std::pair(0, Field::LCode));
+  type(QStringLiteral("51200"));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(cell(), std::pair(0, Field::LSub));
+  ASSERT_FALSE(d.opened.empty());
+  EXPECT_EQ(d.opened.back(), "budget:1/51200");
+  EXPECT_EQ(f.rows(R"(SELECT "code1" FROM "work"."WKTBL0" ORDER BY "renNo")"),
+            (std::vector<std::string>{"51200"}));
+
+  // The credit code, then a click on the description of line 2.
+  EntryGridView* g = dialog->entryGrid();
+  g->goTo({journal::Place::Grid, 0, Field::RCode});
+  pump();
+  type(QStringLiteral("11100"));
+  const QRect target = g->visualRect(g->model()->index(1, static_cast<int>(Field::Desc1)));
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, target.center());
+  pump();
+  EXPECT_EQ(screen->line(0).credit.name, "現金");
+  EXPECT_EQ(d.opened.back(), "budget:1/11100");
+  EXPECT_EQ(f.rows(R"(SELECT "code1", "code2" FROM "work"."WKTBL1")"),
+            (std::vector<std::string>{"51200|11100"}));
+  EXPECT_EQ(cell(), std::pair(1, Field::Desc1));
+  // Passing back through a code field already confirmed opens no window.
+  const auto opened = d.opened.size();
+  g->goTo({journal::Place::Grid, 0, Field::RCode});
+  pump();
+  press(Qt::Key_Right);
+  EXPECT_EQ(d.opened.size(), opened);
+}
+
+// "仕訳一覧表" shows the current lines on every entry to the tab, not only on the first.
+TEST_F(Input3DialogTest, TheListTabIsReadAgainOnEveryEntry) {
+  f.addLine(10001, 1, "2025-05-10", "51200", "11100", 500, 500, 1);
+  open();
+  dialog->tabs()->setCurrentIndex(1);
+  pump();
+  ui::DataGrid* list = dialog->listPage()->grid();
+  EXPECT_EQ(list->model()->rowCount(), 1);
+  dialog->tabs()->setCurrentIndex(0);
+  pump();
+  // Back on the entry tab (on the voucher the list's cursor chose), F5 for a new voucher, typed and
+  // stored with F7.
+  EXPECT_EQ(dialog->modeLabel()->text(), QString::fromUtf8(journal::msg::kCorrectionMode));
+  press(Qt::Key_F5);
+  ASSERT_EQ(focused(), dialog->dayField());
+  enter(QStringLiteral("10"));
+  enter(QStringLiteral("51200"));
+  enter(QStringLiteral("300"));
+  enter();
+  enter(QStringLiteral("11100"));
+  enter();
+  press(Qt::Key_F7);
+  ASSERT_EQ(f.count(), 2) << f.ask().last();
+  dialog->tabs()->setCurrentIndex(1);
+  pump();
+  EXPECT_EQ(list->model()->rowCount(), 2);
+  EXPECT_TRUE(list->currentIndex().isValid());
+}
+
+// On the search tab Enter in an empty code field opens the account picker, in an empty sub-code
+// field the sub-account picker of the account.
+TEST_F(Input3DialogTest, EnterInAnEmptySearchCodeOpensThePicker) {
+  open();
+  dialog->tabs()->setCurrentIndex(2);
+  pump();
+  SearchPage* page = dialog->searchPage();
+  d.accounts.push_back("11200");
+  d.subAccounts.push_back("002");
+  page->debitCode()->setFocus();
+  press(Qt::Key_Return);
+  EXPECT_EQ(d.opened.back(), "account:");
+  EXPECT_EQ(page->debitCode()->text(), QStringLiteral("11200"));
+  // The cursor went on to the debit sub-code.
+  ASSERT_EQ(focused(), page->debitSubCode());
+  press(Qt::Key_Return);
+  EXPECT_EQ(d.opened.back(), "sub:11200");
+  EXPECT_EQ(page->debitSubCode()->text(), QStringLiteral("002"));
+  EXPECT_EQ(d.opened.size(), 2u);
 }
 
 }  // namespace

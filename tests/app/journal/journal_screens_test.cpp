@@ -168,6 +168,61 @@ TEST_F(JournalScreens, TheLearningBoxChoosesWithEnterAndLearnsTheChoice) {
             (std::vector<std::string>{"1|ガス料金／", "2|電気料金／", "3|水道料金／", "4|灯油代"}));
 }
 
+// The box's own instruction, "空白欄までカーソルを移動する": ↓ on the last row gives a blank row to
+// type a new description into; Enter chooses it and the box learns it.
+TEST_F(JournalScreens, DownOnTheLearningBoxLastRowGivesABlankRowForANewDescription) {
+  f.db().exec(R"(INSERT INTO "work"."TEKIYOU" ("code1", "code2", "RenNo", "摘要名", "BMNFlg") VALUES
+                 ('51300', '11200', 1, '電気料金／', 1), ('51300', '11200', 2, '水道料金／', 1))");
+  journal::Ttekiyou box(f.session(), f.ask(), "51300", "11200", 1);
+  TekiyouDialog dialog(box);
+  show(dialog, 520, 520);
+  QTest::keyClick(dialog.grid(), Qt::Key_Down);
+  QTest::keyClick(dialog.grid(), Qt::Key_Down);  // on the last row: a blank row, its box open
+  pump();
+  ASSERT_EQ(dialog.grid()->model()->rowCount(), 3);
+  EXPECT_EQ(dialog.grid()->currentIndex().row(), 2);
+  ASSERT_TRUE(dialog.grid()->editing());
+  testing::SaveScreenshot(dialog, QStringLiteral("journal-tekiyou-blank-row"));
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(editor);
+  QTest::keyClicks(editor, QStringLiteral("Gas"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  pump();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(box.chosen(), "Gas");
+  EXPECT_EQ(f.rows(R"(SELECT "RenNo", "摘要名" FROM "work"."TEKIYOU" WHERE "code1" = '51300' ORDER BY 1)"),
+            (std::vector<std::string>{"1|Gas", "2|電気料金／", "3|水道料金／"}));
+}
+
+// "↓キーを押して追加登録が出来ます": ↓ on the last pattern gives a new pattern row to number and
+// name; "登　録" stores the voucher under it.
+TEST_F(JournalScreens, DownOnTheJournalMemoryLastRowAddsAPattern) {
+  journal::VoucherBuffer stored{};
+  journal::ResetBuffer(stored, 10003, Date::fromYmd(2025, 4, 10), "1", "本部");
+  stored[0].debit = {"51300", "", Money::yen(4862), "水道光熱費"};
+  stored[0].credit = {"11200", "002", Money::yen(4862), "普通預金", "Ｂ銀行"};
+  journal::TShiwakeMem3 memory(f.session(), f.ask(), journal::TShiwakeMem3::Role::Register, 1, stored);
+  ShiwakeMemDialog dialog(memory);
+  show(dialog, 560, 420);
+  ASSERT_EQ(dialog.grid()->model()->rowCount(), 1);  // the scratch pattern
+  QTest::keyClick(dialog.grid(), Qt::Key_Down);
+  pump();
+  ASSERT_EQ(dialog.grid()->model()->rowCount(), 2);
+  EXPECT_EQ(dialog.grid()->currentIndex().row(), 1);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // on to the name
+  pump();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Water"));
+  testing::SaveScreenshot(dialog, QStringLiteral("journal-memory-new-row"));
+  QTest::mouseClick(dialog.actionButton(), Qt::LeftButton);
+  pump();
+  EXPECT_TRUE(memory.chosen());
+  EXPECT_EQ(f.rows(R"(SELECT "ID", "Name" FROM "work"."DMemH" ORDER BY "ID")"),
+            (std::vector<std::string>{"1|一時記憶", "8|Water"}));
+  EXPECT_EQ(f.rows(R"(SELECT "SNo", "Lcode", "Lkingaku" FROM "work"."DMem")"),
+            (std::vector<std::string>{"8|51300|4862"}));
+}
+
 TEST_F(JournalScreens, TheJournalMemoryReadsAPatternWithEnter) {
   journal::VoucherBuffer stored{};
   journal::ResetBuffer(stored, 10003, Date::fromYmd(2025, 4, 10), "1", "本部");

@@ -123,6 +123,30 @@ TEST_F(PickerDialogTest, FundAndSubAccountPickers) {
   EXPECT_EQ(subs.result()->code, "101");
 }
 
+// The ledgers' sub-account choice: every account's sub-accounts, the cursor on the account asked
+// for, the account code in the first column and in the answer.
+TEST_F(PickerDialogTest, SubAccountPickerOverEveryAccount) {
+  f.db().exec(R"(INSERT INTO "work"."hojokamoku" ("kamoku_CD", "hojo_CD", "補助科目名") VALUES
+                 ('11120', '001', 'Ａ銀行'), ('11120', '002', 'Ｂ信用金庫'), ('52100', '001', '県'),
+                 ('52100', '002', '市'))");
+  QTimer::singleShot(0, [] {
+    auto* d = qobject_cast<PickerDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    const QModelIndex at = d->grid()->currentIndex();
+    EXPECT_EQ(at.row(), 2);
+    EXPECT_EQ(d->grid()->model()->index(at.row(), 0).data().toString(), QStringLiteral("52100"));
+    EXPECT_EQ(d->grid()->model()->index(at.row(), 1).data().toString(), QStringLiteral("001"));
+    testing::SaveScreenshot(*d, QStringLiteral("picker-sub-account-all"));
+    QTest::keyClick(d->grid(), Qt::Key_Down);
+    QTest::keyClick(d->grid(), Qt::Key_Return);
+  });
+  auto picked = PickSubAccount(nullptr, f.session(), "52100", {}, true, master::SubAccountScope::AllAccounts);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(picked->accountCode, "52100");
+  EXPECT_EQ(picked->code, "002");
+  EXPECT_EQ(picked->name, "市");
+}
+
 TEST_F(PickerDialogTest, LearningListDigitsOpenTheAccountPicker) {
   for (const char* code : {"52200", "51100", "11110"}) master::LearnDebitAccount(f.session(), code);
   master::LearningList list(f.session(), f.ask());

@@ -74,6 +74,16 @@ TEST(ChartCheck, ReportsPlantedFaults) {
        R"(UPDATE "data"."kamoku2" SET "FlgH" = 30 WHERE "SNo" = (SELECT min("SNo") FROM "data"."kamoku2"
           WHERE "FlgC" = 0 AND "FlgA" = 0))",
        "F09", "　　役員報酬支出"},
+      {"a fund line without its index label",
+       R"(UPDATE "data"."kamoku2" SET "FlgG" = 0 WHERE "科目名" = '　　施設整備等補助金収入')", "F11",
+       "　　施設整備等補助金収入"},
+      {"a minor fund line labelled as a main one",
+       R"(UPDATE "data"."kamoku2" SET "FlgG" = 500 WHERE "科目名" = '　　　土地売却収入')", "F11",
+       "　　　土地売却収入"},
+      {"an index label on a total",
+       R"(UPDATE "data"."kamoku2" SET "FlgG" = 505 WHERE "SNo" = (SELECT min("SNo") FROM "data"."kamoku2"
+          WHERE "FlgA" = 4))",
+       "F11", "事業活動収入計（１）"},
   };
   testing::TempDir dir;
   const auto folder = testing::ShippedTemplate(dir.path(), 0);

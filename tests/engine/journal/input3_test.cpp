@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "journal/journal_tabs.h"
 #include "journal/messages.h"
 #include "journal/shiwake_mem.h"
@@ -384,6 +386,119 @@ TEST(TInput3Entry, TemplateRegisterAndRecallWithoutAmounts) {
   EXPECT_TRUE(v.credit.amount.isBlank());
   EXPECT_TRUE(v.debit.taxable());
   EXPECT_EQ(v.number, 10002);
+}
+
+// Leaving a code field by an arrow, Tab or a click does what Enter does for the learning lists and
+// the budget window; a field only passed through, or already confirmed by Enter, opens no window.
+TEST(TInput3Entry, LeavingACodeFieldLearnsAndShowsTheBudget) {
+  Screen s;
+  auto& t = *s.t;
+  t.budgetPopup = true;
+  auto budgets = [&] {
+    return std::count_if(s.d.opened.begin(), s.d.opened.end(),
+                         [](const std::string& o) { return o.rfind("budget:", 0) == 0; });
+  };
+  auto debits = [&] { return s.f.rows(R"(SELECT "renNo", "code1" FROM "work"."WKTBL0" ORDER BY "renNo")"); };
+  auto credits = [&] {
+    return s.f.rows(R"(SELECT "code1", "renNo", "code2" FROM "work"."WKTBL1" ORDER BY "code1", "renNo")");
+  };
+
+  ASSERT_EQ(t.setField(0, Field::LCode, "51200"), "");
+  EXPECT_EQ(t.arrow(0, Field::LCode, Arrow::Right), s.at(0, Field::LSub));  // Right, or Tab
+  EXPECT_EQ(s.d.opened.back(), "budget:1/51200");
+  EXPECT_EQ(debits(), (std::vector<std::string>{"1|51200"}));
+
+  ASSERT_EQ(t.setField(0, Field::RCode, "11100"), "");
+  t.leaveCode(0, true);  // a click on another cell
+  EXPECT_EQ(s.d.opened.back(), "budget:1/11100");
+  EXPECT_EQ(credits(), (std::vector<std::string>{"51200|1|11100"}));
+  EXPECT_EQ(budgets(), 2);
+
+  // Passing through: the lists take the code again, no window.
+  EXPECT_EQ(t.arrow(0, Field::RCode, Arrow::Down), s.at(1, Field::RCode));
+  EXPECT_EQ(budgets(), 2);
+  // Enter confirms the code (one window); leaving the field afterwards adds none.
+  EXPECT_EQ(s.type(1, Field::LCode, "71100"), s.at(1, Field::LAmount));
+  t.leaveCode(1, false);
+  EXPECT_EQ(budgets(), 3);
+  EXPECT_EQ(debits(), (std::vector<std::string>{"1|71100", "2|51200"}));
+  // A code the chart refuses is cleared and learns nothing.
+  ASSERT_EQ(t.setField(2, Field::LCode, "50000"), "");
+  EXPECT_EQ(t.arrow(2, Field::LCode, Arrow::Up), s.at(1, Field::LCode));
+  EXPECT_EQ(budgets(), 3);
+  EXPECT_EQ(debits(), (std::vector<std::string>{"1|71100", "2|51200"}));
+}
+
+// F5 starts a new voucher in new mode too: a voucher typed but not stored gets the unsaved-voucher
+// question first (Yes stores it, No leaves it).
+TEST(TInput3Entry, NewVoucherInNewModeAsksForTheVoucherTyped) {
+  Screen s;
+  auto& t = *s.t;
+  auto typeLine = [&] {
+    s.type(0, Field::LCode, "51200");
+    t.setField(0, Field::LAmount, "1500");
+    s.type(0, Field::RCode, "11100");
+    t.enter(0, Field::RAmount);
+  };
+  typeLine();
+  s.f.ask().answers.push_back(Answer::Yes);
+  ASSERT_TRUE(t.newVoucher());
+  EXPECT_EQ(s.f.ask().shown.back(), std::string("yesNo: ") + msg::kAskSaveUnsaved);
+  EXPECT_EQ(s.f.count(), 1);
+  EXPECT_EQ(t.mode(), TInput3::Mode::New);
+  EXPECT_EQ(t.number(), 10002);
+  EXPECT_TRUE(t.line(0).debit.code.empty());
+
+  typeLine();
+  s.f.ask().answers.push_back(Answer::No);
+  ASSERT_TRUE(t.newVoucher());
+  EXPECT_EQ(s.f.count(), 1);
+  EXPECT_TRUE(t.line(0).debit.code.empty());
+  EXPECT_EQ(t.number(), 10002);
+
+  // Nothing typed: no question.
+  const auto asked = s.f.ask().shown.size();
+  ASSERT_TRUE(t.newVoucher());
+  EXPECT_EQ(s.f.ask().shown.size(), asked);
+}
+
+// The list tab is read again on every entry: vouchers saved since, the entry date and division.
+TEST(TInput3Tabs, TheListIsReadAgainOnEveryEntry) {
+  Screen s(std::nullopt, false);
+  s.f.addLine(10001, 1, "2025-05-10", "51200", "11100", 500, 500, 1);
+  s.f.addLine(10002, 1, "2025-05-11", "51200", "11100", 700, 700, 1);
+  s.start();
+  auto& t = *s.t;
+  ASSERT_TRUE(t.changeTab(Tab::List));
+  EXPECT_EQ(t.list().rowCount(), 1);  // the entry date, 10 May
+
+  ASSERT_TRUE(t.changeTab(Tab::Entry));
+  s.type(0, Field::LCode, "51200");
+  t.setField(0, Field::LAmount, "900");
+  s.type(0, Field::RCode, "11100");
+  t.enter(0, Field::RAmount);
+  ASSERT_TRUE(t.save());
+  ASSERT_TRUE(t.changeTab(Tab::List));
+  EXPECT_EQ(t.list().rowCount(), 2);  // the voucher just saved
+
+  ASSERT_TRUE(t.changeTab(Tab::Entry));
+  t.setDay("11");
+  ASSERT_TRUE(t.changeTab(Tab::List));
+  ASSERT_EQ(t.list().rowCount(), 1);  // the new entry date
+  EXPECT_EQ(t.list().voucherAt(0)->first, 10002);
+
+  // The full list comes back on the line last selected, with what was deleted gone.
+  t.list().showAll(JournalList::Order::Number, std::nullopt, std::nullopt, std::nullopt);
+  ASSERT_EQ(t.list().rowCount(), 3);
+  t.listRowSelected(2);
+  ASSERT_TRUE(t.changeTab(Tab::Entry));
+  t.openNumber(10001);
+  s.f.ask().answers.push_back(Answer::Yes);
+  ASSERT_TRUE(t.deleteVoucher());
+  ASSERT_TRUE(t.changeTab(Tab::List));
+  ASSERT_EQ(t.list().rowCount(), 2);
+  EXPECT_EQ(t.list().cursorRow(), 1);
+  EXPECT_EQ(t.list().voucherAt(t.list().cursorRow())->first, 10003);
 }
 
 }  // namespace

@@ -52,6 +52,40 @@ TEST(Ttekiyou, InsertTypeWithSlashAndDelete) {
   EXPECT_EQ(again.chosen(), "");
 }
 
+// ↓ on the last row gives the blank row the box's help speaks of ("空白欄までカーソルを移動する");
+// it is stored once typed into, and chosen like any other row.
+TEST(Ttekiyou, DownOnTheLastRowAppendsABlankRow) {
+  JournalFixture f;
+  learnt(f, "電気代", 1, 1);
+  learnt(f, "ガス代", 2, 1);
+  Ttekiyou box(f.session(), f.ask(), "51200", "11100", 1);
+  EXPECT_EQ(box.append(), 2);
+  EXPECT_EQ(box.rowCount(), 3);
+  EXPECT_EQ(box.text(2, 0), "");
+  EXPECT_EQ(box.append(), 2);  // one blank row at a time
+  EXPECT_EQ(pair(f), (std::vector<std::string>{"1|電気代|1", "2|ガス代|1"}));
+  EXPECT_EQ(box.setText(2, 0, "水道代／６月分"), "");
+  ASSERT_TRUE(box.choose(2));
+  EXPECT_EQ(box.chosen(), "水道代／");
+  EXPECT_EQ(pair(f), (std::vector<std::string>{"1|水道代／|1", "2|電気代|1", "3|ガス代|1"}));
+
+  // A blank row left empty is never stored.
+  Ttekiyou other(f.session(), f.ask(), "51200", "11100", 1);
+  ASSERT_EQ(other.append(), 3);
+  ASSERT_TRUE(other.choose(1));
+  EXPECT_EQ(pair(f), (std::vector<std::string>{"1|電気代|1", "2|水道代／|1", "3|ガス代|1"}));
+
+  // An empty list starts with the blank row; a search result or a line without accounts gets none.
+  Ttekiyou empty(f.session(), f.ask(), "71100", "11100", 1);
+  EXPECT_EQ(empty.append(), 0);
+  Ttekiyou searching(f.session(), f.ask(), "51200", "11100", 1);
+  searching.search("代");
+  EXPECT_EQ(searching.append(), std::nullopt);
+  Ttekiyou none(f.session(), f.ask(), "", "", 1);
+  EXPECT_EQ(none.append(), std::nullopt);
+  EXPECT_EQ(f.ask().last(), msg::kPressEnter);
+}
+
 TEST(Ttekiyou, PerDivisionModeShowsTheDivisionRowsButRanksThePair) {
   JournalFixture f;
   f.db().exec(R"(UPDATE "main"."HeadM" SET "PM15" = 1)");
@@ -138,6 +172,68 @@ TEST(TShiwakeMem3, PatternNumbersPerDivisionAndRecall) {
   TShiwakeMem3 r(f.session(), f.ask(), TShiwakeMem3::Role::Register, 3, buffer);
   EXPECT_EQ(r.grid().deleteRow(1), "");
   EXPECT_EQ(f.rows(R"(SELECT COUNT(*) FROM "work"."DMem")"), (std::vector<std::string>{"0"}));
+}
+
+// "↓キーを押して追加登録が出来ます": ↓ on the last row of the register role appends a pattern row.
+TEST(TShiwakeMem3, DownOnTheLastRowAppendsAPatternRow) {
+  JournalFixture f;
+  VoucherBuffer buffer;
+  ResetBuffer(buffer, 10001, Date::fromYmd(2025, 5, 1), "1", "本部");
+  buffer[0].debit.code = "51200";
+  buffer[0].debit.amount = Money::yen(300);
+  TShiwakeMem3 m(f.session(), f.ask(), TShiwakeMem3::Role::Register, 1, buffer);
+  ASSERT_EQ(m.grid().rowCount(), 1);
+  ASSERT_TRUE(m.appendRow());
+  ASSERT_EQ(m.grid().rowCount(), 2);
+  m.grid().setText(1, 0, "7");
+  m.grid().setText(1, 1, "消耗品");
+  ASSERT_TRUE(m.registerPattern(1));
+  EXPECT_EQ(f.rows(R"(SELECT "ID", "Name" FROM "work"."DMemH" ORDER BY "ID")"),
+            (std::vector<std::string>{"1|一時記憶", "7|消耗品"}));
+  TShiwakeMem3 reading(f.session(), f.ask(), TShiwakeMem3::Role::Read, 1, buffer);
+  EXPECT_FALSE(reading.appendRow());
+  EXPECT_EQ(reading.grid().rowCount(), 2);
+}
+
+// A pattern number is one pattern's: typed a second time (the whole list, or a division's block)
+// it is refused with the message and nothing is written.
+TEST(TShiwakeMem3, APatternNumberUsedTwiceIsRefused) {
+  JournalFixture f;
+  VoucherBuffer buffer;
+  ResetBuffer(buffer, 30001, Date::fromYmd(2025, 5, 1), "3", "施設Ｂ");
+  buffer[0].debit.code = "51200";
+  buffer[0].debit.amount = Money::yen(800);
+  {
+    TShiwakeMem3 m(f.session(), f.ask(), TShiwakeMem3::Role::Register, 3, buffer);
+    m.setScope(TShiwakeMem3::Scope::Division);
+    ASSERT_EQ(m.grid().insertRow(0), "");
+    m.grid().setText(0, 0, "5");
+    m.grid().setText(0, 1, "文具購入");
+    ASSERT_TRUE(m.registerPattern(0));
+  }
+  const auto patterns = f.rows(R"(SELECT "ID", "Name" FROM "work"."DMemH" ORDER BY "ID")");
+  const auto lines = f.rows(R"(SELECT "SNo", "Sub_No", "Lcode" FROM "work"."DMem" ORDER BY "SNo", "Sub_No")");
+  struct Case {
+    TShiwakeMem3::Scope scope;
+    const char* typed;
+  } cases[] = {{TShiwakeMem3::Scope::All, "1"},
+               {TShiwakeMem3::Scope::All, "30005"},
+               {TShiwakeMem3::Scope::Division, "5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    buffer[0].debit.code = "99999";
+    TShiwakeMem3 m(f.session(), f.ask(), TShiwakeMem3::Role::Register, 3, buffer);
+    m.setScope(c.scope);
+    ASSERT_EQ(m.grid().insertRow(0), "");
+    m.grid().setText(0, 0, c.typed);
+    m.grid().setText(0, 1, "二つ目");
+    EXPECT_FALSE(m.registerPattern(0));
+    EXPECT_FALSE(m.chosen());
+    EXPECT_EQ(f.ask().last(), msg::kMemoryNumberUsed);
+    EXPECT_EQ(f.rows(R"(SELECT "ID", "Name" FROM "work"."DMemH" ORDER BY "ID")"), patterns);
+    EXPECT_EQ(f.rows(R"(SELECT "SNo", "Sub_No", "Lcode" FROM "work"."DMem" ORDER BY "SNo", "Sub_No")"),
+              lines);
+  }
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/demo/template_folder.h"
 #include "engine/master/chart_fixture.h"
 #include "engine/master/work_chart.h"
+#include "master/chart_sync.h"
 #include "master/picker_messages.h"
+#include "master/template_charts.h"
+#include "session/division_masters.h"
 
 namespace y5::master {
 namespace {
@@ -94,6 +98,35 @@ TEST(IndexLabels, FortyTwoLabelsFillOneSheetOfEitherType) {
     EXPECT_NEAR(s.left * 2 + s.columns * s.labelWidth, 210.0, 0.01);
     EXPECT_NEAR(s.top * 2 + s.rows * s.labelHeight, 297.0, 0.01);
   }
+}
+
+// The fund ledger's "インデックス" on the demo corporation's chart: a label for every line of the
+// fund statement, the posting lines alone with "入力科目", no totals or captions.
+TEST(IndexLabels, TheStandardChartGivesTheFundLedgerItsLabels) {
+  testing::ChartFixture f;
+  auto& s = f.session();
+  ASSERT_TRUE(CopyTemplateChart(s, y5::testing::ShippedTemplate(f.dir() / "templates", 0)));
+  f.nameDivision(1, "本部");
+  SyncDivisionMasters(s, false, f.ask());
+  s.currentDivision = 1;
+  session::LoadDivisionMasters(s);
+  auto count = [&](const char* where) {
+    return static_cast<std::size_t>(std::get<std::int64_t>(
+        f.db().scalar(std::string(R"(SELECT COUNT(*) FROM "data"."kamoku2" WHERE )") + where)));
+  };
+  const auto all = IndexLabels(s, {.funds = true});
+  EXPECT_EQ(all.size(), count(R"("FlgA" BETWEEN 0 AND 3)"));
+  const auto posting = IndexLabels(s, {.funds = true, .level0 = true});
+  ASSERT_EQ(posting.size(), count(R"("FlgA" = 0)"));
+  EXPECT_GT(posting.size(), 100u);
+  EXPECT_EQ(posting.front().name, "介護報酬収入");  // its indent gone
+  for (const IndexLabel& l : all) EXPECT_EQ(l.name.find("計（"), std::string::npos) << l.name;
+  TIndex labels(s, f.ask(), true);
+  labels.options.level0 = true;
+  labels.options.income = true;
+  auto sheets = labels.print();
+  ASSERT_TRUE(sheets);
+  EXPECT_FALSE(sheets->pages().empty());
 }
 
 }  // namespace

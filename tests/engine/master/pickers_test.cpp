@@ -189,5 +189,40 @@ TEST_F(PickerTest, SubAccountPickersChooseOnEnterAndOnlyTheSecondJumps) {
   EXPECT_EQ(two.result()->name, "銀行101");
 }
 
+// Unlimited, the pickers list every account's sub-accounts, start at the given account and
+// return the account code with the choice; the account-limited mode of voucher entry stays as is.
+TEST_F(PickerTest, SubAccountPickersOverEveryAccount) {
+  f.db().exec(R"(INSERT INTO "work"."hojokamoku" ("kamoku_CD", "hojo_CD", "補助科目名") VALUES
+                 ('11120', '001', 'Ａ銀行'), ('11120', '002', 'Ｂ銀行'), ('21100', '001', 'Ｃ社'),
+                 ('21100', '005', 'Ｄ社'), ('52100', '001', '県'))");
+  struct Case {
+    const char* account;
+    const char* start;
+    const char* typed;  // digits before Enter ("" chooses at once)
+    const char* account_chosen;
+    const char* code_chosen;
+  } cases[] = {
+      {"21100", "", "", "21100", "001"},      {"21100", "005", "", "21100", "005"},
+      {"21000", "", "", "21100", "001"},  // no sub-accounts of its own: the next account's
+      {"11120", "", "52100", "52100", "001"}, {"11120", "", "21100002", "21100", "005"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.account) + "/" + c.start + "/" + c.typed);
+    Thojo_SEL2 p(f.session(), c.account, c.start, SubAccountScope::AllAccounts);
+    ASSERT_EQ(p.rowCount(), 5);
+    for (const char* d = c.typed; *d; ++d) p.typeDigit(*d);
+    if (*c.typed) {
+      EXPECT_EQ(p.enter(), Picker::Outcome::Jumped);
+      EXPECT_EQ(p.text(p.currentRow(), 0), c.account_chosen);  // the account code is shown
+    }
+    EXPECT_EQ(p.enter(), Picker::Outcome::Chosen);
+    EXPECT_EQ(p.result()->accountCode, c.account_chosen);
+    EXPECT_EQ(p.result()->code, c.code_chosen);
+  }
+  Thojo_SEL limited(f.session(), "21100");
+  EXPECT_EQ(limited.rowCount(), 2);
+  EXPECT_EQ(limited.columns().size(), 2u);
+}
+
 }  // namespace
 }  // namespace y5::master

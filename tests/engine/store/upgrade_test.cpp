@@ -41,6 +41,15 @@ TEST(Catalogue, NewFoldersGetEveryTableFieldAndIndex) {
       EXPECT_EQ(f.layout(folder, t.name), expected) << t.name;
       EXPECT_EQ(f.store().describe(folder, t.name).primaryKey, t.primaryKey) << t.name;
       for (const IndexDef& ix : t.indexes) {
+        if (ix.unique) {
+          // Built over expressions (a blank counting as one value), which index_info does not name.
+          EXPECT_EQ(f.rows("SELECT \"unique\" FROM pragma_index_list('" + t.name + "', '" +
+                           std::string(schemaOf(folder)) + "') WHERE name = '" +
+                           storedIndexName(t.name, ix.name) + "'"),
+                    (std::vector<std::string>{"1"}))
+              << t.name << "." << ix.name;
+          continue;
+        }
         auto cols = f.rows("SELECT name FROM pragma_index_info('" + storedIndexName(t.name, ix.name) + "', '" +
                            std::string(schemaOf(folder)) + "') ORDER BY seqno");
         std::vector<std::string> want;
@@ -197,6 +206,39 @@ TEST(Upgrade, OlderProgramAndWorkFoldersAreRebuilt) {
   EXPECT_TRUE(f.store().field(Folder::Work, "TEKIYOU", "BMNFlg"));
   EXPECT_EQ(f.layout(Folder::Work, "Head")[0], "法人名 CHARACTER(100)");
   EXPECT_EQ(f.rows(R"(SELECT "法人名", "職印１" FROM "work"."Head")"), (std::vector<std::string>{"みどり会|会計"}));
+}
+
+// The journal memory once let one pattern number be used twice. The upgrade tells such patterns
+// apart (the later one takes the next free number of its division's block and a copy of the lines
+// both recalled) and then keeps every number unique, its never-set group field blank or not.
+TEST(Upgrade, PatternNumbersUsedTwiceAreToldApartAndKeptUnique) {
+  StoreFixture f;
+  auto& db = f.db();
+  db.exec(
+      R"(CREATE TABLE "work"."DMemH" ("GID" INTEGER, "ID" INTEGER, "Name" CHARACTER(20), PRIMARY KEY ("GID", "ID")))");
+  db.exec(R"(INSERT INTO "work"."DMemH" ("ID", "Name") VALUES (1, '一時記憶'), (30005, '文具'), (1, '家賃'),
+             (30005, '電話'), (30007, '切手'))");
+  const TableDef& dmem = catalogue::workTable("DMem");
+  f.store().create(Folder::Work, dmem);
+  db.exec(R"(INSERT INTO "work"."DMem" ("SNo", "Sub_No", "Lcode", "Lkingaku") VALUES (1, 1, '52100', 1000),
+             (30005, 1, '53100', 200), (30005, 2, '53200', 300))");
+  UpgradeWorkFolder(f.store(), f.ask());
+  EXPECT_EQ(f.rows(R"(SELECT "ID", "Name" FROM "work"."DMemH" ORDER BY rowid)"),
+            (std::vector<std::string>{"1|一時記憶", "30005|文具", "2|家賃", "30008|電話", "30007|切手"}));
+  EXPECT_EQ(
+      f.rows(R"(SELECT "SNo", "Sub_No", "Lcode", "Lkingaku" FROM "work"."DMem" ORDER BY "SNo", "Sub_No")"),
+      (std::vector<std::string>{"1|1|52100|1000", "2|1|52100|1000", "30005|1|53100|200", "30005|2|53200|300",
+                                "30008|1|53100|200", "30008|2|53200|300"}));
+  for (const char* again :
+       {R"(INSERT INTO "work"."DMemH" ("ID", "Name") VALUES (2, 'x'))",
+        R"(INSERT INTO "work"."DMemH" ("GID", "ID", "Name") VALUES (NULL, 30007, 'x'))"}) {
+    EXPECT_THROW(db.exec(again), StoreError) << again;
+  }
+  // Nothing left to do at the next start.
+  const std::string before = schemaText(f);
+  UpgradeWorkFolder(f.store(), f.ask());
+  EXPECT_EQ(schemaText(f), before);
+  EXPECT_EQ(f.rows(R"(SELECT COUNT(*) FROM "work"."DMem")"), (std::vector<std::string>{"6"}));
 }
 
 }  // namespace
