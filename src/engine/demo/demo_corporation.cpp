@@ -761,7 +761,7 @@ DemoSummary BuildDemoFolder(session::Session& s, const std::filesystem::path& fo
   std::error_code ec;
   if (fs::exists(target, ec) && !fs::is_empty(target, ec)) {
     s.dataFolder = target;
-    session::Init(s, ask, DemoFiscalStart());
+    session::Init(s, ask, DemoFiscalStart(), session::DataFolderUse::Create);
     return BuildDemoCorporation(s, templateFolder, options, ask);
   }
   std::random_device random;
@@ -771,7 +771,7 @@ DemoSummary BuildDemoFolder(session::Session& s, const std::filesystem::path& fo
   DemoSummary out;
   try {
     s.dataFolder = building;
-    session::Init(s, ask, DemoFiscalStart());
+    session::Init(s, ask, DemoFiscalStart(), session::DataFolderUse::Create);
     out = BuildDemoCorporation(s, templateFolder, options, ask);
     s.store().detach(store::Folder::Data);
     // An empty folder is replaced; one that another run filled meanwhile is not.

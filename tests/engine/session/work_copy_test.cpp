@@ -42,7 +42,7 @@ struct Year {
   // Points the session at another data folder, as the data-folder screen does.
   void open(const fs::path& folder) {
     s().dataFolder = folder;
-    Init(s(), f.ask(), *Date::fromYmd(2025, 6, 1));
+    Init(s(), f.ask(), *Date::fromYmd(2025, 6, 1), DataFolderUse::Create);
     s().currentDivision = 1;
   }
   std::int64_t changes() {
