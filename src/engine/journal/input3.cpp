@@ -7,6 +7,7 @@
 #include "journal/journal_tabs.h"
 #include "journal/messages.h"
 #include "master/learning_lists.h"
+#include "master/pickers.h"
 #include "session/access.h"
 #include "session/division_masters.h"
 #include "session/init.h"
@@ -60,7 +61,7 @@ struct Account {
   std::string name;
   Flag flgA, flgB, flgD, flgF, flgH;
   // Only posting accounts take lines; the fund-difference rows of the activity statement do not.
-  bool postable() const { return flagIs(flgA, "0") && !(flagIs(flgB, "2") && flagBetween(flgH, "21", "49")); }
+  bool postable() const { return master::PostingAccount(flgA, flgB, flgH); }
 };
 
 Account lookupAccount(session::Session& s, const std::string& code) {
@@ -504,9 +505,10 @@ std::string TInput3::setField(int row, Field field, const std::string& typed) {
     }
     case Field::Desc1:
     case Field::Desc2: {
-      if (!text::fitsCp932(typed))
-        return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(typed));
-      (field == Field::Desc1 ? v.desc1 : v.desc2) = text::cutToBytes(typed, kDescriptionBytes);
+      const std::string desc = text::ToCp932Form(typed);
+      if (!text::fitsCp932(desc))
+        return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(desc));
+      (field == Field::Desc1 ? v.desc1 : v.desc2) = text::cutToBytes(desc, kDescriptionBytes);
       return {};
     }
     default:

@@ -66,18 +66,22 @@ std::array<std::string, kDivisionCount> Init(Session& s, Ask& ask, const Date& t
   try {
     Reconnect(s);
     if (s.dataFolder.empty()) throw InitError();
-    store::MakeFolderChain(s.dataFolder.string() + "/");
+    // A view-only session opens the folder as it is: nothing is created, upgraded or filled in.
+    const bool asItIs = s.restricted;
+    if (!asItIs) store::MakeFolderChain(s.dataFolder.string() + "/");
     if (!s.store().isAttached(Folder::Data)) s.store().attach(Folder::Data, s.dataFolder);
-    try {
-      store::UpgradeDataFolder(s.store(), ask);
-    } catch (const std::exception&) {
-      // An upgrade that fails leaves the folder as it was; whether it is usable is decided by
-      // opening its header and division table below.
+    if (!asItIs) {
+      try {
+        store::UpgradeDataFolder(s.store(), ask);
+      } catch (const std::exception&) {
+        // An upgrade that fails leaves the folder as it was; whether it is usable is decided by
+        // opening its header and division table below.
+      }
     }
     if (!s.store().tableExists(Folder::Data, "Head") || !s.store().tableExists(Folder::Data, "BUMON")) {
       throw InitError();
     }
-    setHeaderDefaults(s, today);
+    if (!asItIs) setHeaderDefaults(s, today);
 
     store::MakeFolderChain(s.workFolder().string() + "/");
     if (!s.store().isAttached(Folder::Work)) s.store().attach(Folder::Work, s.workFolder());
@@ -94,7 +98,7 @@ std::array<std::string, kDivisionCount> Init(Session& s, Ask& ask, const Date& t
         s.rowKind[k] = find.getInt(1);
         s.accessCode[k] = find.getInt(2);
       } else {
-        InsertBumonRow(s, i);
+        if (!asItIs) InsertBumonRow(s, i);
         names[k].clear();
         s.rowKind[k] = 0;
         s.accessCode[k] = 0;

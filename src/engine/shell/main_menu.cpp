@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "session/access.h"
 #include "session/init.h"
 #include "session/period_format.h"
 #include "shell/division_choice.h"
@@ -231,6 +234,12 @@ void MainMenuController::consolidated(const std::string& name) {
 bool MainMenuController::press(const std::string& control) {
   const MenuButton* b = FindMenuButton(control);
   if (!b) return false;
+  // The window disables these buttons in a view-only session; the refusal holds here as well (the
+  // settings screens would lock the data folder, the others write to it).
+  const auto& restricted = RestrictedButtons();
+  if (std::find(restricted.begin(), restricted.end(), control) != restricted.end() &&
+      !session::RequireFullSession(session_, ask_))
+    return false;
   switch (b->needs) {
     case Needs::Division:
       if (session_.currentDivision == session::kNoDivision) {
