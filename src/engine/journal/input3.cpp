@@ -421,10 +421,13 @@ bool TInput3::resolveCode(int row, bool credit) {
   Side& sd = side(row, credit);
   Account a = lookupAccount(s_, sd.code);
   if (!a.found || !a.postable()) {
+    // The notice line says why the code is gone; the next code taken, or a save, replaces it.
+    notice_ = fmt::format("【{}】{}", sd.code, a.found ? msg::kCodeNotPosting : msg::kCodeNotInChart);
     sd.code.clear();
     sd.name.clear();
     return false;
   }
+  if (notice_ != msg::kWritten) notice_.clear();
   sd.name = a.name;
   sd.flgD = a.flgD;
   sd.flgF = a.flgF;
