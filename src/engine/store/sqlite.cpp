@@ -194,7 +194,8 @@ struct Database::WriteGuard {
   }
 
   // SQLite's authorizer: asked for every action while a statement is compiled.
-  static int authorize(void* data, int action, const char* arg1, const char*, const char* schema, const char*) {
+  static int authorize(void* data, int action, const char* arg1, const char*, const char* schema,
+                       const char*) {
     const auto* guard = static_cast<const WriteGuard*>(data);
     switch (action) {
       case SQLITE_INSERT:
@@ -266,8 +267,10 @@ Statement Database::prepare(std::string_view sql) {
   }
 }
 
-void Database::guardWrites(std::vector<std::string> schemas, std::function<bool()> active, std::string refusal) {
-  guard_ = std::make_unique<WriteGuard>(WriteGuard{std::move(schemas), std::move(active), std::move(refusal)});
+void Database::guardWrites(std::vector<std::string> schemas, std::function<bool()> active,
+                           std::string refusal) {
+  guard_ =
+      std::make_unique<WriteGuard>(WriteGuard{std::move(schemas), std::move(active), std::move(refusal)});
   sqlite3_set_authorizer(db_, &WriteGuard::authorize, guard_.get());
 }
 

@@ -21,14 +21,15 @@ struct LinkCase {
   bool postable;
 };
 constexpr LinkCase kCases[] = {
-    {"40610", 2, 3, true},   // 経常経費寄附金収益
-    {"70050", 2, 4, true},   // donation income of the fund statement
-    {"70060", 2, 9, true},   // "9" lies after "49" as text
-    {"70080", 2, 20, true},  // just below the range
-    {"52110", 2, 21, false}, {"52120", 2, 49, false},
-    {"70090", 2, 50, true},  // just above the range
+    {"40610", 2, 3, true},    // 経常経費寄附金収益
+    {"70050", 2, 4, true},    // donation income of the fund statement
+    {"70060", 2, 9, true},    // "9" lies after "49" as text
+    {"70080", 2, 20, true},   // just below the range
+    {"52110", 2, 21, false},  // the range's ends
+    {"52120", 2, 49, false},  //
+    {"70090", 2, 50, true},   // just above the range
     {"70100", 2, 210, true},  // "210" lies between "21" and "49" as text
-    {"21100", 1, 25, true},  // a balance-sheet account is never a difference row
+    {"21100", 1, 25, true},   // a balance-sheet account is never a difference row
 };
 
 struct LinkScreen {
@@ -36,7 +37,8 @@ struct LinkScreen {
   ScriptedDialogs d;
   std::unique_ptr<TInput3> t;
   LinkScreen() {
-    for (const LinkCase& c : kCases) f.account(c.code, "科目", 0, c.flgB, 1, std::nullopt, std::nullopt, 0, c.flgH);
+    for (const LinkCase& c : kCases)
+      f.account(c.code, "科目", 0, c.flgB, 1, std::nullopt, std::nullopt, 0, c.flgH);
     auto& s = f.session();
     master::SyncDivisionMasters(s, false, f.ask());
     session::LoadDivisionMasters(s);
@@ -86,7 +88,8 @@ TEST(LinkRange, TheCheckTabMarksOnlyTheDifferenceRows) {
   std::vector<std::string> found;
   for (int r = 0; r < check.rowCount(); ++r)
     found.push_back(check.text(r, 4) + " " + check.text(r, 7) + " " + check.text(r, 10));
-  EXPECT_EQ(found, (std::vector<std::string>{"11100 52110(?\?) 不正な科目コード2", "11100 52120(?\?) 不正な科目コード2"}));
+  EXPECT_EQ(found, (std::vector<std::string>{"11100 52110(?\?) 不正な科目コード2",
+                                             "11100 52120(?\?) 不正な科目コード2"}));
   EXPECT_EQ(check.voucherAt(0), (std::pair<int, int>(10005, 1)));
   EXPECT_EQ(check.voucherAt(1), (std::pair<int, int>(10006, 1)));
 }

@@ -26,7 +26,8 @@ class ViewOnly : public ::testing::Test {
     mark(other, kEditionCode);
     f.session().dataFolder = keep;
     session::Init(f.session(), f.ask(), *Date::fromYmd(2025, 6, 1));
-    f.db().exec(R"(INSERT INTO "main"."PathRec" ("No", "会計年度", "データパス名") VALUES (1, '2025年度', 'data/'))");
+    f.db().exec(
+        R"(INSERT INTO "main"."PathRec" ("No", "会計年度", "データパス名") VALUES (1, '2025年度', 'data/'))");
     storedFolder = session::ReadInstallation(f.session()).dataFolder;
     f.session().restricted = true;
     f.ask().shown.clear();
@@ -138,7 +139,8 @@ TEST_F(ViewOnly, TheDataPathDialogOnlyOpensAnExistingFolderOfThisEdition) {
 TEST_F(ViewOnly, TheRegistryOnlySelectsForTheSession) {
   mark(f.dir() / "r2", kRelatedEditionR2);
   f.session().restricted = false;
-  auto add = f.db().prepare(R"(INSERT INTO "main"."PathRec" ("No", "会計年度", "データパス名") VALUES (?1, ?2, ?3))");
+  auto add = f.db().prepare(
+      R"(INSERT INTO "main"."PathRec" ("No", "会計年度", "データパス名") VALUES (?1, ?2, ?3))");
   add.bind(1, 2).bind(2, "2026年度").bind(3, other.string()).run();
   add.reset();
   add.bind(1, 3).bind(2, "旧版").bind(3, (f.dir() / "r2").string()).run();
@@ -217,7 +219,8 @@ TEST_F(ViewOnly, TheMenuRefusesTheButtonsThatWriteAndRunsTheRest) {
   // The settings screens' lock on the data folder was not taken.
   EXPECT_TRUE(ExclusiveLock::tryAcquire(f.session().dataFolder));
   f.ask().shown.clear();
-  for (const char* open : {"BitBtn11", "Button6", "Button22", "Button23", "Button5"}) EXPECT_TRUE(menu.press(open)) << open;
+  for (const char* open : {"BitBtn11", "Button6", "Button22", "Button23", "Button5"})
+    EXPECT_TRUE(menu.press(open)) << open;
   EXPECT_TRUE(f.ask().shown.empty());
   // After a folder screen: Init and the working period (a work table) as in a full session.
   f.session().restricted = false;

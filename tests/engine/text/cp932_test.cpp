@@ -91,9 +91,9 @@ TEST(Cp932, LookAlikesTypedByInputMethodsTakeTheirCp932Form) {
       {"〜", "～", bytes({0x81, 0x60})},  // U+301C -> U+FF5E
       {"−", "－", bytes({0x81, 0x7C})},   // U+2212 -> U+FF0D
       {"‖", "∥", bytes({0x81, 0x61})},    // U+2016 -> U+2225
-      {"¢", "￠", bytes({0x81, 0x91})},    // U+00A2 -> U+FFE0
-      {"£", "￡", bytes({0x81, 0x92})},    // U+00A3 -> U+FFE1
-      {"¬", "￢", bytes({0x81, 0xCA})},    // U+00AC -> U+FFE2
+      {"¢", "￠", bytes({0x81, 0x91})},   // U+00A2 -> U+FFE0
+      {"£", "￡", bytes({0x81, 0x92})},   // U+00A3 -> U+FFE1
+      {"¬", "￢", bytes({0x81, 0xCA})},   // U+00AC -> U+FFE2
       {"—", "―", bytes({0x81, 0x5C})},    // U+2014 -> U+2015
   };
   for (const Case& c : cases) {
@@ -111,7 +111,8 @@ TEST(Cp932, LookAlikesTypedByInputMethodsTakeTheirCp932Form) {
   }
   // Everything else is left as it is, also characters CP932 lacks and bytes that are not UTF-8.
   EXPECT_EQ(ToCp932Form("a～－∥🍣ẞ"), "a～－∥🍣ẞ");
-  EXPECT_EQ(ToCp932Form("a\xFF" "b"), "a\xFF" "b");
+  const std::string broken = std::string("a\xFF") + "b";
+  EXPECT_EQ(ToCp932Form(broken), broken);
   EXPECT_EQ(ToCp932Form(""), "");
   EXPECT_EQ(firstNonCp932("4月〜6月🍣"), "🍣");
 }
