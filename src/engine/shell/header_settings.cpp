@@ -138,7 +138,9 @@ bool CorporationNameController::ok(const std::string& entered) {
     return false;
   }
   session::ReadInstallation(session_);
-  session_.db().prepare(R"(UPDATE "main"."HeadM" SET "法人名" = ?1)").bind(1, typed).run();
+  // A view-only login keeps the installation as it is: the name serves this session only.
+  if (!session_.restricted)
+    session_.db().prepare(R"(UPDATE "main"."HeadM" SET "法人名" = ?1)").bind(1, typed).run();
   session_.corporationName = name;
   return true;
 }

@@ -73,6 +73,9 @@ const std::vector<std::string>& RestrictedButtons() {
 MainMenuController::MainMenuController(session::Session& s, Ask& ask) : session_(s), ask_(ask) {}
 
 void MainMenuController::startupBegin() {
+  // A start comes before any login: the program folder is brought up to date with the program's
+  // own rights, and the login then decides what the session may change.
+  session_.restricted = false;
   session_.corporationLabel = "法人名";
   session_.divisionLabel = "経理区分";
   session::OpenProgramFolder(session_, ask_);

@@ -4,6 +4,7 @@
 #include "session/access.h"
 #include "session/init.h"
 #include "shell/data_folders.h"
+#include "shell/header_settings.h"
 #include "shell/main_menu.h"
 #include "shell/messages.h"
 #include "store/sqlite.h"
@@ -228,6 +229,18 @@ TEST_F(ViewOnly, TheMenuRefusesTheButtonsThatWriteAndRunsTheRest) {
   f.session().restricted = true;
   menu.returned("BitBtn11", true, *Date::fromYmd(2025, 6, 1));
   EXPECT_EQ(f.rows(R"(SELECT "自期日" FROM "work"."Head")"), std::vector<std::string>{"2025-04-01"});
+}
+
+TEST_F(ViewOnly, ACorporationNameServesTheSessionOnly) {
+  const auto before = f.rows(R"(SELECT "法人名" FROM "main"."HeadM")");
+  CorporationNameController c(f.session(), f.ask());
+  EXPECT_TRUE(c.ok("社会福祉法人　あおば会〜"));
+  EXPECT_EQ(f.session().corporationName, "社会福祉法人あおば会～");
+  EXPECT_EQ(f.rows(R"(SELECT "法人名" FROM "main"."HeadM")"), before);
+  // The next start, before its login, brings the program folder up to date as always.
+  MainMenuController menu(f.session(), f.ask());
+  menu.startupBegin();
+  EXPECT_FALSE(f.session().restricted);
 }
 
 }  // namespace
