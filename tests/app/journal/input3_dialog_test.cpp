@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "engine/journal/journal_fixture.h"
+#include "fixtures/screenshots.h"
 #include "journal/desktop_entry_dialogs.h"
 #include "journal/entry_grid_view.h"
 #include "journal/journal_pages.h"
@@ -229,6 +230,7 @@ TEST_F(Input3DialogTest, AFieldMessageKeepsTheVoucherAndTheCursorOnTheField) {
   EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(journal::msg::kAmountNotNumber)});
   EXPECT_EQ(cell(), std::pair(1, Field::LAmount));
   EXPECT_EQ(typedText(), QStringLiteral("12３４"));
+  testing::SaveScreenshot(*dialog, QStringLiteral("input3-refused-amount"));
   EXPECT_TRUE(qobject_cast<QLineEdit*>(focused())->hasSelectedText());
   enter(QStringLiteral("1234"));  // typed over the selection
   EXPECT_EQ(screen->line(1).debit.amount, Money::yen(1234));
@@ -268,6 +270,7 @@ TEST_F(Input3DialogTest, AnUnknownCodeIsNamedInTheNoticeLine) {
   enter(QStringLiteral("12"));
   enter(QStringLiteral("99999"));
   EXPECT_EQ(dialog->noticeLabel()->text(), QStringLiteral("【99999】科目コードが科目表にありません。"));
+  testing::SaveScreenshot(*dialog, QStringLiteral("input3-unknown-code"));
   EXPECT_EQ(cell(), std::pair(0, Field::LCode));
   EXPECT_TRUE(screen->line(0).debit.code.empty());
   enter(QStringLiteral("52100"));  // a fund-difference row
