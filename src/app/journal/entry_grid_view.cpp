@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "ui/grid_model.h"
@@ -58,6 +60,9 @@ QWidget* EntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
                                      const QModelIndex& index) const {
   auto* edit = new QLineEdit(parent);
   edit->setFrame(false);
+  // The cell being typed stands out from the grid: a strong frame on a light ground.
+  edit->setStyleSheet(
+      QStringLiteral("QLineEdit { border: 2px solid #1565C0; background: #FFFDE7; padding: 0 2px; }"));
   const Field f = fieldOf(index.column());
   switch (f) {
     case Field::LCode:
@@ -187,6 +192,9 @@ bool EntryGridView::commitEditor() {
   if (state() != QAbstractItemView::EditingState) return true;
   QWidget* editor = indexWidget(currentIndex());
   if (!editor) return true;
+  // Read before the commit: the row's refresh puts the stored value back into the box.
+  const auto* line = qobject_cast<QLineEdit*>(editor);
+  const QString typed = line ? line->text() : QString();
   refusal_.clear();
   committing_ = true;
   commitData(editor);
@@ -194,12 +202,35 @@ bool EntryGridView::commitEditor() {
   if (!refusal_.isEmpty()) {
     const QString m = refusal_;
     refusal_.clear();
+    // The message box is modal: while it is open the edit box loses the keyboard and the view
+    // closes and deletes it. So the box is closed here first, and a new one opens on the same cell
+    // afterwards with the refused text selected for typing again.
+    const QModelIndex at = currentIndex();
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    QPointer<EntryGridView> self(this);
     ui::QtAsk(this).warn(ui::ss(m));
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+    if (self) reopen(at, typed);
     return false;
   }
   closeEditor(editor, QAbstractItemDelegate::NoHint);
   return true;
+}
+
+void EntryGridView::reopen(const QModelIndex& at, const QString& typed) {
+  if (!at.isValid()) return;
+  if (!window()->isActiveWindow()) window()->activateWindow();
+  setFocus();
+  if (currentIndex() != at) setCurrentIndex(at);
+  if (state() != QAbstractItemView::EditingState) edit(at);
+  if (auto* line = qobject_cast<QLineEdit*>(indexWidget(at))) {
+    line->setText(typed);
+    line->selectAll();
+  }
+}
+
+void EntryGridView::scrollHome() {
+  horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+  verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 bool EntryGridView::editorKey(QLineEdit* editor, QKeyEvent* event) {
@@ -211,8 +242,11 @@ bool EntryGridView::handleKey(QKeyEvent* event, QLineEdit* editor) {
   const int row = currentIndex().row();
   const Field field = fieldOf(currentIndex().column());
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  // The controller's answer after a key: the lines are shown again and the cursor goes on.
+  // The controller's answer after a key: the lines are shown again and the cursor goes on. What
+  // the field's text changed (totals, the notice line) shows before the key's rule runs, which may
+  // open a picker.
   auto run = [this](auto&& action) {
+    if (onChanged) onChanged();
     busy_ = true;
     Focus f = action();
     busy_ = false;

@@ -36,6 +36,8 @@ class EntryGridView : public QTableView {
   journal::Field currentField() const;
   // The model's rows are read again (after a command of the screen).
   void refresh();
+  // Back to the first column and line (a new or recalled voucher shows its codes first).
+  void scrollHome();
 
   // The cursor leaves the grid for a date field or the number field.
   std::function<void(journal::Focus)> onLeave;
@@ -56,6 +58,8 @@ class EntryGridView : public QTableView {
 
  private:
   void apply(const journal::Focus& focus);
+  // Opens the cell's edit box again holding `typed`, selected.
+  void reopen(const QModelIndex& at, const QString& typed);
   void closeOpenEditor(bool commit);
   bool handleKey(QKeyEvent* event, QLineEdit* editor);
 

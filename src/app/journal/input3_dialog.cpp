@@ -183,7 +183,10 @@ QWidget* Input3Dialog::buildEntryTab() {
   grid_ = new EntryGridView(screen_);
   grid_->setObjectName(QStringLiteral("EntryGrid"));
   grid_->onLeave = [this](const Focus& f) { applyFocus(f); };
-  grid_->onChanged = [this] { updateTotals(); };
+  grid_->onChanged = [this] {
+    updateTotals();
+    updateNotice();
+  };
   layout->addWidget(grid_, 1);
 
   auto* totals = new QHBoxLayout;
@@ -285,11 +288,7 @@ void Input3Dialog::refreshEntry(bool moveCursor) {
   template_->setToolTip(qs(screen_.templateHint()));
   number_->setText(QString::number(screen_.number()));
   count_->setText(QString::number(screen_.voucherCount()));
-  // After a save, the number the voucher was stored under (another division's lines may have held
-  // the one shown before).
-  notice_->setText(screen_.notice().empty() || screen_.lastSavedNumber() <= 0
-                       ? qs(screen_.notice())
-                       : QStringLiteral("%1（%2）").arg(qs(screen_.notice())).arg(screen_.lastSavedNumber()));
+  updateNotice();
   year_->setText(qs(screen_.yearText()));
   month_->setText(qs(screen_.monthText()));
   day_->setText(qs(screen_.dayText()));
@@ -304,7 +303,19 @@ void Input3Dialog::refreshEntry(bool moveCursor) {
   grid_->refresh();
   updateTotals();
   updatePanel();
-  if (moveCursor && screen_.tab() == Tab::Entry) applyFocus(screen_.focus());
+  if (moveCursor && screen_.tab() == Tab::Entry) {
+    // A saved, new or recalled voucher is shown from its first column, the codes.
+    grid_->scrollHome();
+    applyFocus(screen_.focus());
+  }
+}
+
+void Input3Dialog::updateNotice() {
+  // After a save, the number the voucher was stored under (another division's lines may have held
+  // the one shown before).
+  const bool saved = screen_.notice() == msg::kWritten && screen_.lastSavedNumber() > 0;
+  notice_->setText(saved ? QStringLiteral("%1（%2）").arg(qs(screen_.notice())).arg(screen_.lastSavedNumber())
+                         : qs(screen_.notice()));
 }
 
 void Input3Dialog::updateTotals() {

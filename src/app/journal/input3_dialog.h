@@ -69,6 +69,7 @@ class Input3Dialog : public QDialog {
   void onTabChanged(int index);
   void showTab(journal::Tab tab);
   void updateTotals();
+  void updateNotice();
   void updatePanel();
 
   journal::TInput3& screen_;

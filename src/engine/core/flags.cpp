@@ -15,4 +15,8 @@ bool flagBetween(const Flag& f, std::string_view lo, std::string_view hi) {
   return flagCompare(f, lo) >= 0 && flagCompare(f, hi) <= 0;
 }
 
+bool flagInRange(const Flag& f, std::int64_t lo, std::int64_t hi) {
+  return f && *f >= lo && *f <= hi;
+}
+
 }  // namespace y5

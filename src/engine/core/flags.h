@@ -17,5 +17,8 @@ bool flagIs(const Flag& f, std::string_view text);
 int flagCompare(const Flag& a, std::string_view text);
 // "between lo and hi" in text order, both ends included.
 bool flagBetween(const Flag& f, std::string_view lo, std::string_view hi);
+// "between lo and hi" as numbers, both ends included; a blank flag lies in no range. Only the
+// link-number ranges of FlgH compare this way (a link 3 is not between 21 and 49).
+bool flagInRange(const Flag& f, std::int64_t lo, std::int64_t hi);
 
 }  // namespace y5

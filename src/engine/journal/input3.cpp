@@ -7,6 +7,7 @@
 #include "journal/journal_tabs.h"
 #include "journal/messages.h"
 #include "master/learning_lists.h"
+#include "master/pickers.h"
 #include "session/access.h"
 #include "session/division_masters.h"
 #include "session/init.h"
@@ -66,7 +67,7 @@ struct Account {
   std::string name;
   Flag flgA, flgB, flgD, flgF, flgH;
   // Only posting accounts take lines; the fund-difference rows of the activity statement do not.
-  bool postable() const { return flagIs(flgA, "0") && !(flagIs(flgB, "2") && flagBetween(flgH, "21", "49")); }
+  bool postable() const { return master::PostingAccount(flgA, flgB, flgH); }
 };
 
 Account lookupAccount(session::Session& s, const std::string& code) {
@@ -458,10 +459,13 @@ bool TInput3::resolveCode(int row, bool credit) {
   Side& sd = side(row, credit);
   Account a = lookupAccount(s_, sd.code);
   if (!a.found || !a.postable()) {
+    // The notice line says why the code is gone; the next code taken, or a save, replaces it.
+    notice_ = fmt::format("【{}】{}", sd.code, a.found ? msg::kCodeNotPosting : msg::kCodeNotInChart);
     sd.code.clear();
     sd.name.clear();
     return false;
   }
+  if (notice_ != msg::kWritten) notice_.clear();
   sd.name = a.name;
   sd.flgD = a.flgD;
   sd.flgF = a.flgF;
@@ -546,9 +550,10 @@ std::string TInput3::setField(int row, Field field, const std::string& typed) {
     }
     case Field::Desc1:
     case Field::Desc2: {
-      if (!text::fitsCp932(typed))
-        return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(typed));
-      (field == Field::Desc1 ? v.desc1 : v.desc2) = text::cutToBytes(typed, kDescriptionBytes);
+      const std::string desc = text::ToCp932Form(typed);
+      if (!text::fitsCp932(desc))
+        return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(desc));
+      (field == Field::Desc1 ? v.desc1 : v.desc2) = text::cutToBytes(desc, kDescriptionBytes);
       return {};
     }
     default:

@@ -102,7 +102,8 @@ class TInput3 {
   std::string templateHint() const;
   int number() const { return number_; }
   int voucherCount() const { return count_; }
-  const std::string& notice() const { return notice_; }  // "書込完了" after a save
+  // "書込完了" after a save; why a code was cleared after a code that is not a posting account.
+  const std::string& notice() const { return notice_; }
   int lastSavedNumber() const { return lastSaved_; }
   Focus focus() const { return focus_; }
 

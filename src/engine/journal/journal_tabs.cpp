@@ -8,6 +8,7 @@
 
 #include "journal/input3.h"
 #include "journal/messages.h"
+#include "master/pickers.h"
 #include "session/access.h"
 #include "shell/division_choice.h"
 #include "text/cp932.h"
@@ -383,7 +384,7 @@ bool JournalSearch::run() {
   }
   if (!c.text.empty()) {
     std::string pattern = "%";
-    for (char ch : c.text) {
+    for (char ch : text::ToCp932Form(c.text)) {
       if (ch == '%' || ch == '_' || ch == '\\') pattern += '\\';
       pattern += ch;
     }
@@ -561,11 +562,13 @@ std::string JournalSearch::setText(int row, int column, const std::string& typed
       break;
     }
     case wT1:
-    case wT2:
-      if (!text::fitsCp932(typed))
-        return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(typed));
-      r[static_cast<std::size_t>(f)] = store::textValue(text::cutToBytes(typed, 40));
+    case wT2: {
+      const std::string desc = text::ToCp932Form(typed);
+      if (!text::fitsCp932(desc))
+        return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(desc));
+      r[static_cast<std::size_t>(f)] = store::textValue(text::cutToBytes(desc, 40));
       break;
+    }
     default:
       break;
   }
@@ -593,7 +596,7 @@ std::string JournalSearch::postRow(int row) {
     auto st = db.prepare(R"(SELECT "FlgA", "FlgB", "FlgD", "FlgH" FROM "work"."kamoku" WHERE "code" = ?1)");
     st.bind(1, code);
     if (!st.step()) return fmt::format("【{}】{}", code, msg::kCodeNotInChart);
-    if (!flagIs(st.getFlag(0), "0") || (flagIs(st.getFlag(1), "2") && flagBetween(st.getFlag(3), "21", "49")))
+    if (!master::PostingAccount(st.getFlag(0), st.getFlag(1), st.getFlag(3)))
       return fmt::format("【{}】{}", code, msg::kCodeNotPosting);
     if (!amount) return msg::kIncompleteVoucher;
     if (flagIs(st.getFlag(2), "1")) {
@@ -770,8 +773,7 @@ int JournalCheck::run() {
         shownCode +=
             "(?"
             "?)";  // split: "??)" would read as a trigraph
-      } else if (!flagIs(it->second.flgA, "0") ||
-                 (flagIs(it->second.flgB, "2") && flagBetween(it->second.flgH, "21", "49"))) {
+      } else if (!master::PostingAccount(it->second.flgA, it->second.flgB, it->second.flgH)) {
         memo = msg::kBadCode2;
         shownCode +=
             "(?"

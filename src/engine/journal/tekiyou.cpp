@@ -115,8 +115,9 @@ bool Ttekiyou::pairMissing() {
 std::string Ttekiyou::setText(int row, int, const std::string& typed) {
   Row* r = rowAt(row);
   if (!r) return {};
-  if (text::cp932Length(typed) > kDescriptionBytes) return msg::kTekiyouTooLong;
-  r->text = typed;
+  const std::string name = text::ToCp932Form(typed);
+  if (text::cp932Length(name) > kDescriptionBytes) return msg::kTekiyouTooLong;
+  r->text = name;
   r->blank = false;
   return {};
 }

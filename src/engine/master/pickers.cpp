@@ -137,6 +137,10 @@ bool AccountSelectable(const Flag& flgA, const Flag& flgB, const Flag& flgG, con
   return true;
 }
 
+bool PostingAccount(const Flag& flgA, const Flag& flgB, const Flag& flgH) {
+  return flagIs(flgA, "0") && !(flagIs(flgB, "2") && flagInRange(flgH, 21, 49));
+}
+
 Tkamoku_SEL::Tkamoku_SEL(session::Session& s, std::string_view startCode)
     : Picker({column("code", "コード", 7), column("科目名", "科目名", 34)}, true, false),
       s_(s),

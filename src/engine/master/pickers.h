@@ -105,6 +105,11 @@ void WritePickerDisplay(session::Session& s, PickerDisplay display);
 // account (FlgB 1) with FlgG from 901 to 919 (text order, as flags compare).
 bool AccountSelectable(const Flag& flgA, const Flag& flgB, const Flag& flgG, const Flag& flgH);
 
+// Whether voucher lines may carry the account: a posting account (FlgA 0) that is not one of the
+// activity statement's fund-difference rows (FlgB 2 with a link number FlgH from 21 to 49, compared
+// as numbers, so the donation accounts with FlgH 3 or 4 stay postable).
+bool PostingAccount(const Flag& flgA, const Flag& flgB, const Flag& flgH);
+
 // `Tkamoku_SEL` ("科目選択"): the accounts of the work folder's chart (the current division's
 // copy) in code order. With the display choice "selected" only header rows and the accounts
 // selected for the division (FlgJ = 1) show.

@@ -15,7 +15,8 @@ using store::Folder;
 namespace {
 
 void ensureHeadMRow(Session& s) {
-  if (s.store().isEmpty(Folder::Program, "HeadM")) s.db().exec(R"(INSERT INTO "main"."HeadM" DEFAULT VALUES)");
+  if (s.store().isEmpty(Folder::Program, "HeadM"))
+    s.db().exec(R"(INSERT INTO "main"."HeadM" DEFAULT VALUES)");
 }
 
 // A new year's header: fiscal start April 1 (of the previous year in January and February),
@@ -35,7 +36,8 @@ void setHeaderDefaults(Session& s, const Date& today) {
   int year = today.month() < 3 ? today.year() - 1 : today.year();
   Date start = *Date::fromYmd(year, 4, 1);
   Date end = *Date::fromYmd(year + 1, 3, 31);
-  auto up = db.prepare(R"(UPDATE "data"."Head" SET "会計期首" = ?1, "自期日" = ?1, "至期日" = ?2, "PM1" = 1, "PM2" = 1
+  auto up = db.prepare(
+      R"(UPDATE "data"."Head" SET "会計期首" = ?1, "自期日" = ?1, "至期日" = ?2, "PM1" = 1, "PM2" = 1
                            WHERE rowid = (SELECT min(rowid) FROM "data"."Head"))");
   up.bind(1, start).bind(2, end).run();
 }
@@ -44,8 +46,7 @@ void setHeaderDefaults(Session& s, const Date& today) {
 
 Installation ReadInstallation(Session& s) {
   ensureHeadMRow(s);
-  auto st = s.db().prepare(
-      R"(SELECT "法人名", "代表者", "PM8", "PathName1" FROM "main"."HeadM" LIMIT 1)");
+  auto st = s.db().prepare(R"(SELECT "法人名", "代表者", "PM8", "PathName1" FROM "main"."HeadM" LIMIT 1)");
   Installation in;
   if (st.step()) {
     in.corporationName = st.getText(0);
@@ -68,7 +69,9 @@ std::filesystem::path StoredDataFolder(Session& s) {
   return store::ResolveFolder(text, s.programFolder());
 }
 
-void OpenProgramFolder(Session& s, Ask& ask) { store::UpgradeProgramFolder(s.store(), ask); }
+void OpenProgramFolder(Session& s, Ask& ask) {
+  store::UpgradeProgramFolder(s.store(), ask);
+}
 
 DataFolderState InspectDataFolder(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
@@ -142,6 +145,8 @@ std::array<std::string, kDivisionCount> Init(Session& s, Ask& ask, const Date& t
   std::array<std::string, kDivisionCount> names;
   const std::filesystem::path folder = s.dataFolder;
   const std::filesystem::path dataFile = folder / store::kDataFile;
+  // A view-only session opens the folder as it is: nothing is created, upgraded or filled in.
+  const bool asItIs = s.restricted;
   onFile(dataFile, folder, [&] {
     Reconnect(s);
     switch (InspectDataFolder(folder)) {
@@ -152,7 +157,7 @@ std::array<std::string, kDivisionCount> Init(Session& s, Ask& ask, const Date& t
       case DataFolderState::Missing:
         // Only an act that makes a year may make its folder; anything else would open an empty
         // year in place of the real one (a share not mounted, a folder moved).
-        if (use == DataFolderUse::Existing) throw InitError(MissingDataFolderMessage(folder));
+        if (use == DataFolderUse::Existing || asItIs) throw InitError(MissingDataFolderMessage(folder));
         store::MakeFolderChain(folder.string() + "/");
         if (!std::filesystem::is_directory(folder)) throw InitError(BadDataPathMessage(folder));
         break;
@@ -160,18 +165,20 @@ std::array<std::string, kDivisionCount> Init(Session& s, Ask& ask, const Date& t
         break;
     }
     if (!s.store().isAttached(Folder::Data)) s.store().attach(Folder::Data, folder);
-    try {
-      store::UpgradeDataFolder(s.store(), ask);
-    } catch (const store::StoreError& e) {
-      // An upgrade that fails leaves the folder as it was; whether it is usable is decided by
-      // opening its header and division table below. A file in use or damaged is said as such.
-      if (store::IsBusyOrDamage(e.code())) throw;
-    } catch (const std::exception&) {
+    if (!asItIs) {
+      try {
+        store::UpgradeDataFolder(s.store(), ask);
+      } catch (const store::StoreError& e) {
+        // An upgrade that fails leaves the folder as it was; whether it is usable is decided by
+        // opening its header and division table below. A file in use or damaged is said as such.
+        if (store::IsBusyOrDamage(e.code())) throw;
+      } catch (const std::exception&) {
+      }
     }
     if (!s.store().tableExists(Folder::Data, "Head") || !s.store().tableExists(Folder::Data, "BUMON")) {
       throw InitError(BadDataPathMessage(folder));
     }
-    setHeaderDefaults(s, today);
+    if (!asItIs) setHeaderDefaults(s, today);
   });
 
   onFile(s.workFolder() / store::kWorkFile, folder, [&] { connectWorkFolder(s, ask); });
@@ -188,7 +195,7 @@ std::array<std::string, kDivisionCount> Init(Session& s, Ask& ask, const Date& t
         s.rowKind[k] = find.getInt(1);
         s.accessCode[k] = find.getInt(2);
       } else {
-        InsertBumonRow(s, i);
+        if (!asItIs) InsertBumonRow(s, i);
         names[k].clear();
         s.rowKind[k] = 0;
         s.accessCode[k] = 0;
@@ -210,6 +217,8 @@ bool InsertBumonRow(Session& s, int code) {
   return true;
 }
 
-std::string DataPathLabel(const Session& s) { return "データパス名【" + s.dataFolder.string() + "】"; }
+std::string DataPathLabel(const Session& s) {
+  return "データパス名【" + s.dataFolder.string() + "】";
+}
 
 }  // namespace y5::session

@@ -31,6 +31,9 @@ class Session {
  public:
   // Opens the program folder's database; the data and work folders are connected by Init.
   explicit Session(std::filesystem::path programFolder);
+  // The store's write guard reads this object's view-only flag: a session stays where it was made.
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   store::Store& store() { return *store_; }
   store::Database& db() { return store_->db(); }
@@ -60,7 +63,8 @@ class Session {
   std::optional<Date> fiscalStart;
   int accessCodesEnforced = 0;  // headM.PM8
   std::string loginPassword;
-  bool restricted = false;  // view-only login
+  // View-only login: the store refuses every write to the program and data folders.
+  bool restricted = false;
   int statementsFlag = 0;
   int adjustmentOption = 0;  // period dialog "整理伝票の扱い", 0 = include
   int unsettledOption = 0;   // period dialog "未決済伝票の扱い", 0 = include

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "session/access.h"
 #include "session/init.h"
 #include "shell/messages.h"
 #include "store/field_value.h"
@@ -40,7 +41,7 @@ char FolderSeparator() {
 #endif
 }
 
-EditionCheck CheckEdition(const fs::path& folder, bool acceptR2) {
+EditionCheck CheckEdition(const fs::path& folder, bool acceptR2, bool mayMark) {
   const fs::path file = folder / store::kDataFile;
   if (!fs::is_regular_file(file)) return EditionCheck::NotADataFolder;
   try {
@@ -52,6 +53,7 @@ EditionCheck CheckEdition(const fs::path& folder, bool acceptR2) {
     std::string code = st.step() ? st.getText(0) : "";
     if (code == kRelatedEditionR1 || (acceptR2 && code == kRelatedEditionR2)) code.clear();
     if (code.empty()) {
+      if (!mayMark) return EditionCheck::NeedsMark;
       if (!db.prepare(R"(SELECT 1 FROM "Head")").step()) db.exec(R"(INSERT INTO "Head" DEFAULT VALUES)");
       db.prepare(R"(UPDATE "Head" SET "PassWord" = ?1)").bind(1, kEditionCode).run();
       code = kEditionCode;
@@ -87,17 +89,24 @@ bool DataPathController::ok(const std::string& typed) {
   if (typed.empty()) return false;
   const std::string text = withSeparator(typed);
   const fs::path folder = store::ResolveFolder(text, session_.programFolder());
+  const bool viewOnly = session_.restricted;
   if (fs::is_directory(folder)) {
-    switch (CheckEdition(folder, false)) {
+    switch (CheckEdition(folder, false, !viewOnly)) {
       case EditionCheck::NotADataFolder:
         ask_.warn(msg::kNotADataFolder);
         return false;
       case EditionCheck::OtherEdition:
         ask_.warn(msg::kOtherEdition);
         return false;
+      case EditionCheck::NeedsMark:
+        session::RequireFullSession(session_, ask_);
+        return false;
       case EditionCheck::Accepted:
         break;
     }
+  } else if (viewOnly) {
+    ask_.warn(msg::kCannotSelectFolder);
+    return false;
   } else {
     if (ask_.yesNoCancel(msg::kAskCreateFolder, Tone::Warning) != Answer::Yes) return false;
     store::MakeFolderChain(folder.string() + "/");
@@ -106,7 +115,7 @@ bool DataPathController::ok(const std::string& typed) {
       return false;
     }
   }
-  session::StoreDataFolderSetting(session_, text);
+  if (!viewOnly) session::StoreDataFolderSetting(session_, text);
   session_.dataFolder = folder;
   pathText_ = text;
   return true;
@@ -133,6 +142,10 @@ PathRegistryController::PathRegistryController(session::Session& s, Ask& ask) : 
 
 void PathRegistryController::load() {
   rows_.clear();
+  if (!session_.store().tableExists(store::Folder::Program, "PathRec")) {
+    reset();
+    return;
+  }
   auto st = session_.db().prepare(R"(SELECT "No", "会計年度", "データパス名" FROM "main"."PathRec" ORDER BY "No")");
   while (st.step()) rows_.push_back({st.getInt(0), st.getText(1), st.getText(2), st.getInt(0), true});
   reset();
@@ -140,7 +153,7 @@ void PathRegistryController::load() {
 
 void PathRegistryController::activate() {
   current_ = session::ReadInstallation(session_).dataFolder;
-  if (!session_.store().tableExists(store::Folder::Program, "PathRec")) {
+  if (!session_.restricted && !session_.store().tableExists(store::Folder::Program, "PathRec")) {
     session_.store().create(store::Folder::Program, store::catalogue::programTable("PathRec"));
   }
   load();
@@ -164,7 +177,8 @@ bool PathRegistryController::select() {
     activate();
     return false;
   }
-  switch (CheckEdition(folder, true)) {
+  const bool viewOnly = session_.restricted;
+  switch (CheckEdition(folder, true, !viewOnly)) {
     case EditionCheck::NotADataFolder:
       ask_.warn(msg::kNotADataFolder);
       activate();
@@ -173,15 +187,24 @@ bool PathRegistryController::select() {
       ask_.warn(msg::kOtherEdition);
       activate();
       return false;
+    case EditionCheck::NeedsMark:
+      session::RequireFullSession(session_, ask_);
+      activate();
+      return false;
     case EditionCheck::Accepted:
       break;
   }
   session_.dataFolder = folder;
-  session::StoreDataFolderSetting(session_, path);
+  if (!viewOnly) session::StoreDataFolderSetting(session_, path);
   return true;
 }
 
+bool PathRegistryController::readOnly(int row, int column) const {
+  return session_.restricted || GridSource::readOnly(row, column);
+}
+
 void PathRegistryController::add() {
+  if (!session::RequireFullSession(session_, ask_)) return;
   std::int64_t next = rows_.empty() ? 1 : rows_.back().no + 1;
   for (const Row& r : rows_) next = std::max(next, r.no + 1);
   session_.db().prepare(R"(INSERT INTO "main"."PathRec" ("No") VALUES (?1))").bind(1, next).run();
@@ -191,6 +214,7 @@ void PathRegistryController::add() {
 
 void PathRegistryController::remove() {
   if (cursor_ < 0 || cursor_ >= rowCount()) return;
+  if (!session::RequireFullSession(session_, ask_)) return;
   if (ask_.yesNoCancel(msg::kAskDeleteRecord, Tone::Warning) != Answer::Yes) return;
   const Row& r = rows_[static_cast<std::size_t>(cursor_)];
   session_.db().prepare(R"(DELETE FROM "main"."PathRec" WHERE "No" = ?1)").bind(1, r.storedNo).run();
@@ -211,6 +235,7 @@ std::string PathRegistryController::text(int row, int column) const {
 }
 
 std::string PathRegistryController::setText(int row, int column, const std::string& value) {
+  if (session_.restricted) return session::kMsgRestrictedSession;
   Row& r = rows_.at(static_cast<std::size_t>(row));
   const store::TableDef& def = store::catalogue::programTable("PathRec");
   try {
@@ -219,9 +244,9 @@ std::string PathRegistryController::setText(int row, int column, const std::stri
       if (store::isNull(v)) return "No を入力してください。";
       r.no = std::get<std::int64_t>(v);
     } else if (column == 1) {
-      r.year = value;
+      r.year = store::valueText(v);
     } else {
-      r.path = value;
+      r.path = store::valueText(v);
     }
   } catch (const store::FieldError& e) {
     return fmt::format("「{}」: {}", def.fields[static_cast<std::size_t>(column)].name, e.what());
@@ -230,6 +255,7 @@ std::string PathRegistryController::setText(int row, int column, const std::stri
 }
 
 std::string PathRegistryController::postRow(int row) {
+  if (session_.restricted) return session::kMsgRestrictedSession;
   Row& r = rows_.at(static_cast<std::size_t>(row));
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (static_cast<int>(i) != row && rows_[i].no == r.no) return fmt::format("No {} はすでにあります。", r.no);

@@ -19,9 +19,12 @@ inline constexpr const char* kEditionCode = "Y5";
 inline constexpr const char* kRelatedEditionR1 = "Y4";
 inline constexpr const char* kRelatedEditionR2 = "Y5S";
 
-enum class EditionCheck { Accepted, NotADataFolder, OtherEdition };
-// Reads (and, when empty or a related edition, writes) the edition code of the folder's year header.
-EditionCheck CheckEdition(const std::filesystem::path& folder, bool acceptR2);
+// NeedsMark: a folder that would be taken over (not yet marked, or of a related edition) while
+// marking it is not allowed.
+enum class EditionCheck { Accepted, NotADataFolder, OtherEdition, NeedsMark };
+// Reads (and, when empty or a related edition and `mayMark`, writes) the edition code of the
+// folder's year header.
+EditionCheck CheckEdition(const std::filesystem::path& folder, bool acceptR2, bool mayMark = true);
 
 // The folder separator the program writes after a data folder's name.
 char FolderSeparator();
@@ -39,7 +42,9 @@ class DataPathController {
 
   // "OK": checks the typed folder (creating a new one after a confirmation). Only when every check
   // passes is it stored as the data folder and true returned (the dialog closes); a refused text
-  // stays in the box and the folder in force does not change.
+  // stays in the box and the folder in force does not change. A view-only session may only open an
+  // existing folder already marked for this edition, for this session: nothing is created, marked
+  // or stored.
   bool ok(const std::string& typed);
   // "参照": a folder chosen in the browser, made relative when it lies in the program folder.
   std::string browsed(const std::filesystem::path& chosen) const;
@@ -65,12 +70,15 @@ class PathRegistryController : public GridSource {
   int cursor() const { return cursor_; }
   void setCursor(int row) { cursor_ = row; }
 
-  // "選　　択": the row's folder becomes the data folder; true closes the dialog.
+  // "選　　択": the row's folder becomes the data folder; true closes the dialog. In a view-only
+  // session only for this session, and only a folder already marked for this edition.
   bool select();
   // "追　　加": a new row numbered one past the last.
   void add();
   // "削　　除": the row under the cursor, after a question (the folder itself is not touched).
   void remove();
+  // The registry's rows are read-only in a view-only session.
+  bool readOnly(int row, int column) const override;
 
   const std::vector<GridColumn>& columns() const override { return columns_; }
   int rowCount() const override { return static_cast<int>(rows_.size()); }

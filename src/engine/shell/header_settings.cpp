@@ -64,7 +64,9 @@ bool HeadSettingsController::save(const HeadForm& f) {
     ask_.error(msg::kBadFiscalStart);
     return false;
   }
-  for (const std::string& seal : f.seals) {
+  std::array<std::string, 5> seals;
+  for (std::size_t i = 0; i < seals.size(); ++i) {
+    const std::string& seal = seals[i] = text::ToCp932Form(f.seals[i]);
     if (!text::fitsCp932(seal) || text::cp932Length(seal) > 8) {
       ask_.error(msg::kBadSealLabel);
       return false;
@@ -88,7 +90,7 @@ bool HeadSettingsController::save(const HeadForm& f) {
   auto up = db.prepare(R"(UPDATE "data"."Head" SET "PM2" = ?1, "PM3" = ?2, "会計期首" = ?3, "職印１" = ?4, "職印２" = ?5,
                             "職印３" = ?6, "職印４" = ?7, "職印５" = ?8)");
   up.bind(1, radio(f.dateDisplayMode, 1)).bind(2, radio(f.taxMethod, 2)).bind(3, *start);
-  for (int i = 0; i < 5; ++i) up.bind(4 + i, store::textValue(f.seals[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < 5; ++i) up.bind(4 + i, store::textValue(seals[static_cast<std::size_t>(i)]));
   up.run();
   // 2. The session.
   auto head = db.prepare(R"(SELECT "PM1", "PM2", "代表者" FROM "data"."Head" LIMIT 1)");
@@ -133,7 +135,8 @@ bool HeadSettingsController::save(const HeadForm& f) {
   return true;
 }
 
-bool CorporationNameController::ok(const std::string& typed) {
+bool CorporationNameController::ok(const std::string& entered) {
+  const std::string typed = text::ToCp932Form(entered);
   std::string name = text::StripSpaces(typed);
   if (name.empty()) return false;
   if (!text::fitsCp932(typed) || text::cp932Length(typed) > 100) {
@@ -141,7 +144,9 @@ bool CorporationNameController::ok(const std::string& typed) {
     return false;
   }
   session::ReadInstallation(session_);
-  session_.db().prepare(R"(UPDATE "main"."HeadM" SET "法人名" = ?1)").bind(1, typed).run();
+  // A view-only login keeps the installation as it is: the name serves this session only.
+  if (!session_.restricted)
+    session_.db().prepare(R"(UPDATE "main"."HeadM" SET "法人名" = ?1)").bind(1, typed).run();
   session_.corporationName = name;
   return true;
 }

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "session/access.h"
 #include "session/init.h"
 #include "session/period_format.h"
 #include "shell/division_choice.h"
@@ -71,6 +74,9 @@ const std::vector<std::string>& RestrictedButtons() {
 MainMenuController::MainMenuController(session::Session& s, Ask& ask) : session_(s), ask_(ask) {}
 
 void MainMenuController::startupBegin() {
+  // A start comes before any login: the program folder is brought up to date with the program's
+  // own rights, and the login then decides what the session may change.
+  session_.restricted = false;
   session_.corporationLabel = "法人名";
   session_.divisionLabel = "経理区分";
   session::OpenProgramFolder(session_, ask_);
@@ -251,6 +257,12 @@ void MainMenuController::consolidated(const std::string& name) {
 bool MainMenuController::press(const std::string& control) {
   const MenuButton* b = FindMenuButton(control);
   if (!b) return false;
+  // The window disables these buttons in a view-only session; the refusal holds here as well (the
+  // settings screens would lock the data folder, the others write to it).
+  const auto& restricted = RestrictedButtons();
+  if (std::find(restricted.begin(), restricted.end(), control) != restricted.end() &&
+      !session::RequireFullSession(session_, ask_))
+    return false;
   switch (b->needs) {
     case Needs::Division:
       if (session_.currentDivision == session::kNoDivision) {

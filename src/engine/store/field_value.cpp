@@ -77,12 +77,13 @@ std::string fieldText(const FieldDef& field, const Value& v) {
 Value parseFieldText(const FieldDef& field, std::string_view text, AmountBound bound) {
   if (field.isText()) {
     if (text.empty()) return {};
-    std::string bad = text::firstNonCp932(text);
+    std::string stored = text::ToCp932Form(text);
+    std::string bad = text::firstNonCp932(stored);
     if (!bad.empty()) throw FieldError(fmt::format("Shift-JISで表せない文字「{}」があります", bad));
-    if (field.size > 0 && text::cp932Length(text) > static_cast<std::size_t>(field.size)) {
+    if (field.size > 0 && text::cp932Length(stored) > static_cast<std::size_t>(field.size)) {
       throw FieldError(fmt::format("{}バイトを超えています", field.size));
     }
-    return std::string(text);
+    return stored;
   }
   std::string_view t = trimBlanks(text);
   if (t.empty()) return {};

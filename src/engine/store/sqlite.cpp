@@ -55,6 +55,7 @@ std::string quoteId(std::string_view name) {
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+  if (rc == SQLITE_AUTH) throw WriteRefused(fmt::format("{} [{}]", sqlite3_errmsg(db), sql));
   if (rc != SQLITE_OK) {
     throw StoreError(fmt::format("{} [{}]", sqlite3_errmsg(db), sql), rc);
   }
@@ -222,6 +223,48 @@ void configure(Database& db, std::string_view schema) {
 }
 }  // namespace
 
+struct Database::WriteGuard {
+  std::vector<std::string> schemas;
+  std::function<bool()> active;
+  std::string refusal;
+
+  bool refuses(const char* schema) const {
+    if (!schema) return false;
+    for (const std::string& s : schemas) {
+      if (sqlite3_stricmp(s.c_str(), schema) == 0) return active();
+    }
+    return false;
+  }
+
+  // SQLite's authorizer: asked for every action while a statement is compiled.
+  static int authorize(void* data, int action, const char* arg1, const char*, const char* schema,
+                       const char*) {
+    const auto* guard = static_cast<const WriteGuard*>(data);
+    switch (action) {
+      case SQLITE_INSERT:
+      case SQLITE_UPDATE:
+      case SQLITE_DELETE:
+      case SQLITE_CREATE_TABLE:
+      case SQLITE_CREATE_INDEX:
+      case SQLITE_CREATE_TRIGGER:
+      case SQLITE_CREATE_VIEW:
+      case SQLITE_CREATE_VTABLE:
+      case SQLITE_DROP_TABLE:
+      case SQLITE_DROP_INDEX:
+      case SQLITE_DROP_TRIGGER:
+      case SQLITE_DROP_VIEW:
+      case SQLITE_DROP_VTABLE:
+      case SQLITE_REINDEX:
+      case SQLITE_ANALYZE:
+        return guard->refuses(schema) ? SQLITE_DENY : SQLITE_OK;
+      case SQLITE_ALTER_TABLE:  // names its schema first
+        return guard->refuses(arg1) ? SQLITE_DENY : SQLITE_OK;
+      default:
+        return SQLITE_OK;
+    }
+  }
+};
+
 Database::Database(const std::filesystem::path& file, Access access) {
   const int flags =
       access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -258,10 +301,31 @@ void Database::exec(std::string_view sql) {
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errmsg(db_);
     sqlite3_free(err);
+    if (rc == SQLITE_AUTH && guard_) throw WriteRefused(guard_->refusal);
     if ((rc & 0xff) == SQLITE_CONSTRAINT)
       throw ConstraintError(fmt::format("{} [{}]", msg, sql.substr(0, 200)), rc);
     throw StoreError(fmt::format("{} [{}]", msg, sql.substr(0, 200)), rc);
   }
+}
+
+Statement Database::prepare(std::string_view sql) {
+  try {
+    return Statement(db_, sql);
+  } catch (const WriteRefused&) {
+    if (guard_) throw WriteRefused(guard_->refusal);
+    throw;
+  }
+}
+
+void Database::guardWrites(std::vector<std::string> schemas, std::function<bool()> active,
+                           std::string refusal) {
+  guard_ =
+      std::make_unique<WriteGuard>(WriteGuard{std::move(schemas), std::move(active), std::move(refusal)});
+  sqlite3_set_authorizer(db_, &WriteGuard::authorize, guard_.get());
+}
+
+bool Database::writesRefused(std::string_view schema) const {
+  return guard_ && guard_->refuses(std::string(schema).c_str());
 }
 
 Value Database::scalar(std::string_view sql) {
@@ -276,6 +340,8 @@ std::int64_t Database::changes() const {
 
 void Database::attach(const std::filesystem::path& file, std::string_view schema) {
   if (isAttached(schema)) detach(schema);
+  // Attaching creates a missing file: a folder whose writes are refused gets none.
+  if (writesRefused(schema) && !std::filesystem::is_regular_file(file)) throw WriteRefused(guard_->refusal);
   Statement st = prepare(fmt::format("ATTACH DATABASE ?1 AS {}", quoteId(schema)));
   st.bind(1, file.string());
   try {

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "core/date.h"
 #include "core/flags.h"
@@ -71,6 +74,12 @@ StoreError AmountOutOfRange(std::string_view table, std::string_view row);
 // A row the table refuses by one of its rules: a duplicate key, a NOT NULL or CHECK rule, a trigger's
 // refusal. Unlike other store failures it leaves the transaction usable.
 class ConstraintError : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
+// A statement that would change a folder the connection keeps read-only (see guardWrites).
+class WriteRefused : public StoreError {
  public:
   using StoreError::StoreError;
 };
@@ -155,20 +164,32 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   void exec(std::string_view sql);
-  Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+  Statement prepare(std::string_view sql);
   // Runs a query and returns the first column of its first row (NULL when there is none).
   Value scalar(std::string_view sql);
   std::int64_t changes() const;
   sqlite3* handle() { return db_; }
 
   // Attaches a database file under a schema name, creating the file; checks it is a database
-  // (FileError when it is in use, damaged or not a database).
+  // (FileError when it is in use, damaged or not a database). While the schema's writes are
+  // refused (below) a missing file is refused, not created.
   void attach(const std::filesystem::path& file, std::string_view schema);
   void detach(std::string_view schema);
   bool isAttached(std::string_view schema);
 
+  // From now on, whenever `active` answers true, every statement that would change the named
+  // schemas (insert, update, delete, create, alter, drop) is refused before it runs: preparing or
+  // running it throws WriteRefused with `refusal` as its text. Reading them, and writing other
+  // schemas, goes on as before. The check is made by SQLite itself as each statement is compiled,
+  // so no write path can pass by it.
+  void guardWrites(std::vector<std::string> schemas, std::function<bool()> active, std::string refusal);
+  // Whether writes to the schema are refused at this moment.
+  bool writesRefused(std::string_view schema) const;
+
  private:
+  struct WriteGuard;
   sqlite3* db_ = nullptr;
+  std::unique_ptr<WriteGuard> guard_;
 };
 
 // Groups writes: everything between construction and commit() happens, or nothing does. Nests

@@ -55,9 +55,32 @@ void forEachChar(std::string_view utf8, F&& f) {
   }
 }
 
+// The CP932 character a look-alike typed by an input method stands for, or the code point itself.
+UChar32 cp932Variant(UChar32 cp) {
+  switch (cp) {
+    case 0x301C:  // WAVE DASH
+      return 0xFF5E;
+    case 0x2212:  // MINUS SIGN
+      return 0xFF0D;
+    case 0x2016:  // DOUBLE VERTICAL LINE
+      return 0x2225;
+    case 0x00A2:  // CENT SIGN
+      return 0xFFE0;
+    case 0x00A3:  // POUND SIGN
+      return 0xFFE1;
+    case 0x00AC:  // NOT SIGN
+      return 0xFFE2;
+    case 0x2014:  // EM DASH
+      return 0x2015;
+    default:
+      return cp;
+  }
+}
+
 // The CP932 bytes of one code point, or 0 when CP932 has no such character.
 int encodeChar(UChar32 cp, char out[4]) {
   if (cp < 0) return 0;
+  cp = cp932Variant(cp);
   if (cp < 0x80) {  // identical in CP932, including 0x5C and 0x7E
     out[0] = static_cast<char>(cp);
     return 1;
@@ -77,6 +100,24 @@ std::string describe(const Utf8Char& c, std::string_view utf8) {
 }
 
 }  // namespace
+
+std::string ToCp932Form(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  forEachChar(utf8, [&](const Utf8Char& c) {
+    const UChar32 mapped = c.cp < 0 ? c.cp : cp932Variant(c.cp);
+    if (mapped == c.cp) {
+      out.append(utf8.substr(c.begin, c.end - c.begin));
+    } else {
+      char buf[4];
+      int32_t n = 0;
+      U8_APPEND_UNSAFE(reinterpret_cast<uint8_t*>(buf), n, mapped);
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+  });
+  return out;
+}
 
 std::string toCp932(std::string_view utf8) {
   std::string out;

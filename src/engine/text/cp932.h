@@ -15,6 +15,13 @@ class EncodingError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Input methods outside Windows type a few characters as the Unicode look-alikes of CP932's own:
+// U+301C 〜, U+2212 −, U+2016 ‖, U+00A2 ¢, U+00A3 £, U+00AC ¬ and U+2014 —, where CP932 has U+FF5E ～,
+// U+FF0D －, U+2225 ∥, U+FFE0 ￠, U+FFE1 ￡, U+FFE2 ￢ and U+2015 ―. The text with each of these
+// replaced by its CP932 form (everything else unchanged); typed and imported text is checked and
+// stored in this form. The functions below read the look-alikes as their CP932 forms too.
+std::string ToCp932Form(std::string_view utf8);
+
 // UTF-8 -> CP932 bytes. Throws EncodingError naming the first character CP932 cannot hold.
 std::string toCp932(std::string_view utf8);
 // CP932 bytes -> UTF-8. Throws EncodingError on bytes that are not valid CP932.

@@ -7,12 +7,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "engine/journal/journal_fixture.h"
+#include "fixtures/screenshots.h"
 #include "journal/desktop_entry_dialogs.h"
 #include "journal/entry_grid_view.h"
 #include "journal/journal_pages.h"
@@ -191,6 +195,140 @@ TEST_F(Input3DialogTest, SlashKeysBeyondTwelveDigitsAreRefusedWithAMessage) {
   EXPECT_EQ(f.ask().last(), kMsgAmountTooLarge);
   EXPECT_TRUE(screen->line(0).debit.amount.isBlank());
   EXPECT_EQ(dialog->debitTotal()->text(), QStringLiteral("0"));
+}
+
+// Answers every message box with Enter while it lives, recording the texts in order.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box == last_) return;
+      last_ = box;
+      texts.push_back(box->text());
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer_.start(20);
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+  QPointer<QMessageBox> last_;
+};
+
+TEST_F(Input3DialogTest, AFieldMessageKeepsTheVoucherAndTheCursorOnTheField) {
+  open();
+  ui::QtAsk::setOverride(nullptr);  // real message boxes, answered with the keyboard
+  BoxAnswerer boxes;
+  EntryGridView* g = dialog->entryGrid();
+  auto typedText = [&] {
+    auto* line = qobject_cast<QLineEdit*>(focused());
+    return line ? line->text() : QStringLiteral("<no edit box>");
+  };
+  enter(QStringLiteral("12"));
+  enter(QStringLiteral("51200"));
+  enter(QStringLiteral("800"));
+  enter();
+  enter(QStringLiteral("11100"));
+  enter();
+  enter(QStringLiteral("文具"));
+  enter();
+  enter(QStringLiteral("51100"));
+  ASSERT_EQ(cell(), std::pair(1, Field::LAmount));
+
+  // Full-width digits: the message, then the same field with the typed text selected.
+  enter(QStringLiteral("12３４"));
+  EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(journal::msg::kAmountNotNumber)});
+  EXPECT_EQ(cell(), std::pair(1, Field::LAmount));
+  EXPECT_EQ(typedText(), QStringLiteral("12３４"));
+  testing::SaveScreenshot(*dialog, QStringLiteral("input3-refused-amount"));
+  EXPECT_TRUE(qobject_cast<QLineEdit*>(focused())->hasSelectedText());
+  enter(QStringLiteral("1234"));  // typed over the selection
+  EXPECT_EQ(screen->line(1).debit.amount, Money::yen(1234));
+  EXPECT_EQ(cell(), std::pair(1, Field::LTax));
+  enter();
+  enter(QStringLiteral("11100"));
+  enter();
+  ASSERT_EQ(cell(), std::pair(1, Field::Desc1));
+
+  // The wave dash an input method types is taken in its CP932 form; a character CP932 lacks is not.
+  enter(QStringLiteral("4月〜6月"));
+  EXPECT_EQ(screen->line(1).desc1, "4月～6月");
+  ASSERT_EQ(cell(), std::pair(1, Field::Desc2));
+  enter(QStringLiteral("한글"));
+  EXPECT_EQ(boxes.texts.size(), 2);
+  EXPECT_EQ(boxes.texts.value(1), QStringLiteral("「한」は入力できない文字です。"));
+  EXPECT_EQ(cell(), std::pair(1, Field::Desc2));
+  EXPECT_EQ(typedText(), QStringLiteral("한글"));
+  press(Qt::Key_Escape);
+  enter();
+  EXPECT_EQ(cell(), std::pair(2, Field::LCode));
+  EXPECT_EQ(boxes.texts.size(), 2);  // each message once
+
+  // The window lives on with both lines; F7 stores them.
+  ASSERT_TRUE(dialog->isVisible());
+  EXPECT_EQ(screen->line(0).debit.amount, Money::yen(800));
+  EXPECT_EQ(screen->line(0).desc1, "文具");
+  press(Qt::Key_F7);
+  EXPECT_EQ(f.rows(R"(SELECT "Lcode", "Lkingaku", "tekiyou1" FROM "data"."denpyou1" ORDER BY "Sub_No")"),
+            (std::vector<std::string>{"51200|800|文具", "51100|1234|4月～6月"}));
+  EXPECT_EQ(boxes.texts.size(), 2);
+  EXPECT_TRUE(g->isVisible());
+}
+
+TEST_F(Input3DialogTest, AnUnknownCodeIsNamedInTheNoticeLine) {
+  open();
+  enter(QStringLiteral("12"));
+  enter(QStringLiteral("99999"));
+  EXPECT_EQ(dialog->noticeLabel()->text(), QStringLiteral("【99999】科目コードが科目表にありません。"));
+  testing::SaveScreenshot(*dialog, QStringLiteral("input3-unknown-code"));
+  EXPECT_EQ(cell(), std::pair(0, Field::LCode));
+  EXPECT_TRUE(screen->line(0).debit.code.empty());
+  enter(QStringLiteral("52100"));  // a fund-difference row
+  EXPECT_EQ(dialog->noticeLabel()->text(), QStringLiteral("【52100】入力できない科目コードです。"));
+  enter(QStringLiteral("51200"));
+  EXPECT_EQ(dialog->noticeLabel()->text(), QString());
+  EXPECT_EQ(cell(), std::pair(0, Field::LAmount));
+}
+
+TEST_F(Input3DialogTest, ASavedNewOrRecalledVoucherShowsTheFirstColumn) {
+  open();
+  dialog->showNormal();
+  dialog->resize(640, 600);
+  pump();
+  EntryGridView* g = dialog->entryGrid();
+  QScrollBar* bar = g->horizontalScrollBar();
+  auto toDescriptions = [&] {
+    enter(QStringLiteral("51200"));
+    enter(QStringLiteral("800"));
+    enter();
+    enter(QStringLiteral("11100"));
+    enter();
+    ASSERT_EQ(cell(), std::pair(0, Field::Desc1));
+  };
+  enter(QStringLiteral("12"));
+  toDescriptions();
+  ASSERT_GT(bar->value(), bar->minimum()) << "the grid fits the window: nothing to scroll back";
+  press(Qt::Key_F7);
+  EXPECT_EQ(bar->value(), bar->minimum());
+  EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10002"));
+
+  // The stored voucher recalled (Page Up) and a new one ("新規登録") start at the codes too.
+  auto scrollRight = [&] {
+    g->goTo({journal::Place::Grid, 0, Field::Desc2});
+    pump();
+    ASSERT_GT(bar->value(), bar->minimum());
+  };
+  scrollRight();
+  press(Qt::Key_PageUp);
+  EXPECT_EQ(dialog->numberField()->text(), QStringLiteral("10001"));
+  EXPECT_EQ(bar->value(), bar->minimum());
+  scrollRight();
+  dialog->button(QStringLiteral("新規登録(F5)"))->click();
+  pump();
+  EXPECT_EQ(bar->value(), bar->minimum());
+  EXPECT_EQ(dialog->modeLabel()->text(), QString::fromUtf8(journal::msg::kNewMode));
 }
 
 TEST_F(Input3DialogTest, LineKeysCopyInsertRemoveAndLeaveTheGrid) {

@@ -195,6 +195,8 @@ TEST_F(MainWindowTest, StartUpDialogs) {
   dialog.passwordBox()->setText(QStringLiteral("00000"));
   dialog.accept();
   EXPECT_EQ(dialog.outcome(), shell::LoginOutcome::Restricted);
+  // A view-only login stores nothing; the first start's dialogs below are the owner's.
+  f.session().restricted = false;
 
   shell::CorporationNameController name(f.session(), f.ask());
   CorporationNameDialog nameDialog(name);

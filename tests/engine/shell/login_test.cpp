@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/session_fixture.h"
+#include "store/sqlite.h"
 
 namespace y5::shell {
 namespace {
@@ -43,7 +44,12 @@ TEST(Login, OutcomesOfANewInstallation) {
       {"", LoginOutcome::Wrong},
   };
   for (const Case& c : cases) EXPECT_EQ(login.login(c.typed), c.outcome) << c.typed;
+  // The view-only login above keeps the installation as it is; a wrong password after it changes
+  // nothing about that.
+  EXPECT_TRUE(f.session().restricted);
+  EXPECT_THROW(SetMasterCode(f.session(), ""), store::WriteRefused);
 
+  f.session().restricted = false;  // the owner's settings, as y5cli changes them
   SetMasterCode(f.session(), "");
   SetDefaultPassword(f.session(), "4321");
   LoginController changed(f.session());

@@ -93,8 +93,10 @@ TEST(FieldValue, TextIsCheckedAndConvertedByFieldType) {
   } cases[] = {
       {{"c", FieldType::Character, 5}, "ab", "ab"},
       {{"c", FieldType::Character, 4}, "現金", "現金"},
-      {{"c", FieldType::Character, 3}, "現金", nullptr},   // 4 CP932 bytes
-      {{"c", FieldType::Varchar, 10}, "〜", nullptr},      // not in CP932
+      {{"c", FieldType::Character, 3}, "現金", nullptr},        // 4 CP932 bytes
+      {{"c", FieldType::Varchar, 10}, "🍣", nullptr},            // not in CP932
+      {{"c", FieldType::Varchar, 10}, "4月〜6月", "4月～6月"},  // the wave dash an input method types
+      {{"c", FieldType::Varchar, 7}, "4月−6月", nullptr},       // 8 CP932 bytes as "4月－6月"
       {{"s", FieldType::SmallInt, 0}, " 12 ", "12"},
       {{"s", FieldType::SmallInt, 0}, "32768", nullptr},
       {{"s", FieldType::SmallInt, 0}, "1.5", nullptr},

@@ -40,8 +40,8 @@ TEST(Cp932, MapsCharactersTheWayWindowsDoes) {
 }
 
 TEST(Cp932, RefusesWhatItCannotHoldInsteadOfSubstituting) {
-  // Look-alikes that other tables map to 0x8160/0x815F/0x817C, and characters outside CP932.
-  for (const char* text : {"〜", "‖", "−", "¥", "‾", "¦", "¬", "🍣", "𠮷", "é"}) {
+  // Look-alikes that no input method types for a CP932 character, and characters outside CP932.
+  for (const char* text : {"¥", "‾", "¦", "🍣", "𠮷", "é", "ẞ", "한"}) {
     std::string line = std::string("摘要") + text + "x";
     EXPECT_FALSE(fitsCp932(line)) << text;
     EXPECT_EQ(firstNonCp932(line), text);
@@ -122,6 +122,41 @@ TEST(Cp932, EverySingleByteAndEveryDoubleByteSurvivesARoundTrip) {
   }
   // JIS X 0208 alone has 6879 characters; the table holds them all and the vendor rows besides.
   EXPECT_GT(decoded, 6879);
+}
+
+TEST(Cp932, LookAlikesTypedByInputMethodsTakeTheirCp932Form) {
+  struct Case {
+    const char* typed;
+    const char* form;
+    std::string cp932;
+  } cases[] = {
+      {"〜", "～", bytes({0x81, 0x60})},  // U+301C -> U+FF5E
+      {"−", "－", bytes({0x81, 0x7C})},   // U+2212 -> U+FF0D
+      {"‖", "∥", bytes({0x81, 0x61})},    // U+2016 -> U+2225
+      {"¢", "￠", bytes({0x81, 0x91})},   // U+00A2 -> U+FFE0
+      {"£", "￡", bytes({0x81, 0x92})},   // U+00A3 -> U+FFE1
+      {"¬", "￢", bytes({0x81, 0xCA})},   // U+00AC -> U+FFE2
+      {"—", "―", bytes({0x81, 0x5C})},    // U+2014 -> U+2015
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string line = std::string("4月") + c.typed + "6月";
+    const std::string form = std::string("4月") + c.form + "6月";
+    EXPECT_EQ(ToCp932Form(line), form);
+    EXPECT_EQ(ToCp932Form(form), form);
+    EXPECT_TRUE(fitsCp932(line));
+    EXPECT_EQ(firstNonCp932(line), "");
+    EXPECT_EQ(toCp932(line), toCp932(form));
+    EXPECT_EQ(fromCp932(toCp932(line)), form);
+    EXPECT_EQ(toCp932(c.typed), c.cp932);
+    EXPECT_EQ(cp932Length(line), 8u);
+  }
+  // Everything else is left as it is, also characters CP932 lacks and bytes that are not UTF-8.
+  EXPECT_EQ(ToCp932Form("a～－∥🍣ẞ"), "a～－∥🍣ẞ");
+  const std::string broken = std::string("a\xFF") + "b";
+  EXPECT_EQ(ToCp932Form(broken), broken);
+  EXPECT_EQ(ToCp932Form(""), "");
+  EXPECT_EQ(firstNonCp932("4月〜6月🍣"), "🍣");
 }
 
 TEST(Cp932, LengthAndCutCountCp932Bytes) {

@@ -62,14 +62,14 @@ TEST(CsvWriter, NamesTheLineOfAnUnwritableCharacterAndWritesNothing) {
   y5::testing::TempDir dir;
   CsvWriter w;
   w.addLine({CsvValue::quote("普通預金")});
-  w.addLine({CsvValue::quote("波〜ダッシュ")});
+  w.addLine({CsvValue::quote("寿司🍣の代金")});
   try {
     w.save(dir / "out.csv");
     FAIL() << "no error";
   } catch (const EncodingError& e) {
     std::string what = e.what();
     EXPECT_NE(what.find("line 2"), std::string::npos) << what;
-    EXPECT_NE(what.find("〜"), std::string::npos) << what;
+    EXPECT_NE(what.find("🍣"), std::string::npos) << what;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   EXPECT_THROW(CsvWriter().save(dir / "missing" / "out.csv"), std::runtime_error);
