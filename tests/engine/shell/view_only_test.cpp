@@ -23,7 +23,7 @@ class ViewOnly : public ::testing::Test {
     other = f.dir() / "2026";
     const fs::path keep = f.session().dataFolder;
     f.session().dataFolder = other;
-    session::Init(f.session(), f.ask(), *Date::fromYmd(2026, 6, 1));
+    session::Init(f.session(), f.ask(), *Date::fromYmd(2026, 6, 1), session::DataFolderUse::Create);
     mark(other, kEditionCode);
     f.session().dataFolder = keep;
     session::Init(f.session(), f.ask(), *Date::fromYmd(2025, 6, 1));
