@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ask.h"
 #include "core/date.h"
 
 namespace y5::cli {
@@ -32,6 +33,15 @@ class Args {
 
  private:
   std::map<std::string, std::string> values_;
+};
+
+// Keeps what a screen's controller shows, so that a refusal reaches stderr.
+class RecordingAsk : public SilentAsk {
+ public:
+  std::string last;
+  void info(std::string_view t) override { last = t; }
+  void warn(std::string_view t) override { last = t; }
+  void error(std::string_view t) override { last = t; }
 };
 
 struct Command {

@@ -26,15 +26,6 @@ using statements::Statement;
 using totals::ChartRow;
 using totals::Col;
 
-// Keeps what a dialog shows, so that a refusal reaches stderr.
-class RecordingAsk : public SilentAsk {
- public:
-  std::string last;
-  void info(std::string_view t) override { last = t; }
-  void warn(std::string_view t) override { last = t; }
-  void error(std::string_view t) override { last = t; }
-};
-
 text::CsvValue money(Money m) {
   return text::CsvValue::bare(m.isBlank() ? std::string() : m.plainText());
 }

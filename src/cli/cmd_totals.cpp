@@ -27,15 +27,6 @@ constexpr Printable kTables[] = {{"kamoku", R"("code")"},
                                  {"hojokamoku", R"("kamoku_CD", "hojo_CD")"},
                                  {"WTBL7", R"("code", "FlgC", "tekiyoumei")"}};
 
-// Keeps what the dialog shows, so that a refusal reaches stderr.
-class RecordingAsk : public SilentAsk {
- public:
-  std::string last;
-  void info(std::string_view t) override { last = t; }
-  void warn(std::string_view t) override { last = t; }
-  void error(std::string_view t) override { last = t; }
-};
-
 int optionArg(const Args& args, const std::string& name, int hi) {
   return args.get(name) ? args.integer(name, 0, hi) : 0;
 }

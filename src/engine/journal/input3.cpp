@@ -12,6 +12,7 @@
 #include "session/division_masters.h"
 #include "session/init.h"
 #include "shell/division_choice.h"
+#include "store/settings_row.h"
 #include "text/cp932.h"
 #include "text/number_format.h"
 #include "text/strings.h"
@@ -205,9 +206,8 @@ TInput3::TInput3(session::Session& s, Ask& ask, EntryDialogs& dialogs, std::opti
     : s_(s), ask_(ask), dialogs_(dialogs), store_(s), labels_(s), today_(today.value_or(Date::today())) {
   grid_ = std::make_unique<EntryGrid>(*this);
   mode_ = voucher ? Mode::Correction : Mode::New;
-  // The voucher and journal print settings row.
-  s_.db().exec(
-      R"(INSERT INTO "main"."Regist" ("ID") SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM "main"."Regist" WHERE "ID" = 1))");
+  // The voucher and journal print settings row is there from now on.
+  store::SettingsRow::Load(s_.db(), 1).store(s_.db());
 
   division_ = s_.currentDivision;
   if (voucher && *voucher > kCommonBase) division_ = 0;

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "store/field_value.h"
+#include "store/settings_row.h"
 
 namespace y5::master {
 
@@ -111,18 +112,14 @@ Picker::Outcome Picker::doubleClick(int row) {
 // ---- Display choice -------------------------------------------------------------------------
 
 PickerDisplay ReadPickerDisplay(session::Session& s) {
-  auto st = s.db().prepare(R"(SELECT "P1" FROM "main"."Regist" WHERE "ID" = 2)");
-  return st.step() && st.getInt(0) == 1 ? PickerDisplay::Selected : PickerDisplay::All;
+  return store::SettingsRow::Load(s.db(), 2).integer("P1", 0) == 1 ? PickerDisplay::Selected
+                                                                   : PickerDisplay::All;
 }
 
 void WritePickerDisplay(session::Session& s, PickerDisplay display) {
-  const int p1 = display == PickerDisplay::Selected ? 1 : 0;
-  store::Transaction tx(s.db());
-  s.db().prepare(R"(UPDATE "main"."Regist" SET "P1" = ?1 WHERE "ID" = 2)").bind(1, p1).run();
-  if (s.db().changes() == 0) {
-    s.db().prepare(R"(INSERT INTO "main"."Regist" ("ID", "P1") VALUES (2, ?1))").bind(1, p1).run();
-  }
-  tx.commit();
+  store::SettingsRow row = store::SettingsRow::Load(s.db(), 2);
+  row.setInteger("P1", display == PickerDisplay::Selected ? 1 : 0);
+  row.store(s.db());
 }
 
 // ---- Tkamoku_SEL ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "session/passwords.h"
 #include "session/tax_rates.h"
 #include "shell/messages.h"
+#include "store/settings_row.h"
 #include "store/sqlite.h"
 #include "text/cp932.h"
 #include "text/strings.h"
@@ -46,8 +47,7 @@ HeadForm HeadSettingsController::load() {
     f.taxMethod = static_cast<int>(st.getInt(2));
     for (int i = 0; i < 5; ++i) f.seals[static_cast<std::size_t>(i)] = st.getText(3 + i);
   }
-  auto cash = session_.db().prepare(R"(SELECT "P1" FROM "main"."Regist" WHERE "ID" = 400)");
-  if (cash.step()) f.cashButton = static_cast<int>(cash.getInt(0));
+  f.cashButton = store::SettingsRow::Load(session_.db(), 400).integer("P1", 0);
   return f;
 }
 
@@ -119,10 +119,9 @@ bool HeadSettingsController::save(const HeadForm& f) {
       .bind(2, *yearEnd)
       .run();
   // 7. The cash-button setting.
-  db.prepare(R"(INSERT INTO "main"."Regist" ("ID", "P1") VALUES (400, ?1)
-                ON CONFLICT ("ID") DO UPDATE SET "P1" = excluded."P1")")
-      .bind(1, radio(f.cashButton, 1))
-      .run();
+  store::SettingsRow cash = store::SettingsRow::Load(db, 400);
+  cash.setInteger("P1", radio(f.cashButton, 1));
+  cash.store(db);
   tx.commit();
 
   session_.numberingMode = static_cast<int>(head.getInt(0));

@@ -11,6 +11,7 @@
 #include "shell/login.h"
 #include "shell/messages.h"
 #include "store/field_value.h"
+#include "store/settings_row.h"
 #include "text/strings.h"
 
 namespace y5::shell {
@@ -184,9 +185,9 @@ void MainMenuController::applySelectionLayout() {
 }
 
 void MainMenuController::cashButtonRule() {
-  auto st = session_.db().prepare(R"(SELECT "P1" FROM "main"."Regist" WHERE "ID" = 400)");
-  if (st.step()) {
-    const bool hide = st.getInt(0) == 1;
+  const store::SettingsRow row = store::SettingsRow::Load(session_.db(), 400);
+  if (row.exists()) {
+    const bool hide = row.integer("P1", 0) == 1;
     layout_.cash = !hide;
     layout_.entryHeight = hide ? 50 : 40;
   }
