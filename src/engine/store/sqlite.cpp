@@ -241,8 +241,14 @@ struct Database::WriteGuard {
                        const char*) {
     const auto* guard = static_cast<const WriteGuard*>(data);
     switch (action) {
-      case SQLITE_INSERT:
       case SQLITE_UPDATE:
+        // SQLite itself asks to update the schema table when a statement first uses one of its
+        // built-in table functions (pragma_database_list); real schema changes come as the CREATE,
+        // DROP and ALTER actions below.
+        if (arg1 && (sqlite3_stricmp(arg1, "sqlite_master") == 0 || sqlite3_stricmp(arg1, "sqlite_schema") == 0))
+          return SQLITE_OK;
+        return guard->refuses(schema) ? SQLITE_DENY : SQLITE_OK;
+      case SQLITE_INSERT:
       case SQLITE_DELETE:
       case SQLITE_CREATE_TABLE:
       case SQLITE_CREATE_INDEX:

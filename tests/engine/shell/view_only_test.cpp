@@ -101,6 +101,17 @@ TEST_F(ViewOnly, TheStoreRefusesEveryWriteToTheProgramAndDataFolders) {
   EXPECT_EQ(count(R"("main"."PathRec")"), 0);
 }
 
+// The desktop start after a view-only login: a connection restricted before it has read anything
+// opens the year (SQLite's own schema bookkeeping for its table functions is no write).
+TEST_F(ViewOnly, AStartAfterTheViewOnlyLoginOpensTheYear) {
+  session::Session fresh(f.session().programFolder());
+  fresh.restricted = true;
+  fresh.dataFolder = f.session().dataFolder;
+  const auto names = session::Init(fresh, f.ask(), *Date::fromYmd(2025, 6, 1));
+  EXPECT_EQ(count(R"("data"."BUMON")"), 21);
+  EXPECT_THROW(fresh.db().exec(R"(DELETE FROM "data"."BUMON")"), store::WriteRefused);
+}
+
 TEST_F(ViewOnly, TheDataPathDialogOnlyOpensAnExistingFolderOfThisEdition) {
   mark(f.dir() / "unmarked", "");
   mark(f.dir() / "r1", kRelatedEditionR1);
