@@ -245,7 +245,8 @@ struct Database::WriteGuard {
         // SQLite itself asks to update the schema table when a statement first uses one of its
         // built-in table functions (pragma_database_list); real schema changes come as the CREATE,
         // DROP and ALTER actions below.
-        if (arg1 && (sqlite3_stricmp(arg1, "sqlite_master") == 0 || sqlite3_stricmp(arg1, "sqlite_schema") == 0))
+        if (arg1 &&
+            (sqlite3_stricmp(arg1, "sqlite_master") == 0 || sqlite3_stricmp(arg1, "sqlite_schema") == 0))
           return SQLITE_OK;
         return guard->refuses(schema) ? SQLITE_DENY : SQLITE_OK;
       case SQLITE_INSERT:
