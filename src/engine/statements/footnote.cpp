@@ -85,11 +85,13 @@ void FootnoteEditor::load() {
 
 bool FootnoteEditor::setText(const std::string& typed) {
   if (readOnly_) return false;
-  if (!text::fitsCp932(typed)) {
-    ask_.error(fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(typed)));
+  // Look-alikes an input method types (〜 for ～ …) are kept in their CP932 form.
+  const std::string text = text::ToCp932Form(typed);
+  if (!text::fitsCp932(text)) {
+    ask_.error(fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(text)));
     return false;
   }
-  text_ = typed;
+  text_ = text;
   return true;
 }
 

@@ -74,6 +74,11 @@ TEST_F(FootnoteTest, Cp932RoundTripOfCircledDigitsAndWaveDash) {
   again.load();
   EXPECT_EQ(again.text(), "①基本金\n4月～3月");
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+  // The wave dash an input method types (U+301C) is held and saved as the CP932 one.
+  ASSERT_TRUE(again.setText("4月〜3月"));
+  EXPECT_EQ(again.text(), "4月～3月");
+  ASSERT_TRUE(again.close());
+  EXPECT_EQ(bytesOf(file), "4\x8c\x8e\x81\x60\x33\x8c\x8e");
 }
 
 TEST_F(FootnoteTest, CharacterCp932CannotHoldIsRefused) {
