@@ -21,10 +21,10 @@
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/edits.h"
+#include "ui/labels.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
 #include "ui/sheet_file.h"
-#include "ui/labels.h"
 
 namespace y5::app {
 
@@ -36,19 +36,6 @@ namespace {
 
 QString rgb(std::uint32_t c) {
   return QStringLiteral("#%1").arg(c, 6, 16, QLatin1Char('0'));
-}
-
-QLineEdit* periodBox() {
-  auto* box = new QLineEdit;
-  box->setReadOnly(true);
-  box->setFocusPolicy(Qt::NoFocus);
-  box->setAlignment(Qt::AlignCenter);
-  const CellStyle& st = totals::kPeriodStyle;
-  box->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; font-weight: %3; }")
-                         .arg(rgb(*st.background), rgb(*st.foreground),
-                              st.bold ? QStringLiteral("bold") : QStringLiteral("normal")));
-  box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("令和00年00月00日")) + 24);
-  return box;
 }
 
 ui::AmountEdit* figureBox() {
@@ -64,6 +51,19 @@ ui::AmountEdit* figureBox() {
 
 }  // namespace
 
+QLineEdit* PeriodBox() {
+  auto* box = new QLineEdit;
+  box->setReadOnly(true);
+  box->setFocusPolicy(Qt::NoFocus);
+  box->setAlignment(Qt::AlignCenter);
+  const CellStyle& st = totals::kPeriodStyle;
+  box->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; font-weight: %3; }")
+                         .arg(rgb(*st.background), rgb(*st.foreground),
+                              st.bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+  box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("令和00年00月00日")) + 24);
+  return box;
+}
+
 TrialBalanceDialog::TrialBalanceDialog(session::Session& s, totals::TrialBalance& controller, QWidget* parent)
     : QDialog(parent), session_(s), controller_(controller) {
   setObjectName(QStringLiteral("Tshisanhyou1"));
@@ -75,9 +75,9 @@ TrialBalanceDialog::TrialBalanceDialog(session::Session& s, totals::TrialBalance
   top->addWidget(heading);
   top->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 4);
   top->addWidget(new QLabel(QStringLiteral("集計期間")));
-  from_ = periodBox();
+  from_ = PeriodBox();
   from_->setObjectName(QStringLiteral("periodFrom"));
-  to_ = periodBox();
+  to_ = PeriodBox();
   to_->setObjectName(QStringLiteral("periodTo"));
   top->addWidget(from_);
   top->addWidget(new QLabel(QStringLiteral("～")));

@@ -69,6 +69,9 @@ class TrialBalanceDialog : public QDialog {
   std::map<totals::TrialButton, QPushButton*> buttons_;
 };
 
+// A period end shown read-only at the top of a report screen, in the totals' period colours.
+QLineEdit* PeriodBox();
+
 // The trial balance of the current division, maximized, after Tkikan1B closed with OK.
 void RunTrialBalance(session::Session& s, QWidget* parent);
 

@@ -91,7 +91,18 @@ void StatementsScreen::setZeroRows(int index) {
 }
 
 void StatementsScreen::exportActiveTab(const std::filesystem::path& path) const {
-  grids_.at(static_cast<std::size_t>(active_)).writeXlsx(path);
+  grids_.at(static_cast<std::size_t>(active_)).writeXlsx(path, sheetHeading().lines());
+}
+
+report::SheetHeading StatementsScreen::sheetHeading() const {
+  report::SheetHeading h;
+  h.title = StatementCaptions()[static_cast<std::size_t>(active_)];
+  h.corporation = s_.corporationName;
+  h.division = s_.currentDivisionName;
+  h.from = from_;
+  h.to = to_;
+  h.era = s_.dateDisplayMode == 0;
+  return h;
 }
 
 ScreenButtonState StatementsScreen::button(ScreenButton b) const {

@@ -59,8 +59,10 @@ class StatementsScreen {
 
   // "印　　刷" opens the print options with the active tab's statement.
   Statement printStatement() const { return static_cast<Statement>(active_); }
-  // "エクセル出力": the active tab's visible rows.
+  // "エクセル出力": the active tab's visible rows under the sheet's heading.
   void exportActiveTab(const std::filesystem::path& path) const;
+  // The sheet's title (the active tab's statement), corporation, division and period.
+  report::SheetHeading sheetHeading() const;
 
   ScreenButtonState button(ScreenButton b) const;
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "statements/print_options.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace y5::app {
+
+// `TkessansyoPForm`: the statement to print, the print options of settings row 201 and the print
+// buttons. The options go back to row 201 when the window closes.
+class PrintOptionsForm : public QDialog {
+  Q_OBJECT
+ public:
+  PrintOptionsForm(statements::PrintOptionsDialog& controller, Ask& ask, QWidget* parent = nullptr);
+
+  QButtonGroup* statementGroup() const { return statement_; }
+  QGroupBox* optionBox(statements::PrintOption o) const {
+    return optionBoxes_.at(static_cast<std::size_t>(o));
+  }
+  QButtonGroup* optionGroup(statements::PrintOption o) const {
+    return optionGroups_.at(static_cast<std::size_t>(o));
+  }
+  QLineEdit* box(statements::PrintBox b) const { return boxes_.at(static_cast<std::size_t>(b)); }
+  QPushButton* printButton(statements::PrintButton b) const {
+    return prints_.at(static_cast<std::size_t>(b));
+  }
+
+  void done(int result) override;
+
+ private:
+  void showVisibility();
+
+  statements::PrintOptionsDialog& controller_;
+  Ask& ask_;
+  QButtonGroup* statement_;
+  std::array<QGroupBox*, statements::kPrintOptions> optionBoxes_{};
+  std::array<QButtonGroup*, statements::kPrintOptions> optionGroups_{};
+  std::array<QLineEdit*, statements::kPrintBoxes> boxes_{};
+  std::array<QLabel*, statements::kPrintBoxes> boxLabels_{};
+  std::array<QPushButton*, statements::kPrintButtons> prints_{};
+  bool closed_ = false;
+};
+
+// The print options with `statement` preset, until the window closes.
+void RunPrintOptions(session::Session& s, Ask& ask, statements::Statement statement, QWidget* parent);
+
+}  // namespace y5::app

@@ -1,0 +1,386 @@
+#include "statements/statements_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "../totals/small_books.h"
+#include "fixtures/screenshots.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "statements/footnote_dialog.h"
+#include "statements/print_options_form.h"
+#include "totals/kikan_dialog.h"
+#include "totals/period_dialog.h"
+#include "ui/data_grid.h"
+#include "ui/edits.h"
+#include "ui/qt_ask.h"
+
+namespace y5::app {
+namespace {
+
+using statements::PrintBox;
+using statements::PrintButton;
+using statements::PrintOption;
+using statements::ScreenButton;
+
+// Answers the modal dialogs as they open: each one seen is recorded by its name and handed to
+// `act`, which closes it.
+class ModalWatcher {
+ public:
+  explicit ModalWatcher(std::function<void(QDialog*)> act) : act_(std::move(act)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!w || w->property("seenByWatcher").toBool()) return;
+      w->setProperty("seenByWatcher", true);
+      seen.push_back(w->objectName().toStdString());
+      QTimer::singleShot(0, w, [this, w] { act_(w); });
+    });
+    timer_.start();
+  }
+  std::vector<std::string> seen;
+
+ private:
+  std::function<void(QDialog*)> act_;
+  QTimer timer_;
+};
+
+// The files the program hands to the desktop to open.
+class OpenedFiles : public QObject {
+  Q_OBJECT
+ public:
+  OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+  ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  std::vector<std::string> paths;
+ public slots:
+  void open(const QUrl& url) { paths.push_back(url.toLocalFile().toStdString()); }
+};
+
+std::string cell(ui::DataGrid* g, int row, int column) {
+  return g->model()->data(g->model()->index(row, column)).toString().toStdString();
+}
+
+int rowOf(ui::DataGrid* g, const std::string& code) {
+  for (int r = 0; r < g->model()->rowCount(); ++r) {
+    if (cell(g, r, 0) == code) return r;
+  }
+  return -1;
+}
+
+std::string header(ui::DataGrid* g, int column) {
+  return g->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string ZipMember(const std::filesystem::path& zip, const std::string& member) {
+  std::string cmd = "unzip -p '" + zip.string() + "' " + member;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  char buf[4096];
+  while (pipe && !feof(pipe.get())) out.append(buf, fread(buf, 1, sizeof buf, pipe.get()));
+  return out;
+}
+
+// The small books' statements for April to June, as the menu leaves them after Tkikan.
+class StatementsDialogTest : public ::testing::Test {
+ protected:
+  StatementsDialogTest() {
+    testing::BuildSmallBooks(f);
+    ui::QtAsk::setOverride(&f.ask());
+    f.db().exec(R"(UPDATE "main"."HeadM" SET "法人名" = '社会福祉法人　みどり会')");
+    f.session().statementsFlag = 1;
+    totals::PeriodDialog period(f.session(), f.ask(), totals::PeriodDialogKind::Tkikan);
+    period.activate();
+    period.setTo(*Date::fromYmd(2025, 6, 30));
+    EXPECT_TRUE(period.execute()) << f.ask().last();
+    f.session().statementsFlag = 0;
+    screen.open();
+  }
+  ~StatementsDialogTest() override { ui::QtAsk::setOverride(nullptr); }
+
+  std::filesystem::path footnote(const char* name) { return f.session().dataFolder / name; }
+
+  testing::SessionFixture f;
+  statements::StatementsScreen screen{f.session()};
+};
+
+TEST_F(StatementsDialogTest, TabsZeroRowsAndTheButtonsStillToCome) {
+  StatementsDialog d(f.session(), screen);
+  d.resize(1280, 760);
+  EXPECT_EQ(d.windowTitle().toStdString(),
+            "データパス名【" + f.session().dataFolder.string() + "】特別養護老人ホーム　みどりの里");
+  EXPECT_EQ(d.periodFrom()->text().toStdString(), "2025/04/01");
+  EXPECT_EQ(d.periodTo()->text().toStdString(), "2025/06/30");
+  EXPECT_TRUE(d.periodFrom()->isReadOnly());
+
+  // Each tab its statement's columns; switching tabs moves the statement the print starts with.
+  const struct {
+    const char* caption;
+    const char* amountTitle;
+    const char* code;
+    const char* amount;
+    const char* shot;
+  } tabs[] = {{"貸借対照表", "当年度末", "11100", "1,183,000", "statements-bs"},
+              {"事業活動収支計算書", "本年度決算", "41100", "510,000", "statements-pl"},
+              {"資金収支計算書", "予    算", "41100", "3,000,000", "statements-cf"}};
+  for (int t = 0; t < 3; ++t) {
+    d.tabs()->setCurrentIndex(t);
+    EXPECT_EQ(d.tabs()->tabText(t).toStdString(), tabs[t].caption);
+    EXPECT_EQ(screen.activeTab(), t);
+    EXPECT_EQ(static_cast<int>(screen.printStatement()), t);
+    ui::DataGrid* g = d.grid(t);
+    EXPECT_EQ(header(g, 2), tabs[t].amountTitle) << t;
+    const int r = rowOf(g, tabs[t].code);
+    ASSERT_GE(r, 0) << t;
+    EXPECT_EQ(cell(g, r, 2), tabs[t].amount) << t;
+    testing::SaveScreenshot(d, QString::fromLatin1(tabs[t].shot));
+  }
+
+  // "しない" hides the rows with neither amount (the headings) in every tab; "する" shows them again.
+  std::array<int, 3> all{};
+  for (int t = 0; t < 3; ++t) all[t] = d.grid(t)->model()->rowCount();
+  d.zeroRowGroup()->button(1)->click();
+  EXPECT_EQ(rowOf(d.grid(0), "10000"), -1);
+  EXPECT_GE(rowOf(d.grid(0), "11100"), 0);
+  EXPECT_EQ(rowOf(d.grid(1), "40000"), -1);
+  for (int t = 0; t < 3; ++t) EXPECT_LT(d.grid(t)->model()->rowCount(), all[t]) << t;
+  d.zeroRowGroup()->button(0)->click();
+  for (int t = 0; t < 3; ++t) EXPECT_EQ(d.grid(t)->model()->rowCount(), all[t]) << t;
+
+  // The inventory and the schedules are screens still to come; the last exists for division 0 only.
+  for (ScreenButton b : {ScreenButton::Inventory, ScreenButton::CostSchedules, ScreenButton::Schedules}) {
+    EXPECT_FALSE(d.button(b)->isEnabled());
+    EXPECT_EQ(d.button(b)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
+  }
+  EXPECT_TRUE(d.button(ScreenButton::Inventory)->isVisibleTo(&d));
+  EXPECT_FALSE(d.button(ScreenButton::Schedules)->isVisibleTo(&d));
+  EXPECT_EQ(d.button(ScreenButton::Print)->text().toStdString(), "印　　刷");
+  EXPECT_TRUE(d.button(ScreenButton::Print)->isEnabled());
+}
+
+TEST_F(StatementsDialogTest, ExportWritesTheActiveStatementUnderItsHeading) {
+  OpenedFiles opened;
+  StatementsDialog d(f.session(), screen);
+  d.tabs()->setCurrentIndex(2);
+  const auto target = f.dir() / "決算.xlsx";
+  {
+    ModalWatcher watcher([&](QDialog* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      ASSERT_NE(files, nullptr);
+      auto* box = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(box, nullptr);
+      box->setText(QString::fromStdString(target.string()));
+      dialog->accept();
+    });
+    d.button(ScreenButton::Export)->click();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+  }
+  ASSERT_TRUE(std::filesystem::exists(target)) << f.ask().last();
+  EXPECT_EQ(opened.paths, std::vector<std::string>{target.string()});
+  const std::string strings = ZipMember(target, "xl/sharedStrings.xml");
+  for (const char* text : {"資金収支計算書", "社会福祉法人　みどり会", "特別養護老人ホーム　みどりの里",
+                           "自 2025/04/01　至 2025/06/30", "施設介護料収入"}) {
+    EXPECT_NE(strings.find(text), std::string::npos) << text;
+  }
+}
+
+TEST_F(StatementsDialogTest, FootnoteSavesOnCloseAndStaysOpenWhenTheSaveFails) {
+  StatementsDialog d(f.session(), screen);
+  const auto file = footnote("cyuki1.txt");
+  const auto blocker = footnote("cyuki1.txt.part");
+
+  // The balance sheet's footnote: typed, the save refused by a folder in the way, then saved.
+  std::string label, afterFailure, failure;
+  bool openAfterFailure = false;
+  {
+    ModalWatcher watcher([&](QDialog* dialog) {
+      auto* editor = qobject_cast<FootnoteDialog*>(dialog);
+      ASSERT_NE(editor, nullptr);
+      label = editor->label()->text().toStdString();
+      editor->memo()->setPlainText(QStringLiteral("１．重要な会計方針\n①有価証券～なし"));
+      testing::SaveScreenshot(*editor, QStringLiteral("statements-footnote"));
+      std::filesystem::create_directories(blocker / "x");
+      editor->closeButton()->click();
+      openAfterFailure = editor->isVisible();
+      afterFailure = editor->memo()->toPlainText().toStdString();
+      failure = f.ask().last();
+      std::filesystem::remove_all(blocker);
+      editor->closeButton()->click();
+    });
+    d.button(ScreenButton::BalanceSheetNote)->click();
+    EXPECT_EQ(watcher.seen, std::vector<std::string>{"Tcyuki"});
+  }
+  EXPECT_EQ(label, "貸借対照表の脚注");
+  EXPECT_TRUE(openAfterFailure);
+  EXPECT_EQ(afterFailure, "１．重要な会計方針\n①有価証券～なし");
+  EXPECT_NE(failure.find("脚注ファイル【" + file.string() + "】"), std::string::npos) << failure;
+  // CP932 with CR LF: "①" is 87 40, "～" 81 60.
+  const std::string bytes = FileBytes(file);
+  EXPECT_NE(bytes.find("\r\n\x87\x40"), std::string::npos);
+  EXPECT_NE(bytes.find("\x81\x60"), std::string::npos);
+
+  // The fund statement's footnote, closed untouched, is written all the same; it reads the
+  // balance sheet's text back only from its own file.
+  std::string fundLabel;
+  {
+    ModalWatcher watcher([&](QDialog* dialog) {
+      auto* editor = qobject_cast<FootnoteDialog*>(dialog);
+      ASSERT_NE(editor, nullptr);
+      fundLabel = editor->label()->text().toStdString();
+      dialog->reject();
+    });
+    d.button(ScreenButton::FundsNote)->click();
+  }
+  EXPECT_EQ(fundLabel, "収支計算書の脚注");
+  EXPECT_TRUE(std::filesystem::exists(footnote("cyuki3_1.txt")));
+
+  // A view-only session reads the memo and writes nothing.
+  f.session().restricted = true;
+  std::filesystem::remove(file);
+  bool readOnly = false;
+  {
+    ModalWatcher watcher([&](QDialog* dialog) {
+      auto* editor = qobject_cast<FootnoteDialog*>(dialog);
+      ASSERT_NE(editor, nullptr);
+      readOnly = editor->memo()->isReadOnly();
+      dialog->reject();
+    });
+    d.button(ScreenButton::BalanceSheetNote)->click();
+  }
+  EXPECT_TRUE(readOnly);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(StatementsDialogTest, PrintOptionsFollowTheStatementAndPrintNothingYet) {
+  StatementsDialog d(f.session(), screen);
+  d.tabs()->setCurrentIndex(2);
+  struct Seen {
+    int statement = -1;
+    std::vector<bool> visible, enabled;
+    std::vector<std::string> tips;
+  };
+  auto buttons = [](PrintOptionsForm& form) {
+    Seen s;
+    s.statement = form.statementGroup()->checkedId();
+    for (int b = 0; b < statements::kPrintButtons; ++b) {
+      QPushButton* p = form.printButton(static_cast<PrintButton>(b));
+      s.visible.push_back(p->isVisibleTo(&form));
+      s.enabled.push_back(p->isEnabled());
+      s.tips.push_back(p->toolTip().toStdString());
+    }
+    return s;
+  };
+  Seen funds, sheet;
+  bool majorZeroShown = true, majorZeroHidden = false, firstPageShown = false, firstPageHidden = true;
+  {
+    ModalWatcher watcher([&](QDialog* dialog) {
+      auto* form = qobject_cast<PrintOptionsForm*>(dialog);
+      ASSERT_NE(form, nullptr);
+      funds = buttons(*form);
+      testing::SaveScreenshot(*form, QStringLiteral("statements-print-options-cf"));
+      form->statementGroup()->button(0)->click();
+      sheet = buttons(*form);
+      // Row 201 missing: "０円の科目" is "印刷しない", so "大科目の0円" shows until it prints zero rows.
+      majorZeroShown = form->optionBox(PrintOption::MajorZero)->isVisibleTo(form);
+      form->optionGroup(PrintOption::ZeroRows)->button(0)->click();
+      majorZeroHidden = !form->optionBox(PrintOption::MajorZero)->isVisibleTo(form);
+      firstPageShown = form->box(PrintBox::FirstPage)->isVisibleTo(form);
+      form->optionGroup(PrintOption::PageNumbers)->button(1)->click();
+      firstPageHidden = !form->box(PrintBox::FirstPage)->isVisibleTo(form);
+      EXPECT_FALSE(form->optionBox(PrintOption::PageBreak)->isVisibleTo(form));
+      form->box(PrintBox::RowHeight)->setFocus();
+      form->box(PrintBox::RowHeight)->selectAll();
+      QTest::keyClicks(form->box(PrintBox::RowHeight), QStringLiteral("18"));
+      testing::SaveScreenshot(*form, QStringLiteral("statements-print-options-bs"));
+      dialog->reject();
+    });
+    d.button(ScreenButton::Print)->click();
+    EXPECT_EQ(watcher.seen, std::vector<std::string>{"TkessansyoPForm"});
+  }
+  const std::string notYet = shell::msg::kNotYetAvailable;
+  EXPECT_EQ(funds.statement, 2);
+  EXPECT_EQ(funds.visible, (std::vector<bool>{true, true, false, true, true}));
+  EXPECT_EQ(sheet.statement, 0);
+  EXPECT_EQ(sheet.visible, (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_EQ(funds.enabled, std::vector<bool>(5, false));
+  EXPECT_EQ(funds.tips, std::vector<std::string>(5, notYet));
+  EXPECT_TRUE(majorZeroShown);
+  EXPECT_TRUE(majorZeroHidden);
+  EXPECT_TRUE(firstPageShown);
+  EXPECT_TRUE(firstPageHidden);
+  // Closed with Esc: the options are kept in row 201 all the same.
+  EXPECT_EQ(f.rows(R"(SELECT "P1", "P5", "S1" FROM "main"."Regist" WHERE "ID" = 201)"),
+            std::vector<std::string>{"0|1|18"});
+}
+
+TEST(StatementsRoute, Button25OpensThePeriodDialogThenTheStatements) {
+  testing::SessionFixture f;
+  testing::BuildSmallBooks(f);
+  ui::QtAsk::setOverride(&f.ask());
+  f.db().exec(R"(UPDATE "main"."HeadM" SET "法人名" = '社会福祉法人　みどり会')");
+  f.db().exec(R"(UPDATE "data"."BUMON" SET "Bumonmei" = 'みどりの里' WHERE "code" = 1)");
+  MainWindow w(f.session());
+  ASSERT_TRUE(w.startUp({.interactive = false, .password = std::nullopt})) << f.ask().last();
+  EXPECT_TRUE(w.button("Button25")->isEnabled());
+  EXPECT_TRUE(w.button("Button25")->toolTip().isEmpty());
+  w.divisionGroup()->button(1)->click();
+
+  std::string cash, to;
+  int flagOnScreen = -1;
+  ModalWatcher watcher([&](QDialog* dialog) {
+    if (dialog->objectName() == QStringLiteral("Tkikan")) {
+      auto* k = qobject_cast<KikanDialog*>(dialog);
+      ASSERT_NE(k, nullptr);
+      k->fromBox()->setText(QStringLiteral("2025/04/01"));
+      k->toBox()->setText(QStringLiteral("2025/06/30"));
+      k->runButton()->click();
+    } else {
+      auto* screen = qobject_cast<StatementsDialog*>(dialog);
+      ASSERT_NE(screen, nullptr);
+      EXPECT_TRUE(screen->windowState() & Qt::WindowMaximized);
+      ui::DataGrid* bs = screen->grid(0);
+      const int r = rowOf(bs, "11100");
+      if (r >= 0) cash = cell(bs, r, 2);
+      to = screen->periodTo()->text().toStdString();
+      flagOnScreen = f.session().statementsFlag;
+      testing::SaveScreenshot(*screen, QStringLiteral("statements-route"));
+      dialog->accept();
+    }
+  });
+  w.pressButton("Button25");
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"Tkikan", "Tkessansyo1"})) << f.ask().last();
+  EXPECT_EQ(cash, "1,183,000");
+  EXPECT_EQ(to, "2025/06/30");
+  EXPECT_EQ(flagOnScreen, 1);
+  EXPECT_EQ(f.session().statementsFlag, 0);
+  ui::QtAsk::setOverride(nullptr);
+}
+
+}  // namespace
+}  // namespace y5::app
+
+#include "statements_dialog_test.moc"
