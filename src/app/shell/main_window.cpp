@@ -217,8 +217,7 @@ QWidget* MainWindow::buildMainTab() {
   panel2_ = new QWidget;
   auto* p2 = new QVBoxLayout(panel2_);
   p2->setContentsMargins(0, 0, 0, 0);
-  for (const char* c : {"Button22", "Button23", "Button5", "Button24", "Button25"})
-    p2->addWidget(makeButton(c));
+  for (const char* c : {"Button22", "Button23", "Button5", "Button24", "Button25"}) p2->addWidget(makeButton(c));
   right->addWidget(panel2_);
   right->addWidget(makeButton("Button26"));
   right->addWidget(makeButton("Button27"));
@@ -274,8 +273,7 @@ void MainWindow::loadWebLinks() {
   const bool have = st.step();
   for (int i = 0; i < static_cast<int>(webLinks_.size()); ++i) {
     QUrl url(have ? qs(st.getText(i)) : QString());
-    const bool ok =
-        url.isValid() && (url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http"));
+    const bool ok = url.isValid() && (url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http"));
     webLinks_[static_cast<std::size_t>(i)]->setEnabled(ok);
     if (ok) webLinks_[static_cast<std::size_t>(i)]->setToolTip(url.toString());
   }
@@ -354,8 +352,7 @@ void MainWindow::refresh() {
   const shell::MenuLayout& l = controller_.layout();
   button("Button26")->setVisible(l.consolidate);
   button("Button21")->setVisible(l.entry);
-  button("Button21")
-      ->setMinimumHeight(button("Button21")->fontMetrics().height() * (l.entryHeight == 50 ? 3 : 2) + 8);
+  button("Button21")->setMinimumHeight(button("Button21")->fontMetrics().height() * (l.entryHeight == 50 ? 3 : 2) + 8);
   button("Button8")->setVisible(l.cash);
   button("Button27")->setVisible(l.breakdown);
   panel2_->setVisible(l.reportPanel);

@@ -21,10 +21,10 @@
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/edits.h"
-#include "ui/labels.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
 #include "ui/sheet_file.h"
+#include "ui/labels.h"
 
 namespace y5::app {
 
