@@ -54,17 +54,8 @@ StatementsDialog::StatementsDialog(session::Session& s, statements::StatementsSc
   top->addWidget(to_);
   top->addStretch();
 
-  auto* zeroBox = new QGroupBox(QStringLiteral("０円科目の表示"));
-  auto* zeroLayout = new QHBoxLayout(zeroBox);
-  zeroRows_ = new QButtonGroup(this);
-  const auto& items = totals::TrialBalance::ZeroRowItems();
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    auto* r = new QRadioButton(qs(items[i]));
-    zeroRows_->addButton(r, static_cast<int>(i));
-    zeroLayout->addWidget(r);
-  }
-  zeroRows_->button(controller_.zeroRows())->setChecked(true);
-  connect(zeroRows_, &QButtonGroup::idClicked, this, [this](int id) { controller_.setZeroRows(id); });
+  auto* zeroBox =
+      ZeroRowsBox(this, zeroRows_, controller_.zeroRows(), [this](int id) { controller_.setZeroRows(id); });
   top->addWidget(zeroBox);
   layout->addLayout(top);
 

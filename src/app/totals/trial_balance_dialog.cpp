@@ -51,6 +51,21 @@ ui::AmountEdit* figureBox() {
 
 }  // namespace
 
+QGroupBox* ZeroRowsBox(QWidget* owner, QButtonGroup*& group, int current, std::function<void(int)> chosen) {
+  auto* box = new QGroupBox(QStringLiteral("０円科目の表示"));
+  auto* boxLayout = new QHBoxLayout(box);
+  group = new QButtonGroup(owner);
+  const auto& items = totals::TrialBalance::ZeroRowItems();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto* r = new QRadioButton(qs(items[i]));
+    group->addButton(r, static_cast<int>(i));
+    boxLayout->addWidget(r);
+  }
+  group->button(current)->setChecked(true);
+  QObject::connect(group, &QButtonGroup::idClicked, owner, std::move(chosen));
+  return box;
+}
+
 QLineEdit* PeriodBox() {
   auto* box = new QLineEdit;
   box->setReadOnly(true);
@@ -131,17 +146,8 @@ TrialBalanceDialog::TrialBalanceDialog(session::Session& s, totals::TrialBalance
   figures->addWidget(rightValue_);
   figures->addStretch();
 
-  auto* zeroBox = new QGroupBox(QStringLiteral("０円科目の表示"));
-  auto* zeroLayout = new QHBoxLayout(zeroBox);
-  zeroRows_ = new QButtonGroup(this);
-  const auto& items = totals::TrialBalance::ZeroRowItems();
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    auto* r = new QRadioButton(qs(items[i]));
-    zeroRows_->addButton(r, static_cast<int>(i));
-    zeroLayout->addWidget(r);
-  }
-  zeroRows_->button(controller_.zeroRows())->setChecked(true);
-  connect(zeroRows_, &QButtonGroup::idClicked, this, [this](int id) { controller_.setZeroRows(id); });
+  auto* zeroBox =
+      ZeroRowsBox(this, zeroRows_, controller_.zeroRows(), [this](int id) { controller_.setZeroRows(id); });
   figures->addWidget(zeroBox);
   layout->addLayout(figures);
 

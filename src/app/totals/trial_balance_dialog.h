@@ -3,11 +3,13 @@
 #include <QDialog>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "totals/trial_balance.h"
 
 class QButtonGroup;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -71,6 +73,10 @@ class TrialBalanceDialog : public QDialog {
 
 // A period end shown read-only at the top of a report screen, in the totals' period colours.
 QLineEdit* PeriodBox();
+
+// "０円科目の表示" of a report screen: its choices in `group` (owned by `owner`), `current` checked,
+// `chosen` told of every click.
+QGroupBox* ZeroRowsBox(QWidget* owner, QButtonGroup*& group, int current, std::function<void(int)> chosen);
 
 // The trial balance of the current division, maximized, after Tkikan1B closed with OK.
 void RunTrialBalance(session::Session& s, QWidget* parent);
