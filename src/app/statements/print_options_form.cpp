@@ -58,12 +58,12 @@ PrintOptionsForm::PrintOptionsForm(statements::PrintOptionsDialog& controller, A
   auto* grid = new QGridLayout;
   int cell = 0;
   for (PrintOption option : kShownOrder) {
-    const statements::PrintOptionSpec& spec = statements::SpecOf(option);
-    auto* box = new QGroupBox(qs(spec.caption));
+    const statements::PrintOptionDef& def = statements::DefOf(option);
+    auto* box = new QGroupBox(qs(def.caption));
     auto* boxLayout = new QHBoxLayout(box);
     auto* group = new QButtonGroup(this);
-    for (std::size_t i = 0; i < spec.items.size(); ++i) {
-      auto* r = new QRadioButton(qs(spec.items[i]));
+    for (std::size_t i = 0; i < def.items.size(); ++i) {
+      auto* r = new QRadioButton(qs(def.items[i]));
       group->addButton(r, static_cast<int>(i));
       boxLayout->addWidget(r);
     }
@@ -74,7 +74,7 @@ PrintOptionsForm::PrintOptionsForm(statements::PrintOptionsDialog& controller, A
     });
     optionBoxes_[static_cast<std::size_t>(option)] = box;
     optionGroups_[static_cast<std::size_t>(option)] = group;
-    if (spec.shown) {
+    if (def.shown) {
       grid->addWidget(box, cell / 2, cell % 2);
       ++cell;
     } else {
@@ -88,7 +88,7 @@ PrintOptionsForm::PrintOptionsForm(statements::PrintOptionsDialog& controller, A
   auto* sizes = new QGridLayout;
   for (int b = 0; b < statements::kPrintBoxes; ++b) {
     const auto which = static_cast<PrintBox>(b);
-    auto* label = new QLabel(qs(statements::SpecOf(which).caption));
+    auto* label = new QLabel(qs(statements::DefOf(which).caption));
     auto* edit = new QLineEdit(qs(o[which]));
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
     edit->setAlignment(Qt::AlignRight);

@@ -62,14 +62,7 @@ StatementsDialog::StatementsDialog(session::Session& s, statements::StatementsSc
   tabs_ = new QTabWidget;
   const auto& captions = statements::StatementCaptions();
   for (int t = 0; t < statements::kStatements; ++t) {
-    auto* g = new ui::DataGrid;
-    g->setSource(&controller_.grid(t));
-    g->setFixedColumns(2);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->verticalHeader()->setVisible(false);
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-    g->horizontalHeader()->setStretchLastSection(false);
+    auto* g = ChartGridView(controller_.grid(t));
     grids_[static_cast<std::size_t>(t)] = g;
     tabs_->addTab(g, qs(captions[static_cast<std::size_t>(t)]));
   }
@@ -79,7 +72,7 @@ StatementsDialog::StatementsDialog(session::Session& s, statements::StatementsSc
 
   auto* row = new QHBoxLayout;
   auto add = [&](ScreenButton b, auto action) {
-    const statements::ScreenButtonState st = controller_.button(b);
+    const totals::ButtonState st = controller_.button(b);
     auto* button = new QPushButton(qs(st.caption));
     button->setAutoDefault(false);
     button->setVisible(st.visible);

@@ -66,6 +66,18 @@ QGroupBox* ZeroRowsBox(QWidget* owner, QButtonGroup*& group, int current, std::f
   return box;
 }
 
+ui::DataGrid* ChartGridView(GridSource& rows) {
+  auto* g = new ui::DataGrid;
+  g->setSource(&rows);
+  g->setFixedColumns(2);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->verticalHeader()->setVisible(false);
+  g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
+  g->horizontalHeader()->setStretchLastSection(false);
+  return g;
+}
+
 QLineEdit* PeriodBox() {
   auto* box = new QLineEdit;
   box->setReadOnly(true);
@@ -103,14 +115,7 @@ TrialBalanceDialog::TrialBalanceDialog(session::Session& s, totals::TrialBalance
   tabs_ = new QTabWidget;
   const auto& captions = totals::TrialTabCaptions();
   for (int t = 0; t < totals::kTrialTabs; ++t) {
-    auto* g = new ui::DataGrid;
-    g->setSource(&controller_.grid(t));
-    g->setFixedColumns(2);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->verticalHeader()->setVisible(false);
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-    g->horizontalHeader()->setStretchLastSection(false);
+    auto* g = ChartGridView(controller_.grid(t));
     grids_[static_cast<std::size_t>(t)] = g;
     tabs_->addTab(g, qs(captions[static_cast<std::size_t>(t)]));
   }

@@ -71,6 +71,9 @@ class TrialBalanceDialog : public QDialog {
   std::map<totals::TrialButton, QPushButton*> buttons_;
 };
 
+// A report tab's read-only grid of chart rows: code and name fixed, whole rows selected.
+ui::DataGrid* ChartGridView(GridSource& rows);
+
 // A period end shown read-only at the top of a report screen, in the totals' period colours.
 QLineEdit* PeriodBox();
 

@@ -18,8 +18,8 @@ namespace {
 const std::vector<std::string> kPrintOrNot{"印刷する", "印刷しない"};
 const std::vector<std::string> kDoOrNot{"す　る", "しない"};
 
-const std::array<PrintOptionSpec, kPrintOptions>& optionSpecs() {
-  static const std::array<PrintOptionSpec, kPrintOptions> specs{{
+const std::array<PrintOptionDef, kPrintOptions>& optionDefs() {
+  static const std::array<PrintOptionDef, kPrintOptions> defs{{
       {"P1", "０円の科目", kPrintOrNot, 1, true},
       {"P2", "印刷範囲", {"小区分以上", "中区分以上", "大区分以上"}, 0, true},
       {"P4", "改ページ", kDoOrNot, 1, false},
@@ -30,15 +30,15 @@ const std::array<PrintOptionSpec, kPrintOptions>& optionSpecs() {
       {"P9", "法人名の表示", kDoOrNot, 1, true},
       {"P10", "打出し日時の表示", kDoOrNot, 1, true},
   }};
-  return specs;
+  return defs;
 }
 
-const std::array<PrintBoxSpec, kPrintBoxes>& boxSpecs() {
-  static const std::array<PrintBoxSpec, kPrintBoxes> specs{{{"S1", "行間隔", "16"},
-                                                            {"S2", "科目名のフォントサイズ", "8"},
-                                                            {"S3", "開始ページ番号", "1"},
-                                                            {"S5", "金額のフォントサイズ", "9"}}};
-  return specs;
+const std::array<PrintBoxDef, kPrintBoxes>& boxDefs() {
+  static const std::array<PrintBoxDef, kPrintBoxes> defs{{{"S1", "行間隔", "16"},
+                                                          {"S2", "科目名のフォントサイズ", "8"},
+                                                          {"S3", "開始ページ番号", "1"},
+                                                          {"S5", "金額のフォントサイズ", "9"}}};
+  return defs;
 }
 
 // A whole number written in half-width digits (an optional minus sign when `signedValue`),
@@ -65,26 +65,26 @@ bool allZero(const ChartRow& r, std::initializer_list<Col> cols) {
 
 }  // namespace
 
-const PrintOptionSpec& SpecOf(PrintOption option) {
-  return optionSpecs().at(static_cast<std::size_t>(option));
+const PrintOptionDef& DefOf(PrintOption option) {
+  return optionDefs().at(static_cast<std::size_t>(option));
 }
-const PrintBoxSpec& SpecOf(PrintBox box) {
-  return boxSpecs().at(static_cast<std::size_t>(box));
+const PrintBoxDef& DefOf(PrintBox box) {
+  return boxDefs().at(static_cast<std::size_t>(box));
 }
 
 StatementPrintOptions StatementPrintOptions::Load(store::Database& db) {
   const store::SettingsRow row = store::SettingsRow::Load(db, kPrintSettingsRow);
   StatementPrintOptions o;
   for (int i = 0; i < kPrintOptions; ++i) {
-    const PrintOptionSpec& spec = optionSpecs()[static_cast<std::size_t>(i)];
-    const int v = row.integer(spec.field, spec.fallback);
+    const PrintOptionDef& def = optionDefs()[static_cast<std::size_t>(i)];
+    const int v = row.integer(def.field, def.fallback);
     // A value no item stands for (written by hand) reads as the default.
     o.options[static_cast<std::size_t>(i)] =
-        v >= 0 && v < static_cast<int>(spec.items.size()) ? v : spec.fallback;
+        v >= 0 && v < static_cast<int>(def.items.size()) ? v : def.fallback;
   }
   for (int i = 0; i < kPrintBoxes; ++i) {
-    const PrintBoxSpec& spec = boxSpecs()[static_cast<std::size_t>(i)];
-    o.boxes[static_cast<std::size_t>(i)] = row.text(spec.field, spec.fallback);
+    const PrintBoxDef& def = boxDefs()[static_cast<std::size_t>(i)];
+    o.boxes[static_cast<std::size_t>(i)] = row.text(def.field, def.fallback);
   }
   return o;
 }
@@ -92,9 +92,9 @@ StatementPrintOptions StatementPrintOptions::Load(store::Database& db) {
 void StatementPrintOptions::store(store::Database& db) const {
   store::SettingsRow row = store::SettingsRow::Load(db, kPrintSettingsRow);
   for (int i = 0; i < kPrintOptions; ++i)
-    row.setInteger(optionSpecs()[static_cast<std::size_t>(i)].field, options[static_cast<std::size_t>(i)]);
+    row.setInteger(optionDefs()[static_cast<std::size_t>(i)].field, options[static_cast<std::size_t>(i)]);
   for (int i = 0; i < kPrintBoxes; ++i)
-    row.setText(boxSpecs()[static_cast<std::size_t>(i)].field, boxes[static_cast<std::size_t>(i)]);
+    row.setText(boxDefs()[static_cast<std::size_t>(i)].field, boxes[static_cast<std::size_t>(i)]);
   row.store(db);
 }
 
@@ -105,7 +105,7 @@ std::variant<PrintSizes, std::string> ReadPrintSizes(const StatementPrintOptions
                                              {PrintBox::NameFont, &sizes.nameFont}};
   for (const auto& [box, out] : sized) {
     const auto n = wholeNumber(o[box], false);
-    if (!n || *n < 1) return fmt::format("「{}」には1以上の整数を入力してください。", SpecOf(box).caption);
+    if (!n || *n < 1) return fmt::format("「{}」には1以上の整数を入力してください。", DefOf(box).caption);
     *out = *n;
   }
   sizes.firstPage = wholeNumber(o[PrintBox::FirstPage], true).value_or(1);
@@ -217,7 +217,7 @@ void PrintOptionsDialog::show() {
 }
 
 bool PrintOptionsDialog::setOption(PrintOption option, int index) {
-  if (index < 0 || index >= static_cast<int>(SpecOf(option).items.size())) return false;
+  if (index < 0 || index >= static_cast<int>(DefOf(option).items.size())) return false;
   options_.options.at(static_cast<std::size_t>(option)) = index;
   return true;
 }
@@ -231,7 +231,7 @@ bool PrintOptionsDialog::buttonVisible(PrintButton b) const {
 }
 
 bool PrintOptionsDialog::optionVisible(PrintOption option) const {
-  if (!SpecOf(option).shown) return false;
+  if (!DefOf(option).shown) return false;
   return option != PrintOption::MajorZero || options_[PrintOption::ZeroRows] == 1;
 }
 

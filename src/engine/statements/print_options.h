@@ -36,20 +36,20 @@ enum class PrintBox {
 };
 inline constexpr int kPrintBoxes = 4;
 
-struct PrintOptionSpec {
+struct PrintOptionDef {
   const char* field;
   const char* caption;
   std::vector<std::string> items;
   int fallback;  // when row 201 is missing
   bool shown;
 };
-const PrintOptionSpec& SpecOf(PrintOption option);
-struct PrintBoxSpec {
+const PrintOptionDef& DefOf(PrintOption option);
+struct PrintBoxDef {
   const char* field;
   const char* caption;
   const char* fallback;
 };
-const PrintBoxSpec& SpecOf(PrintBox box);
+const PrintBoxDef& DefOf(PrintBox box);
 
 inline constexpr int kPrintSettingsRow = 201;
 

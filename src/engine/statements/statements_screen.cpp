@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "session/init.h"
+#include "shell/messages.h"
 #include "totals/period_dialog.h"
 
 namespace y5::statements {
 
 using totals::ChartGridColumn;
-using totals::ChartGridSpec;
+using totals::ChartGridPlan;
 using totals::Col;
 using totals::GridField;
 using totals::TrialTab;
@@ -24,13 +25,13 @@ std::vector<totals::ChartRow> StatementRows(store::Database& db, Statement state
   return totals::TrialRows(db, static_cast<TrialTab>(statement));
 }
 
-ChartGridSpec StatementGridSpec(Statement statement) {
+ChartGridPlan StatementGridPlan(Statement statement) {
   auto amount = [](GridField f, const char* key, const char* caption) {
     return ChartGridColumn{f, {key, caption, 14, Align::Right, CellKind::Amount, true, 0}};
   };
   const ChartGridColumn ratio{
       GridField::Ratio, {"比", "比", 8, Align::Right, CellKind::Text, true, 0}, "#.#"};
-  ChartGridSpec spec{StatementCaptions()[static_cast<std::size_t>(statement)],
+  ChartGridPlan plan{StatementCaptions()[static_cast<std::size_t>(statement)],
                      {{GridField::Code, {"code", "code", 7, Align::Left, CellKind::Code, true, 0}},
                       {GridField::Name,
                        // Only the balance sheet titles its name column; the others show the field's name.
@@ -38,7 +39,7 @@ ChartGridSpec StatementGridSpec(Statement statement) {
                         Align::Left, CellKind::Text, true, 0}}},
                      {Col::Closing, statement == Statement::BalanceSheet ? Col::Opening : Col::Budget},
                      false};
-  auto& out = spec.columns;
+  auto& out = plan.columns;
   switch (statement) {
     case Statement::BalanceSheet:
       out.push_back(amount(GridField::Closing, "残高合計", "当年度末"));
@@ -59,14 +60,14 @@ ChartGridSpec StatementGridSpec(Statement statement) {
       out.push_back({GridField::Note, {"注記", "注記", 30, Align::Left, CellKind::Text, true, 0}});
       break;
   }
-  return spec;
+  return plan;
 }
 
 StatementsScreen::StatementsScreen(session::Session& s)
     : s_(s),
-      grids_{totals::TrialGrid(TrialTab::BalanceSheet, StatementGridSpec(Statement::BalanceSheet)),
-             totals::TrialGrid(TrialTab::Activity, StatementGridSpec(Statement::Activity)),
-             totals::TrialGrid(TrialTab::Funds, StatementGridSpec(Statement::Funds))} {}
+      grids_{totals::TrialGrid(TrialTab::BalanceSheet, StatementGridPlan(Statement::BalanceSheet)),
+             totals::TrialGrid(TrialTab::Activity, StatementGridPlan(Statement::Activity)),
+             totals::TrialGrid(TrialTab::Funds, StatementGridPlan(Statement::Funds))} {}
 
 void StatementsScreen::open() {
   auto& db = s_.db();
@@ -105,7 +106,7 @@ report::SheetHeading StatementsScreen::sheetHeading() const {
   return h;
 }
 
-ScreenButtonState StatementsScreen::button(ScreenButton b) const {
+totals::ButtonState StatementsScreen::button(ScreenButton b) const {
   switch (b) {
     case ScreenButton::Print:
       return {"印　　刷", true, true, "貸借対照表は小科目以上、収支計算書は中科目以上の印刷"};
@@ -117,14 +118,14 @@ ScreenButtonState StatementsScreen::button(ScreenButton b) const {
       return {"収支計算書脚注"};
     // The schedules and the property inventory have screens of their own, still to come.
     case ScreenButton::Inventory:
-      return {"財産目録印刷", true, false, kNotReady};
+      return {"財産目録印刷", true, false, shell::msg::kNotYetAvailable};
     case ScreenButton::CostSchedules:
-      return {"製造原価＆販売管理明細書", true, false, kNotReady};
+      return {"製造原価＆販売管理明細書", true, false, shell::msg::kNotYetAvailable};
     case ScreenButton::Schedules:
       break;
   }
   // The supplementary schedules exist only for the consolidated total.
-  return {"付属明細表(一部)", s_.currentDivision == 0, false, kNotReady};
+  return {"付属明細表(一部)", s_.currentDivision == 0, false, shell::msg::kNotYetAvailable};
 }
 
 }  // namespace y5::statements

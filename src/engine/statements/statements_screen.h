@@ -25,16 +25,9 @@ std::vector<totals::ChartRow> StatementRows(store::Database& db, Statement state
 
 // A tab's columns and zero test: the balance sheet hides rows without a closing or an opening
 // balance, the other two rows without a result or a budget.
-totals::ChartGridSpec StatementGridSpec(Statement statement);
+totals::ChartGridPlan StatementGridPlan(Statement statement);
 
 enum class ScreenButton { Print, Export, BalanceSheetNote, FundsNote, Inventory, CostSchedules, Schedules };
-struct ScreenButtonState {
-  std::string caption;
-  bool visible = true;
-  bool enabled = true;
-  std::string hint;
-};
-inline constexpr const char* kNotReady = "この機能は準備中です。";
 
 // The statements screen (Tkessansyo1, "決算書"), opened after Tkikan has computed the totals with
 // the statements flag.
@@ -64,7 +57,7 @@ class StatementsScreen {
   // The sheet's title (the active tab's statement), corporation, division and period.
   report::SheetHeading sheetHeading() const;
 
-  ScreenButtonState button(ScreenButton b) const;
+  totals::ButtonState button(ScreenButton b) const;
 
  private:
   session::Session& s_;

@@ -99,16 +99,16 @@ bool isAmount(GridField f) {
 
 }  // namespace
 
-ChartGridSpec TrialGridSpec(TrialTab tab) {
+ChartGridPlan TrialGridPlan(TrialTab tab) {
   auto amount = [](GridField f, const char* key, const char* caption) {
     return ChartGridColumn{f, {key, caption, 14, Align::Right, CellKind::Amount, true, 0}};
   };
-  ChartGridSpec spec{TrialTabCaptions()[static_cast<std::size_t>(tab)],
+  ChartGridPlan plan{TrialTabCaptions()[static_cast<std::size_t>(tab)],
                      {{GridField::Code, {"code", "科目コード", 7, Align::Left, CellKind::Code, true, 0}},
                       {GridField::Name, {"科目名", "科目名", 30, Align::Left, CellKind::Text, true, 0}}},
                      {Col::Closing, tab == TrialTab::BalanceSheet ? Col::Before : Col::Budget},
                      true};
-  auto& out = spec.columns;
+  auto& out = plan.columns;
   if (tab == TrialTab::Activity) out.push_back(amount(GridField::Budget, "予算", "前年度実績"));
   if (tab == TrialTab::Funds) out.push_back(amount(GridField::Budget, "予算", "予    算"));
   out.push_back(amount(GridField::Before, "前残高", "前 残 高"));
@@ -121,13 +121,13 @@ ChartGridSpec TrialGridSpec(TrialTab tab) {
         {GridField::Ratio,
          {"比", tab == TrialTab::Activity ? "比(%)" : "比（%）", 8, Align::Right, CellKind::Text, true, 0}});
   }
-  return spec;
+  return plan;
 }
 
-TrialGrid::TrialGrid(TrialTab tab) : TrialGrid(tab, TrialGridSpec(tab)) {}
+TrialGrid::TrialGrid(TrialTab tab) : TrialGrid(tab, TrialGridPlan(tab)) {}
 
-TrialGrid::TrialGrid(TrialTab tab, ChartGridSpec spec) : tab_(tab), spec_(std::move(spec)) {
-  for (const ChartGridColumn& c : spec_.columns) columns_.push_back(c.column);
+TrialGrid::TrialGrid(TrialTab tab, ChartGridPlan plan) : tab_(tab), plan_(std::move(plan)) {
+  for (const ChartGridColumn& c : plan_.columns) columns_.push_back(c.column);
 }
 
 void TrialGrid::setRows(std::vector<ChartRow> rows) {
@@ -144,7 +144,7 @@ void TrialGrid::filter() {
   visible_.clear();
   for (const ChartRow& r : rows_) {
     const bool zero =
-        std::all_of(spec_.zeroTest.begin(), spec_.zeroTest.end(), [&](Col c) { return r[c].isZero(); });
+        std::all_of(plan_.zeroTest.begin(), plan_.zeroTest.end(), [&](Col c) { return r[c].isZero(); });
     if (!hideZero_ || !zero) visible_.push_back(&r);
   }
   reset();
@@ -152,7 +152,7 @@ void TrialGrid::filter() {
 
 std::string TrialGrid::text(int row, int column) const {
   const ChartRow& r = this->row(row);
-  const ChartGridColumn& c = spec_.columns.at(static_cast<std::size_t>(column));
+  const ChartGridColumn& c = plan_.columns.at(static_cast<std::size_t>(column));
   switch (c.field) {
     case GridField::Code:
       return r.code;
@@ -169,8 +169,8 @@ std::string TrialGrid::text(int row, int column) const {
 
 CellStyle TrialGrid::style(int row, int column) const {
   CellStyle s;
-  if (!spec_.trialColours) return s;
-  const GridField f = spec_.columns.at(static_cast<std::size_t>(column)).field;
+  if (!plan_.trialColours) return s;
+  const GridField f = plan_.columns.at(static_cast<std::size_t>(column)).field;
   if (f == GridField::Code || f == GridField::Name) s.background = kCodeTint;
   if (f == GridField::Closing) s.background = kClosingHighlight;
   if (Is(this->row(row).flgD, "1")) s.foreground = kSubAccountRed;
@@ -178,9 +178,9 @@ CellStyle TrialGrid::style(int row, int column) const {
 }
 
 void TrialGrid::writeXlsx(const std::filesystem::path& path, std::vector<std::string> heading) const {
-  report::Sheet sheet{report::SafeSheetName(spec_.sheetName), {}, std::move(heading)};
+  report::Sheet sheet{report::SafeSheetName(plan_.sheetName), {}, std::move(heading)};
   std::vector<std::string> names;
-  for (const ChartGridColumn& c : spec_.columns) {
+  for (const ChartGridColumn& c : plan_.columns) {
     sheet.columns.push_back({c.column.caption, c.column.key,
                              isAmount(c.field)             ? report::SheetKind::Amount
                              : c.field == GridField::Ratio ? report::SheetKind::Number
@@ -191,7 +191,7 @@ void TrialGrid::writeXlsx(const std::filesystem::path& path, std::vector<std::st
   std::vector<report::Row> rows;
   for (const ChartRow* r : visible_) {
     report::Row& out = rows.emplace_back();
-    for (const ChartGridColumn& c : spec_.columns) {
+    for (const ChartGridColumn& c : plan_.columns) {
       if (c.field == GridField::Code) {
         out.emplace_back(r->code);
       } else if (c.field == GridField::Name) {

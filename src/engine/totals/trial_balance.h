@@ -79,7 +79,7 @@ struct ChartGridColumn {
 // A read-only grid over chart rows: the columns it shows, the amounts its zero-row filter tests
 // and whether it wears the trial balance's colours. The trial balance and the statements screen
 // each describe their tabs with one of these.
-struct ChartGridSpec {
+struct ChartGridPlan {
   std::string sheetName;  // the spreadsheet's sheet
   std::vector<ChartGridColumn> columns;
   // "０円科目の表示" "しない" hides a row whose amounts in these columns are all zero (a blank
@@ -89,18 +89,17 @@ struct ChartGridSpec {
 };
 // The trial balance's tabs: balance sheet rows need a closing balance or one before the period
 // (前残高), the other tabs a closing balance or a budget.
-ChartGridSpec TrialGridSpec(TrialTab tab);
+ChartGridPlan TrialGridPlan(TrialTab tab);
 
 // One tab's grid, read-only.
 class TrialGrid : public GridSource {
  public:
   explicit TrialGrid(TrialTab tab);
-  TrialGrid(TrialTab tab, ChartGridSpec spec);
+  TrialGrid(TrialTab tab, ChartGridPlan plan);
   void setRows(std::vector<ChartRow> rows);
   void setHideZeroRows(bool hide);
 
   TrialTab tab() const { return tab_; }
-  const ChartGridSpec& spec() const { return spec_; }
   // The visible rows.
   const ChartRow& row(int index) const { return *visible_.at(static_cast<std::size_t>(index)); }
   const std::vector<const ChartRow*>& visibleRows() const { return visible_; }
@@ -117,7 +116,7 @@ class TrialGrid : public GridSource {
  private:
   void filter();
   TrialTab tab_;
-  ChartGridSpec spec_;
+  ChartGridPlan plan_;
   std::vector<GridColumn> columns_;
   std::vector<ChartRow> rows_;
   std::vector<const ChartRow*> visible_;
