@@ -21,7 +21,9 @@
 #include <memory>
 #include <sstream>
 
+#include "../report_dialogs.h"
 #include "../totals/small_books.h"
+#include "fixtures/files.h"
 #include "fixtures/screenshots.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -36,73 +38,16 @@
 namespace y5::app {
 namespace {
 
+using y5::testing::FileBytes;
+using y5::testing::ZipMember;
+
 using statements::PrintBox;
 using statements::PrintButton;
 using statements::PrintOption;
 using statements::ScreenButton;
 
-// Answers the modal dialogs as they open: each one seen is recorded by its name and handed to
-// `act`, which closes it.
-class ModalWatcher {
- public:
-  explicit ModalWatcher(std::function<void(QDialog*)> act) : act_(std::move(act)) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!w || w->property("seenByWatcher").toBool()) return;
-      w->setProperty("seenByWatcher", true);
-      seen.push_back(w->objectName().toStdString());
-      QTimer::singleShot(0, w, [this, w] { act_(w); });
-    });
-    timer_.start();
-  }
-  std::vector<std::string> seen;
-
- private:
-  std::function<void(QDialog*)> act_;
-  QTimer timer_;
-};
-
-// The files the program hands to the desktop to open.
-class OpenedFiles : public QObject {
-  Q_OBJECT
- public:
-  OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-  ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-  std::vector<std::string> paths;
- public slots:
-  void open(const QUrl& url) { paths.push_back(url.toLocalFile().toStdString()); }
-};
-
-std::string cell(ui::DataGrid* g, int row, int column) {
-  return g->model()->data(g->model()->index(row, column)).toString().toStdString();
-}
-
-int rowOf(ui::DataGrid* g, const std::string& code) {
-  for (int r = 0; r < g->model()->rowCount(); ++r) {
-    if (cell(g, r, 0) == code) return r;
-  }
-  return -1;
-}
-
 std::string header(ui::DataGrid* g, int column) {
   return g->model()->headerData(column, Qt::Horizontal).toString().toStdString();
-}
-
-std::string FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::string ZipMember(const std::filesystem::path& zip, const std::string& member) {
-  std::string cmd = "unzip -p '" + zip.string() + "' " + member;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  std::string out;
-  char buf[4096];
-  while (pipe && !feof(pipe.get())) out.append(buf, fread(buf, 1, sizeof buf, pipe.get()));
-  return out;
 }
 
 // The small books' statements for April to June, as the menu leaves them after Tkikan.
@@ -382,5 +327,3 @@ TEST(StatementsRoute, Button25OpensThePeriodDialogThenTheStatements) {
 
 }  // namespace
 }  // namespace y5::app
-
-#include "statements_dialog_test.moc"

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+#include "../report_dialogs.h"
+#include "fixtures/files.h"
 #include "fixtures/screenshots.h"
 #include "fixtures/temp_dir.h"
 #include "print/pdf_file.h"
@@ -34,29 +36,9 @@
 namespace y5::app {
 namespace {
 
+using y5::testing::ZipMember;
+
 using totals::TrialButton;
-
-// Answers the modal dialogs as they open: each one seen is recorded by its name and handed to
-// `act`, which closes it.
-class ModalWatcher {
- public:
-  explicit ModalWatcher(std::function<void(QDialog*)> act) : act_(std::move(act)) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!w || w->property("seenByWatcher").toBool()) return;
-      w->setProperty("seenByWatcher", true);
-      seen.push_back(w->objectName().toStdString());
-      QTimer::singleShot(0, w, [this, w] { act_(w); });
-    });
-    timer_.start();
-  }
-  std::vector<std::string> seen;
-
- private:
-  std::function<void(QDialog*)> act_;
-  QTimer timer_;
-};
 
 // Fills in a period dialog and confirms it.
 void confirmPeriod(QDialog* dialog, const char* from, const char* to, int adjustment = 0) {
@@ -66,17 +48,6 @@ void confirmPeriod(QDialog* dialog, const char* from, const char* to, int adjust
   d->toBox()->setText(QString::fromUtf8(to));
   d->adjustmentGroup()->button(adjustment)->click();
   d->runButton()->click();
-}
-
-std::string cell(ui::DataGrid* g, int row, int column, int role = Qt::DisplayRole) {
-  return g->model()->data(g->model()->index(row, column), role).toString().toStdString();
-}
-
-int rowOf(ui::DataGrid* g, const std::string& code) {
-  for (int r = 0; r < g->model()->rowCount(); ++r) {
-    if (cell(g, r, 0) == code) return r;
-  }
-  return -1;
 }
 
 class TrialBalanceDialogTest : public ::testing::Test {
@@ -172,17 +143,6 @@ TEST_F(TrialBalanceDialogTest, TheThreeTabsWithTheirCheckFigures) {
   EXPECT_EQ(std::string(magic, 2), "PK");
 }
 
-// The files the program hands to the desktop to open.
-class OpenedFiles : public QObject {
-  Q_OBJECT
- public:
-  OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-  ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-  std::vector<std::string> paths;
- public slots:
-  void open(const QUrl& url) { paths.push_back(url.toLocalFile().toStdString()); }
-};
-
 // A home folder of its own, with a documents folder, for the save dialog's proposal.
 class HomeFolder {
  public:
@@ -201,15 +161,6 @@ class HomeFolder {
   testing::TempDir dir_;
   QByteArray old_, oldConfig_;
 };
-
-std::string ZipMember(const std::filesystem::path& zip, const std::string& member) {
-  std::string cmd = "unzip -p '" + zip.string() + "' " + member;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  std::string out;
-  char buf[4096];
-  while (pipe && !feof(pipe.get())) out.append(buf, fread(buf, 1, sizeof buf, pipe.get()));
-  return out;
-}
 
 TEST_F(TrialBalanceDialogTest, ExportAsksWhereToSaveWritesTheHeadingAndOpensTheSheet) {
   HomeFolder home;
@@ -377,5 +328,3 @@ TEST(TrialBalanceRoute, Button23OpensThePeriodDialogThenTheTrialBalance) {
 
 }  // namespace
 }  // namespace y5::app
-
-#include "trial_balance_dialog_test.moc"

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/master/chart_fixture.h"
+#include "fixtures/files.h"
 #include "fixtures/template_chart.h"
 #include "master/messages.h"
 #include "session/access.h"
@@ -15,14 +16,9 @@
 namespace y5::master {
 namespace {
 
-using Rows = std::vector<std::string>;
+using y5::testing::FileBytes;
 
-std::string fileBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Rows = std::vector<std::string>;
 
 class ChartScreenTest : public ::testing::Test {
  protected:
@@ -190,7 +186,7 @@ TEST(ChartCsv, OutAndInRoundTripsTheThreeTablesByteForByte) {
   ASSERT_TRUE(a.exportChartCsv(out));
   ASSERT_TRUE(a.exportSubAccountsCsv(out));
   // CP932 on disk: "現金" is 8C BB 8B E0.
-  EXPECT_NE(fileBytes(out / kCsvAccounts).find("\x8C\xBB\x8B\xE0"), std::string::npos);
+  EXPECT_NE(FileBytes(out / kCsvAccounts).find("\x8C\xBB\x8B\xE0"), std::string::npos);
 
   testing::ChartFixture to;
   to.addAccount("55555", "消える科目", 0, 2, 0);
@@ -206,11 +202,11 @@ TEST(ChartCsv, OutAndInRoundTripsTheThreeTablesByteForByte) {
   const std::pair<const char*, int> files[] = {{kCsvAccounts, 4}, {kCsvFunds, 3}, {kCsvSubAccounts, 3}};
   for (auto [name, lines] : files) {
     SCOPED_TRACE(name);
-    const std::string bytes = fileBytes(out / name);
+    const std::string bytes = FileBytes(out / name);
     int ends = 0;
     for (std::size_t p = bytes.find("\r\n"); p != std::string::npos; p = bytes.find("\r\n", p + 2)) ++ends;
     EXPECT_EQ(ends, lines);  // the heading and every row
-    EXPECT_EQ(fileBytes(back / name), bytes);
+    EXPECT_EQ(FileBytes(back / name), bytes);
   }
   for (const char* q : {R"(SELECT * FROM "data"."kamoku" ORDER BY "code")",
                         R"(SELECT * FROM "data"."kamoku2" ORDER BY "SNo")",

@@ -8,12 +8,15 @@
 #include <iterator>
 
 #include "engine/master/chart_fixture.h"
+#include "fixtures/files.h"
 #include "fixtures/template_chart.h"
 #include "master/picker_messages.h"
 #include "master/template_charts.h"
 
 namespace y5::master {
 namespace {
+
+using y5::testing::FileBytes;
 
 using Rows = std::vector<std::string>;
 
@@ -117,11 +120,6 @@ TEST_F(RenumberTest, ACodeLeftInADivisionMasterCountsAsTaken) {
   EXPECT_FALSE(r.run("10100", "10120", "10990"));
   EXPECT_EQ(f.ask().last(), fmt::format(fmt::runtime(kMsgRenumberCollision), "11000"));
   EXPECT_EQ(references(), before);
-}
-
-std::string FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST_F(RenumberTest, ACodeStillNamedAnywhereCountsAsTaken) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/master/chart_fixture.h"
+#include "fixtures/files.h"
 #include "fixtures/template_chart.h"
 #include "master/access_codes.h"
 #include "master/chart_screen.h"
@@ -17,6 +18,8 @@
 
 namespace y5::master {
 namespace {
+
+using y5::testing::FileBytes;
 
 using Rows = std::vector<std::string>;
 
@@ -177,11 +180,6 @@ TEST_F(DivisionMoveTest, ACollisionOfVoucherNumbersIsRefusedWithNothingChanged) 
     EXPECT_EQ(Snapshot(f), before);
     EXPECT_TRUE(screen.cancelEnabled());
   }
-}
-
-std::string FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST_F(DivisionMoveTest, TwoVouchersThatWouldShareANumberAreRefusedWithTheFileUntouched) {

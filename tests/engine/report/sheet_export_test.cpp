@@ -6,21 +6,14 @@
 #include <memory>
 #include <regex>
 
+#include "fixtures/files.h"
 #include "fixtures/temp_dir.h"
 #include "text/csv.h"
 
 namespace y5::report {
 namespace {
 
-// The xlsx is a zip; unzip prints one of its members.
-std::string ZipMember(const std::filesystem::path& zip, const std::string& member) {
-  std::string cmd = "unzip -p '" + zip.string() + "' " + member;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  std::string out;
-  char buf[4096];
-  while (pipe && !feof(pipe.get())) out.append(buf, fread(buf, 1, sizeof buf, pipe.get()));
-  return out;
-}
+using y5::testing::ZipMember;
 
 VectorRowSource Rows() {
   return VectorRowSource(

@@ -7,10 +7,13 @@
 #include <iterator>
 #include <string>
 
+#include "fixtures/files.h"
 #include "fixtures/session_fixture.h"
 
 namespace y5::testing {
 namespace {
+
+using y5::testing::FileBytes;
 
 using statements::FootnoteEditor;
 using statements::FootnoteKind;
@@ -20,10 +23,6 @@ class FootnoteTest : public ::testing::Test, public SessionFixture {
   FootnoteTest() { session().currentDivision = 3; }
   static void write(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
-  }
-  static std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::filesystem::path own() { return session().dataFolder / "cyuki3.txt"; }
   std::filesystem::path templ() { return session().programFolder() / "cyuki.txt"; }
@@ -54,7 +53,7 @@ TEST_F(FootnoteTest, LoadOrderOwnFileThenTemplateThenEmpty) {
     EXPECT_EQ(e.text(), "注記\n1.\n");
     // Closing without typing still writes the division's file, here from the template.
     EXPECT_TRUE(e.close());
-    EXPECT_EQ(bytesOf(own()), "\x92\x8d\x8b\x4c\r\n1.\r\n");
+    EXPECT_EQ(FileBytes(own()), "\x92\x8d\x8b\x4c\r\n1.\r\n");
   }
   write(own(), "own");
   FootnoteEditor e(session(), ask(), FootnoteKind::BalanceSheet);
@@ -69,7 +68,7 @@ TEST_F(FootnoteTest, Cp932RoundTripOfCircledDigitsAndWaveDash) {
   ASSERT_TRUE(e.setText("①基本金\n4月～3月"));
   ASSERT_TRUE(e.close());
   const auto file = session().dataFolder / "cyuki3_3.txt";
-  EXPECT_EQ(bytesOf(file), "\x87\x40\x8a\xee\x96\x7b\x8b\xe0\r\n4\x8c\x8e\x81\x60\x33\x8c\x8e");
+  EXPECT_EQ(FileBytes(file), "\x87\x40\x8a\xee\x96\x7b\x8b\xe0\r\n4\x8c\x8e\x81\x60\x33\x8c\x8e");
   FootnoteEditor again(session(), ask(), FootnoteKind::Funds);
   again.load();
   EXPECT_EQ(again.text(), "①基本金\n4月～3月");
@@ -78,7 +77,7 @@ TEST_F(FootnoteTest, Cp932RoundTripOfCircledDigitsAndWaveDash) {
   ASSERT_TRUE(again.setText("4月〜3月"));
   EXPECT_EQ(again.text(), "4月～3月");
   ASSERT_TRUE(again.close());
-  EXPECT_EQ(bytesOf(file), "4\x8c\x8e\x81\x60\x33\x8c\x8e");
+  EXPECT_EQ(FileBytes(file), "4\x8c\x8e\x81\x60\x33\x8c\x8e");
 }
 
 TEST_F(FootnoteTest, CharacterCp932CannotHoldIsRefused) {
@@ -100,10 +99,10 @@ TEST_F(FootnoteTest, FailedSaveNamesTheFileAndKeepsTheText) {
   EXPECT_FALSE(e.close());
   EXPECT_NE(ask().last().find(own().string()), std::string::npos) << ask().last();
   EXPECT_EQ(e.text(), "new text");
-  EXPECT_EQ(bytesOf(own()), "old");  // never a cut file
+  EXPECT_EQ(FileBytes(own()), "old");  // never a cut file
   std::filesystem::remove_all(own().string() + ".part");
   EXPECT_TRUE(e.close());
-  EXPECT_EQ(bytesOf(own()), "new text");
+  EXPECT_EQ(FileBytes(own()), "new text");
 }
 
 TEST_F(FootnoteTest, ViewOnlyReadsAndSavesNothing) {
@@ -125,7 +124,7 @@ TEST_F(FootnoteTest, UnreadableOwnFileIsNeverOverwritten) {
   EXPECT_NE(ask().last().find(own().string()), std::string::npos);
   EXPECT_TRUE(e.readOnly());
   EXPECT_TRUE(e.close());
-  EXPECT_EQ(bytesOf(own()), "\x81");
+  EXPECT_EQ(FileBytes(own()), "\x81");
 }
 
 }  // namespace

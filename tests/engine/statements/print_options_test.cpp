@@ -109,7 +109,7 @@ TEST_F(PrintOptionsTest, ButtonsAndOptionsFollowTheChoices) {
   EXPECT_FALSE(dialog.boxVisible(PrintBox::FirstPage));
   EXPECT_FALSE(dialog.optionVisible(PrintOption::PageBreak));
   EXPECT_FALSE(dialog.optionVisible(PrintOption::MajorShading));
-  EXPECT_EQ(statements::SpecOf(PrintOption::Shading).items.back(), "小科目の合計科目以上");
+  EXPECT_EQ(statements::DefOf(PrintOption::Shading).items.back(), "小科目の合計科目以上");
 }
 
 TEST_F(PrintOptionsTest, BadSizesAreRefusedNamingTheBoxAndTheButtonComesBack) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fixtures/files.h"
 #include "fixtures/store_fixture.h"
 #include "store/upgrade.h"
 #include "text/cp932.h"
@@ -12,12 +13,9 @@
 namespace y5::store {
 namespace {
 
-using testing::StoreFixture;
+using y5::testing::FileBytes;
 
-std::string readBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::StoreFixture;
 
 void writeCp932(const std::filesystem::path& p, const std::string& utf8) {
   std::ofstream(p, std::ios::binary) << text::toCp932(utf8);
@@ -37,7 +35,7 @@ class CsvTest : public ::testing::Test {
 TEST_F(CsvTest, ExportWritesCp932WithQuotedTextsAndBareNumbers) {
   auto path = f.dir() / "head.csv";
   ASSERT_TRUE(ExportTableCsv(f.store(), {Folder::Data, "Head"}, path, f.ask()));
-  std::string text = text::fromCp932(readBytes(path));
+  std::string text = text::fromCp932(FileBytes(path));
   auto firstLineEnd = text.find("\r\n");
   ASSERT_NE(firstLineEnd, std::string::npos);
   EXPECT_EQ(text.rfind(R"("法人名","施設名","代表者","郵便番号",)", 0), 0u);
@@ -59,7 +57,7 @@ TEST_F(CsvTest, ExportedFileReadsBackIdentically) {
   // survives, quotes included.
   f.db().exec(R"(UPDATE "data"."BUMON" SET "Path" = 'a,b' WHERE "code" = 1)");
   ASSERT_TRUE(ExportTableCsv(f.store(), {Folder::Data, "BUMON"}, second, f.ask()));
-  EXPECT_EQ(readBytes(first), readBytes(second));
+  EXPECT_EQ(FileBytes(first), FileBytes(second));
 }
 
 TEST_F(CsvTest, ExistingFileIsOverwrittenOnlyOnYes) {
@@ -67,11 +65,11 @@ TEST_F(CsvTest, ExistingFileIsOverwrittenOnlyOnYes) {
   std::ofstream(path) << "keep";
   f.ask().answers = {Answer::No};
   EXPECT_FALSE(ExportTableCsv(f.store(), {Folder::Data, "BUMON"}, path, f.ask()));
-  EXPECT_EQ(readBytes(path), "keep");
+  EXPECT_EQ(FileBytes(path), "keep");
   EXPECT_EQ(f.ask().last(), kAskOverwriteFile);
   f.ask().answers = {Answer::Yes};
   EXPECT_TRUE(ExportTableCsv(f.store(), {Folder::Data, "BUMON"}, path, f.ask()));
-  EXPECT_NE(readBytes(path), "keep");
+  EXPECT_NE(FileBytes(path), "keep");
 }
 
 TEST_F(CsvTest, KeyedImportIntoAFilteredTableUpdatesButAddsNothing) {
@@ -160,7 +158,7 @@ TEST_F(CsvTest, MissingFileIsIgnoredAndQueryExportTypesComputedColumns) {
   auto path = f.dir() / "q.csv";
   ExportQueryCsv(f.store(), R"(SELECT "code", "Bumonmei", count(*) AS n FROM "data"."BUMON" WHERE "F1" = ?1 GROUP BY 1)",
                  {std::int64_t{2}}, path);
-  EXPECT_EQ(text::fromCp932(readBytes(path)), "\"code\",\"Bumonmei\",\"n\"\r\n2,\"\",1\r\n");
+  EXPECT_EQ(text::fromCp932(FileBytes(path)), "\"code\",\"Bumonmei\",\"n\"\r\n2,\"\",1\r\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/files.h"
 #include "fixtures/temp_dir.h"
 #include "text/comma_text.h"
 #include "text/cp932.h"
@@ -14,10 +15,7 @@
 namespace y5::text {
 namespace {
 
-std::string readBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using y5::testing::FileBytes;
 
 void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary);
@@ -35,7 +33,7 @@ TEST(CsvWriter, WritesCp932WithCrLfAndReadsBackIdentically) {
   for (const auto& row : rows) w.addLine(row);
   w.save(dir / "out.csv");
 
-  std::string bytes = readBytes(dir / "out.csv");
+  std::string bytes = FileBytes(dir / "out.csv");
   EXPECT_EQ(bytes.substr(0, 20), "\"2025/04/01\",-1234.5");
   const std::string tail = "\"" + toCp932("～＼－①") + "\",0\r\n";
   EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
