@@ -8,6 +8,7 @@
 
 #include "core/ask.h"
 #include "core/date.h"
+#include "session/session.h"
 
 namespace y5::cli {
 
@@ -51,6 +52,17 @@ struct Command {
   int (*run)(const Args& args);
   std::vector<std::string> switches = {};
 };
+
+// Opens the program folder (--home, or the default one; created when `create` is set) and brings
+// its tables up to date.
+session::Session& OpenProgramSession(const Args& args, bool create, std::optional<session::Session>& holder);
+// Also opens the data folder it names (or --data, stored first) and runs the start-up
+// initialisation. Shared by every command that works on a data folder.
+session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
+// Division 0 waits for 合計処理: the work tables hold the last division built.
+void RefuseDivisionZero(int division);
+// A work table as CSV on stdout in `order`: blank empty, money in plain yen, texts quoted.
+void PrintWorkTable(session::Session& s, const std::string& table, const std::string& order);
 
 int RunInit(const Args& args);
 int RunSettings(const Args& args);

@@ -8,8 +8,6 @@
 
 namespace y5::cli {
 
-session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
-
 int RunBuildDivision(const Args& args) {
   const int division = args.integer("division", 0, session::kMaxDivision);
   std::optional<session::Session> holder;

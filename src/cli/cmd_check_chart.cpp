@@ -10,7 +10,6 @@
 
 namespace y5::cli {
 
-session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
 int TemplateItemArg(const Args& args);
 std::filesystem::path InstalledTemplate(const std::filesystem::path& home, int item);
 

@@ -13,8 +13,6 @@
 
 namespace y5::cli {
 
-session::Session& OpenProgramSession(const Args& args, bool create, std::optional<session::Session>& holder);
-
 // "DataN" (1..6) as a template item 0..5.
 int TemplateItemArg(const Args& args) {
   const std::string t = args.get("template").value_or("Data1");

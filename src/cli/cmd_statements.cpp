@@ -13,11 +13,8 @@
 #include "text/csv.h"
 #include "text/strings.h"
 #include "totals/period_dialog.h"
-#include "totals/totals_run.h"
 
 namespace y5::cli {
-
-session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
 
 namespace {
 
@@ -62,36 +59,6 @@ void printStatement(session::Session& s, Statement statement,
   for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
 }
 
-// The two-column work table in SNo order, every field.
-void printTwoColumn(session::Session& s) {
-  const store::TableDef& def = statements::TwoColumnTableDef();
-  auto rows = s.db().prepare("SELECT " + def.fieldList() + " FROM " +
-                             s.store().table(store::Folder::Work, statements::kTwoColumnTable) +
-                             R"( ORDER BY "SNo")");
-  text::CsvWriter csv;
-  std::vector<text::CsvValue> line;
-  for (const store::FieldDef& f : def.fields) line.push_back(text::CsvValue::quote(f.name));
-  csv.addLine(line);
-  while (rows.step()) {
-    line.clear();
-    for (std::size_t i = 0; i < def.fields.size(); ++i) {
-      const int col = static_cast<int>(i);
-      const store::FieldDef& f = def.fields[i];
-      if (rows.isNull(col)) {
-        line.push_back(text::CsvValue::bare(""));
-      } else if (f.type == store::FieldType::Money) {
-        line.push_back(money(rows.getMoney(col)));
-      } else if (f.isText()) {
-        line.push_back(text::CsvValue::quote(rows.getText(col)));
-      } else {
-        line.push_back(text::CsvValue::bare(std::to_string(rows.getInt(col))));
-      }
-    }
-    csv.addLine(line);
-  }
-  for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
-}
-
 }  // namespace
 
 // The statements route of the main menu for one division: Tkikan with the statements flag over
@@ -107,7 +74,7 @@ int RunStatements(const Args& args) {
   if (what != "bs" && what != "pl" && what != "cf" && what != "kessansyo1")
     throw UsageError("--csv must be bs, pl, cf or kessansyo1");
   // The consolidated total is read from what 合計処理 left behind; this command does not run it.
-  if (division == 0) throw std::runtime_error(totals::kMsgNoConsolidation);
+  RefuseDivisionZero(division);
 
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
@@ -142,7 +109,9 @@ int RunStatements(const Args& args) {
     printStatement(s, statement, options.options());
     return 0;
   }
-  if (!options.print(PrintButton::B, [&](const statements::PrintJob&) { printTwoColumn(s); }))
+  if (!options.print(PrintButton::B, [&](const statements::PrintJob&) {
+        PrintWorkTable(s, statements::kTwoColumnTable, R"("SNo")");
+      }))
     throw std::runtime_error(ask.last);
   return 0;
 }

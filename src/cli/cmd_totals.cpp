@@ -13,8 +13,6 @@
 
 namespace y5::cli {
 
-session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
-
 namespace {
 
 // The work tables the command prints, with their key order.
@@ -48,10 +46,12 @@ text::CsvValue csvValue(const store::FieldDef& field, const store::Value& v) {
   }
 }
 
-void printTable(session::Session& s, const Printable& table) {
-  const store::TableDef def = s.store().describe(store::Folder::Work, table.name);
+}  // namespace
+
+void PrintWorkTable(session::Session& s, const std::string& table, const std::string& order) {
+  const store::TableDef def = s.store().describe(store::Folder::Work, table);
   auto rows = s.db().prepare("SELECT " + def.fieldList() + " FROM " +
-                             s.store().table(store::Folder::Work, table.name) + " ORDER BY " + table.order);
+                             s.store().table(store::Folder::Work, table) + " ORDER BY " + order);
   text::CsvWriter csv;
   std::vector<text::CsvValue> line;
   for (const store::FieldDef& f : def.fields) line.push_back(text::CsvValue::quote(f.name));
@@ -64,8 +64,6 @@ void printTable(session::Session& s, const Printable& table) {
   }
   for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
 }
-
-}  // namespace
 
 // The batch tool cannot run 合計処理 (the consolidation): the work tables hold the last division
 // built, so figures for division 0 would be another division's, or zeros, printed as success.
@@ -107,7 +105,7 @@ int RunTotals(const Args& args) {
     std::fprintf(stderr, "%s\n", ask.last.c_str());
     return 1;
   }
-  printTable(s, *table);
+  PrintWorkTable(s, table->name, table->order);
   return 0;
 }
 

@@ -13,9 +13,6 @@
 
 namespace y5::cli {
 
-session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
-void RefuseDivisionZero(int division);
-
 namespace {
 
 // FILE.xlsx → FILE-1.xlsx for tab 1, and so on.
