@@ -73,11 +73,15 @@ void CheckEnteredMasterAmounts(Session& s, int division) {
                             {"Mkamoku2", R"('番号' || "SNo")", kChart},
                             {"Mhojokamoku", R"('補助科目' || "kamoku_CD" || '-' || "hojo_CD")", kSub}};
   for (const Target& t : targets) {
-    std::string cols;
-    for (const char* c : t.columns) cols += ", " + quoteId(c);
-    auto st = s.db().prepare(
-        fmt::format(R"(SELECT {}{} FROM "data".{} WHERE "B_ID" = ?1)", t.key, cols, quoteId(t.table)));
-    st.bind(1, division);
+    // Only the rows holding such an amount come back: this runs before every period's totals.
+    std::string cols, beyond;
+    for (const char* c : t.columns) {
+      cols += ", " + quoteId(c);
+      beyond += fmt::format("{}abs({}) > ?2", beyond.empty() ? "" : " OR ", quoteId(c));
+    }
+    auto st = s.db().prepare(fmt::format(R"(SELECT {}{} FROM "data".{} WHERE "B_ID" = ?1 AND ({}))", t.key,
+                                         cols, quoteId(t.table), beyond));
+    st.bind(1, division).bind(2, kMaxEnteredYen);
     while (st.step()) {
       for (std::size_t c = 0; c < t.columns.size(); ++c) {
         if (!st.getEnteredMoney(static_cast<int>(c) + 1)) {
