@@ -376,9 +376,7 @@ void TInput3::openNumber(int number) {
     int own = store_.listDivision(number, division_).value_or(division_);
     if (own != division_ && !divisionSelectorsEnabled()) own = division_;
     if (!store_.listed(own, number)) {
-      std::string names;
-      for (int d : store_.holders(number)) names += (names.empty() ? "" : "、") + DivisionName(s_, d);
-      ask_.info(fmt::format(fmt::runtime(msg::kNumberElsewhere), number, names));
+      ask_.info(fmt::format(fmt::runtime(msg::kNumberElsewhere), number, store_.holderNames(number)));
       return;
     }
     showVoucher(number, own);

@@ -412,6 +412,14 @@ std::vector<int> VoucherStore::holders(int number) {
   return out;
 }
 
+std::string VoucherStore::holderNames(int number, std::optional<int> except) {
+  std::string names;
+  for (int d : holders(number)) {
+    if (d != except) names += (names.empty() ? "" : "、") + DivisionNameOrCode(s_, d);
+  }
+  return names;
+}
+
 LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots) {
   LoadedVoucher out;
   out.division = division;
@@ -493,10 +501,8 @@ LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots)
   }
   std::vector<std::string> parts;
   if (!out.otherDivisions.empty()) {
-    std::string names;
-    for (int d : out.otherDivisions) names += (names.empty() ? "" : "、") + DivisionNameOrCode(s_, d);
-    parts.push_back(
-        fmt::format(fmt::runtime(msg::kOtherDivisionLines), number, names, DivisionNameOrCode(s_, division)));
+    parts.push_back(fmt::format(fmt::runtime(msg::kOtherDivisionLines), number, holderNames(number, division),
+                                DivisionNameOrCode(s_, division)));
   }
   if (out.readOnly)
     parts.push_back(fmt::format(fmt::runtime(msg::kTooManyLinesOpened), out.storedLines, kVoucherLines));

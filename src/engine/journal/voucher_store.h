@@ -122,6 +122,9 @@ class VoucherStore {
   LoadedVoucher load(int number, int division, VoucherBuffer& slots);
   // The divisions holding lines under the number, in code order.
   std::vector<int> holders(int number);
+  // The names of the divisions holding lines under `number` but `except`, joined with "、" (a
+  // division without a name by its code).
+  std::string holderNames(int number, std::optional<int> except = std::nullopt);
 
   session::Session& session() { return s_; }
 
