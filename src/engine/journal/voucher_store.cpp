@@ -453,7 +453,7 @@ LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots)
     slot.credit.subCode = st.getText(5);
     const std::optional<Money> debit = st.getEnteredMoney(6), credit = st.getEnteredMoney(7);
     if (!debit || !credit)
-      throw store::AmountOutOfRange("denpyou1", fmt::format("伝票番号{}-{}", number, st.getInt(0)));
+      throw store::VoucherAmountOutOfRange(number, st.getInt(0));
     slot.debit.amount = *debit;
     slot.credit.amount = *credit;
     slot.desc1 = st.getText(8);

@@ -110,9 +110,7 @@ void BuildDivisionVouchers(Session& s) {
     const std::optional<Money> lEntered = common.getEnteredMoney(kLkingaku);
     const std::optional<Money> rEntered = common.getEnteredMoney(kRkingaku);
     if (!lEntered || !rEntered) {
-      throw store::AmountOutOfRange("denpyou1",
-                                    fmt::format("伝票番号{}-{}", common.getInt(*line.fieldIndex("SNo")),
-                                                common.getInt(*line.fieldIndex("Sub_No"))));
+      throw store::VoucherAmountOutOfRange(common.getInt(*line.fieldIndex("SNo")), common.getInt(*line.fieldIndex("Sub_No")));
     }
     Money l = *lEntered;
     Money r = *rEntered;

@@ -210,6 +210,10 @@ StoreError AmountOutOfRange(std::string_view table, std::string_view row) {
       "{}の{}の金額が999,999,999,999円を超えています。データが壊れていないか確認してください。", table, row));
 }
 
+StoreError VoucherAmountOutOfRange(std::int64_t number, std::int64_t line) {
+  return AmountOutOfRange("denpyou1", fmt::format("伝票番号{}-{}", number, line));
+}
+
 std::optional<Date> Statement::getDate(int i) const {
   if (isNull(i)) return std::nullopt;
   return Date::parse(getText(i));

@@ -70,6 +70,8 @@ std::string FileFaultMessage(FileFault fault, const std::filesystem::path& file)
 // A stored amount a user entered (a voucher line, a budget, an opening balance) that lies beyond
 // what can be entered: a damaged or foreign file. The message names the table and the row.
 StoreError AmountOutOfRange(std::string_view table, std::string_view row);
+// The same for a voucher line, named by its number and line number.
+StoreError VoucherAmountOutOfRange(std::int64_t number, std::int64_t line);
 
 // A row the table refuses by one of its rules: a duplicate key, a NOT NULL or CHECK rule, a trigger's
 // refusal. Unlike other store failures it leaves the transaction usable.

@@ -85,7 +85,7 @@ VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& sel
     // Amounts beyond what can be entered come only from a damaged file: named, never summed.
     const std::optional<Money> lEntered = st.getEnteredMoney(5), rEntered = st.getEnteredMoney(6);
     if (!lEntered || !rEntered) {
-      throw store::AmountOutOfRange("denpyou1", fmt::format("伝票番号{}-{}", st.getInt(10), st.getInt(11)));
+      throw store::VoucherAmountOutOfRange(st.getInt(10), st.getInt(11));
     }
     const Money lkingaku = *lEntered;
     const Money rkingaku = *rEntered;
