@@ -1,6 +1,7 @@
 #include "report/band_painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace y5::report {
 namespace {
@@ -168,7 +169,10 @@ void PaintBand(const BandPlacement& p, double left, double top, double width, do
   for (std::size_t i = 0; i < band.cells.size(); ++i) {
     if (hidden(i) || i >= p.texts.size() || p.texts[i].empty()) continue;
     const Cell& cell = band.cells[i];
-    AddText(cell, looks[i], LinesOf(cell, looks[i], p.texts[i], p.measure), placed(i), page);
+    RectMm box = placed(i);
+    if (p.textsAtDesignedBox && cell.style.fit != Fit::Wrap)
+      box = {cell.box.x + left, cell.box.y + top, cell.box.w, cell.box.h};
+    AddText(cell, looks[i], LinesOf(cell, looks[i], p.texts[i], p.measure), box, page);
   }
   for (std::size_t i = 0; i < band.cells.size(); ++i) {
     if (!hidden(i) && looks[i].frame)
@@ -176,6 +180,122 @@ void PaintBand(const BandPlacement& p, double left, double top, double width, do
   }
   for (const auto& l : band.lines) {
     page.items.emplace_back(LineItem{l.x1 + left, l.y1 + top, l.x2 + left, l.y2 + top, l.width, l.color});
+  }
+}
+
+SplitBand::SplitBand(const BandPlacement& p, double width, double height) : height_(height) {
+  BandPlacement anchored = p;
+  anchored.textsAtDesignedBox = true;
+  PaintBand(anchored, 0, 0, width, height, painted_);
+  std::vector<Span> spans;
+  std::vector<double> lineEnds;  // of the wrapped lines: texts in boxes of one line's height
+  for (const auto& item : painted_.items) {
+    const auto* t = std::get_if<TextItem>(&item);
+    if (!t) continue;
+    spans.push_back(extentOf(*t));
+    if (t->box.h <= LineHeightMm(painted_.fontOf(*t)) + kEps) lineEnds.push_back(t->box.bottom());
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.top < b.top; });
+  for (const Span& s : spans) {
+    // Lines that only touch (one ends where the next begins) stay apart: the cut goes between them.
+    if (!lines_.empty() && s.top < lines_.back().bottom - kEps) {
+      lines_.back().bottom = std::max(lines_.back().bottom, s.bottom);
+    } else {
+      lines_.push_back(s);
+    }
+  }
+  // The first part keeps two lines, and whatever prints beside them (a caption): the end of
+  // the merged extent holding the second line's end.
+  firstPartEnd_ = height_;
+  if (lineEnds.size() >= 2) {
+    std::nth_element(lineEnds.begin(), lineEnds.begin() + 1, lineEnds.end());
+    for (const Span& s : lines_) {
+      if (s.bottom >= lineEnds[1] - kEps) {
+        firstPartEnd_ = s.bottom;
+        break;
+      }
+    }
+  }
+}
+
+SplitBand::Span SplitBand::extentOf(const TextItem& t) const {
+  // A one-line text in a taller box prints where its alignment puts it; the rest of the box is blank.
+  const double line = LineHeightMm(painted_.fontOf(t));
+  if (t.box.h <= line + kEps) return {t.box.y, t.box.bottom()};
+  if (t.valign == VAlign::Top) return {t.box.y, t.box.y + line};
+  if (t.valign == VAlign::Bottom) return {t.box.bottom() - line, t.box.bottom()};
+  const double top = t.box.y + (t.box.h - line) / 2;
+  return {top, top + line};
+}
+
+double SplitBand::cutBefore(double from, double limit) const {
+  if (limit >= height_ - kEps) return height_;
+  double cut = from;
+  for (const Span& s : lines_) {
+    if (s.bottom > limit + kEps) break;
+    cut = std::max(cut, s.bottom);
+  }
+  return cut;
+}
+
+double SplitBand::nextPartStart(double cut) const {
+  for (const Span& s : lines_) {
+    if (s.bottom <= cut + kEps) continue;
+    if (s.top < cut - kEps) continue;  // the line clipped at the cut is not printed again
+    return s.top;
+  }
+  return height_;
+}
+
+void SplitBand::paintPart(double from, double to, double left, double top, Page& page) const {
+  const double dy = top - from;
+  for (const auto& item : painted_.items) {
+    if (const auto* t = std::get_if<TextItem>(&item)) {
+      const Span e = extentOf(*t);
+      if (e.top < from - kEps || e.top >= to - kEps) continue;  // in an earlier or a later part
+      TextItem moved = *t;
+      if (t->box.y < from - kEps || t->box.bottom() > to + kEps) {
+        // Only the printed line is kept, clipped at the part's end when it is taller than the part.
+        moved.box.y = e.top;
+        moved.box.h = std::min(e.bottom, to) - e.top;
+        moved.valign = e.bottom > to + kEps ? VAlign::Top : VAlign::Middle;
+      }
+      moved.box.x += left;
+      moved.box.y += dy;
+      moved.font = page.fontIndex(painted_.fonts[t->font]);
+      page.items.emplace_back(std::move(moved));
+    } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+      const double y0 = std::max(b->box.y, from), y1 = std::min(b->box.bottom(), to);
+      if (y1 - y0 <= kEps) continue;
+      BoxItem moved = *b;
+      moved.box = {b->box.x + left, y0 + dy, b->box.w, y1 - y0};
+      page.items.emplace_back(moved);
+    } else if (const auto* l = std::get_if<LineItem>(&item)) {
+      LineItem moved = *l;
+      if (std::abs(l->y1 - l->y2) <= kEps) {
+        if (l->y1 < from - kEps || l->y1 > to + kEps) continue;
+      } else {
+        // Rules running down the band are cut at the part's ends.
+        const bool down = l->y1 < l->y2;
+        const double a = down ? l->y1 : l->y2, b2 = down ? l->y2 : l->y1;
+        const double y0 = std::max(a, from), y1 = std::min(b2, to);
+        if (y1 - y0 <= kEps) continue;
+        auto xAt = [&](double y) { return l->x1 + (l->x2 - l->x1) * (y - l->y1) / (l->y2 - l->y1); };
+        moved.x1 = xAt(y0);
+        moved.x2 = xAt(y1);
+        moved.y1 = y0;
+        moved.y2 = y1;
+        if (!down) {
+          std::swap(moved.x1, moved.x2);
+          std::swap(moved.y1, moved.y2);
+        }
+      }
+      moved.x1 += left;
+      moved.x2 += left;
+      moved.y1 += dy;
+      moved.y2 += dy;
+      page.items.emplace_back(moved);
+    }
   }
 }
 

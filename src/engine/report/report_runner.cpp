@@ -194,7 +194,7 @@ class Runner {
     totals_.reset(groupCount_ + 1);
     detail_.shown.assign(detail_.shown.size(), std::string());
     place(pageHeader_, nullptr, false);
-    place(columnHeader_, nullptr, false);
+    if (!continuing_) place(columnHeader_, nullptr, false);
     for (std::size_t g = 0; g < openDepth_; ++g) {
       if (layout_.groups[g].repeatHeader) place(groupHeader_[g], groupRow_, false);
     }
@@ -273,14 +273,18 @@ class Runner {
     if (!prepare(p, row)) return;
     ensurePage();
     double h = BandHeight({*p.band, p.format, p.texts, measure_});
-    if (body && bodyPlaced_ && y_ + h > bottom_ + kEps) {
+    if (body && !startsHere(p, h)) {
       closePage();
       ensurePage();
       resolve(p, row);  // the page number changed
+      h = BandHeight({*p.band, p.format, p.texts, measure_});
     }
-    paint(p, y_, h);
-    y_ += h;
-    if (body) bodyPlaced_ = true;
+    if (body) {
+      placeBody(p, h);
+    } else {
+      paint(p, y_, h);
+      y_ += h;
+    }
   }
 
   void placeDetail(const Row& row) {
@@ -291,7 +295,7 @@ class Runner {
     resolve(p, &row);  // so that running sums include this row
     ensurePage();
     double h = BandHeight({*p.band, p.format, p.texts, measure_});
-    if (bodyPlaced_ && y_ + h > bottom_ + kEps) {
+    if (!startsHere(p, h)) {
       closePage();
       ensurePage();
     }
@@ -305,9 +309,61 @@ class Runner {
         p.shown[i] = p.texts[i];
       }
     }
-    paint(p, y_, h);
-    y_ += h;
-    bodyPlaced_ = true;
+    placeBody(p, h);
+  }
+
+  // A band stretched by its wrapped cells beyond its designed height may be cut over pages.
+  bool stretched(const BandPlan& p, double h) const { return h > p.format.height + kEps; }
+
+  SplitBand cutOf(const BandPlan& p, double h) const {
+    return SplitBand({*p.band, p.format, p.texts, measure_}, layout_.page.contentWidth(), h);
+  }
+
+  // Whether a body band starts on the open page: when it fits, when nothing of the body is on the
+  // page yet (a new page would not have more room), or when a stretched band can leave its first
+  // two lines here.
+  bool startsHere(const BandPlan& p, double h) {
+    if (!bodyPlaced_ || y_ + h <= bottom_ + kEps) return true;
+    if (!stretched(p, h)) return false;
+    const SplitBand cut = cutOf(p, h);
+    return cut.cutBefore(0, bottom_ - y_) >= cut.firstPartEnd() - kEps;
+  }
+
+  // Paints a body band at the current position; a stretched band that does not fit continues
+  // below the headers of the following pages.
+  void placeBody(BandPlan& p, double h) {
+    if (y_ + h <= bottom_ + kEps || !stretched(p, h)) {
+      paint(p, y_, h);
+      y_ += h;
+      bodyPlaced_ = true;
+      return;
+    }
+    const SplitBand cut = cutOf(p, h);
+    double from = 0;
+    for (;;) {
+      const double room = bottom_ - y_;
+      double to = cut.cutBefore(from, from + room);
+      if (to <= from + kEps) {
+        // A line taller than a whole page gets a page of its own, clipped at the page's end; the
+        // next part begins below it.
+        if (room <= kEps) {
+          throw std::invalid_argument("report page has no room below its headers for a band: " +
+                                      layout_.title);
+        }
+        to = from + room;
+      }
+      if (!counting_) cut.paintPart(from, to, layout_.page.margins.left, y_, page_);
+      y_ += to - from;
+      bodyPlaced_ = true;
+      if (to >= h - kEps) break;
+      from = cut.nextPartStart(to);
+      if (from >= h - kEps) break;  // only blank space was left
+      closePage();
+      // After the last rows the page holds the summary's continuation alone: no column header.
+      continuing_ = &p == &summary_;
+      ensurePage();
+      continuing_ = false;
+    }
   }
 
   const Layout& layout_;
@@ -327,6 +383,7 @@ class Runner {
   int pagesDone_ = 0;
   bool pageOpen_ = false;
   bool bodyPlaced_ = false;
+  bool continuing_ = false;  // the page being opened continues the summary
   std::size_t openDepth_ = 0;
   double y_ = 0, bottom_ = 0;
   Page page_;
