@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "master/division_files.h"
 #include "store/catalogue.h"
 
 namespace y5::master {
@@ -178,8 +179,9 @@ void moveChartColumns(session::Session& s, const DivisionMap& map) {
 // Loan details name the division they belong to.
 void moveLoanRows(session::Session& s, const DivisionMap& map, const std::vector<int>& moved) {
   if (moved.empty()) return;
-  auto st = s.db().prepare(fmt::format(R"(UPDATE "data"."kariire" SET "bumon" = {} WHERE "bumon" BETWEEN 1 AND {})",
-                                       caseOf(R"("bumon")", moved.size(), 1), kMaxDivision));
+  auto st =
+      s.db().prepare(fmt::format(R"(UPDATE "data"."kariire" SET "bumon" = {} WHERE "bumon" BETWEEN 1 AND {})",
+                                 caseOf(R"("bumon")", moved.size(), 1), kMaxDivision));
   bindMoves(st, map, moved, 1);
   st.run();
 }
@@ -219,8 +221,10 @@ std::int64_t DivisionVoucherNumber(std::int64_t sno, int division) {
   return division > 0 ? sno % 10000 + static_cast<std::int64_t>(division) * 10000 : sno;
 }
 
-void MoveDivisionData(session::Session& s, const DivisionMap& map) {
-  checkMap(map);
+namespace {
+
+// The rows of MoveDivisionData, in a transaction of their own (a savepoint inside the caller's).
+void moveRows(session::Session& s, const DivisionMap& map) {
   const std::vector<int> moved = movedDivisions(map);
   const bool renumber = numberingMode(s) == 1;
   store::Transaction tx(s.db());
@@ -235,8 +239,18 @@ void MoveDivisionData(session::Session& s, const DivisionMap& map) {
   tx.commit();
 }
 
+}  // namespace
+
+void MoveDivisionData(session::Session& s, const DivisionMap& map) {
+  checkMap(map);
+  DivisionFileMove files(s.dataFolder, map);
+  moveRows(s, map);
+  files.commit();
+}
+
 void DeleteDivision(session::Session& s, int n) {
   if (n < 1 || n > kMaxDivision) throw std::invalid_argument("division to delete is not 1..20");
+  DivisionFileMove files(s.dataFolder, DeleteMap(n), n);
   store::Transaction tx(s.db());
   auto clear =
       s.db().prepare(R"(UPDATE "data"."BUMON" SET "Bumonmei" = NULL, "F1" = NULL WHERE "code" = ?1)");
@@ -250,8 +264,9 @@ void DeleteDivision(session::Session& s, int n) {
   lines.bind(1, n).run();
   s.db().exec(fmt::format(R"(UPDATE "data"."kamoku" SET "A{0:02}" = NULL, "B{0:02}" = NULL)", n));
   s.db().prepare(R"(DELETE FROM "data"."kariire" WHERE "bumon" = ?1)").bind(1, n).run();
-  MoveDivisionData(s, DeleteMap(n));
+  moveRows(s, DeleteMap(n));
   tx.commit();
+  files.commit();  // the deleted division's files go only now that nothing can roll back
 }
 
 }  // namespace y5::master

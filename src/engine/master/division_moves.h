@@ -36,7 +36,9 @@ std::int64_t DivisionVoucherNumber(std::int64_t sno, int division);
 // B01..B20) and the loan details (kariire.bumon). With per-division numbering (data head PM1 = 1) every
 // voucher line then takes the number of its division. A renumbering that would bring lines of two different
 // old numbers under one new number is found before anything is written and throws VoucherNumberCollision;
-// nothing changes.
+// nothing changes. The divisions' footnote files follow them (DivisionFileMove): renamed out of the
+// way first, given their new names after the commit, put back when the move fails. Called outside
+// any transaction of the caller's, since the files are placed when this one commits.
 void MoveDivisionData(session::Session& s, const DivisionMap& map);
 
 // `RowMove`: divisions x and y trade all their data.
@@ -45,7 +47,8 @@ inline void RowMove(session::Session& s, int x, int y) {
 }
 
 // "部門削除" of division n (1..20): its name and class are cleared, its masters and voucher lines
-// deleted, and the following divisions move down by one. One transaction.
+// deleted, and the following divisions move down by one. One transaction; the division's footnote
+// files are removed after it commits, the following divisions' files move down with them.
 void DeleteDivision(session::Session& s, int n);
 
 }  // namespace y5::master

@@ -136,6 +136,11 @@ void TBumonM::afterMove() {
   cancelEnabled_ = false;
 }
 
+bool TBumonM::fileTrouble(const DivisionFileError& e) {
+  ask_.warn(e.what());
+  return e.dataMoved;
+}
+
 bool TBumonM::moveDivisions(std::string_view first, std::string_view second) {
   if (!session::RequireFullSession(s_, ask_)) return false;
   if (!ask_.yesNo(kAskMove, Tone::Information)) return false;
@@ -153,6 +158,8 @@ bool TBumonM::moveDivisions(std::string_view first, std::string_view second) {
   } catch (const VoucherNumberCollision& e) {
     ask_.warn(fmt::format(fmt::runtime(kMsgVoucherNumberCollision), e.sno));
     return false;
+  } catch (const DivisionFileError& e) {
+    if (!fileTrouble(e)) return false;
   }
   afterMove();
   return true;
@@ -172,6 +179,8 @@ bool TBumonM::insertDivision() {
     } catch (const VoucherNumberCollision& e) {
       ask_.warn(fmt::format(fmt::runtime(kMsgVoucherNumberCollision), e.sno));
       return false;
+    } catch (const DivisionFileError& e) {
+      if (!fileTrouble(e)) return false;
     }
   }
   afterMove();
@@ -192,6 +201,8 @@ bool TBumonM::deleteDivision() {
   } catch (const VoucherNumberCollision& e) {
     ask_.warn(fmt::format(fmt::runtime(kMsgVoucherNumberCollision), e.sno));
     return false;
+  } catch (const DivisionFileError& e) {
+    if (!fileTrouble(e)) return false;
   }
   afterMove();
   return true;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/ask.h"
+#include "master/division_files.h"
 #include "master/table_grid.h"
 #include "session/session.h"
 
@@ -61,6 +62,8 @@ class TBumonM {
  private:
   int cursorDivision() const;
   void afterMove();
+  // Shows a footnote file that could not follow its division; true when the rows moved all the same.
+  bool fileTrouble(const DivisionFileError& e);
 
   session::Session& s_;
   Ask& ask_;

@@ -12,8 +12,7 @@
 namespace y5::statements {
 
 std::filesystem::path FootnoteFile(const session::Session& s, FootnoteKind kind, int division) {
-  return s.dataFolder /
-         fmt::format("{}{}.txt", kind == FootnoteKind::BalanceSheet ? "cyuki" : "cyuki3_", division);
+  return master::FootnotePath(s.dataFolder, kind, division);
 }
 
 std::filesystem::path FootnoteTemplate(const session::Session& s) {

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "core/ask.h"
+#include "master/division_files.h"
 #include "session/session.h"
 
 namespace y5::statements {
 
-// The two footnotes of a division: the balance sheet's, and the fund statement's.
-enum class FootnoteKind { BalanceSheet, Funds };
+// The two footnotes of a division: the balance sheet's, and the fund statement's. Their files
+// belong to the division and move with it, so the division registry owns their names.
+using master::FootnoteKind;
 
 // The division's footnote file in the data folder: "cyuki" + d + ".txt" or "cyuki3_" + d + ".txt".
 std::filesystem::path FootnoteFile(const session::Session& s, FootnoteKind kind, int division);

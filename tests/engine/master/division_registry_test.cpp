@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "engine/master/chart_fixture.h"
 #include "fixtures/files.h"
 #include "fixtures/template_chart.h"
 #include "master/access_codes.h"
 #include "master/chart_screen.h"
+#include "master/division_files.h"
 #include "master/division_moves.h"
 #include "master/messages.h"
 #include "master/template_charts.h"
@@ -103,17 +105,22 @@ TEST_F(DivisionMoveTest, RatiosDisplayColumnsAndLoansFollowTheirDivision) {
   divisions(5);
   f.set(R"(INSERT INTO "data"."kamoku" ("code", "FlgB", "A01", "A02", "A03", "A04", "A05", "B03", "B05")
            VALUES ('99100', 2, 10, 20, 30, 0, 40, 1, 0))");
-  f.set(R"(INSERT INTO "data"."kariire" ("kamoku_CD", "hojo_CD", "bumon") VALUES ('22100', '001', 3), ('22100', '002', 5))");
+  f.set(
+      R"(INSERT INTO "data"."kariire" ("kamoku_CD", "hojo_CD", "bumon") VALUES ('22100', '001', 3), ('22100', '002', 5))");
   RowMove(f.session(), 3, 5);
   // Division 5 (formerly 3) keeps its 30 %; a move never hands one division's share to another.
-  EXPECT_EQ(f.rows(R"(SELECT "A01", "A02", "A03", "A04", "A05", "B03", "B05" FROM "data"."kamoku" WHERE "code" = '99100')"),
-            (Rows{"10|20|40|0|30|0|1"}));
-  EXPECT_EQ(f.rows(R"(SELECT "hojo_CD", "bumon" FROM "data"."kariire" ORDER BY 1)"), (Rows{"001|5", "002|3"}));
+  EXPECT_EQ(
+      f.rows(
+          R"(SELECT "A01", "A02", "A03", "A04", "A05", "B03", "B05" FROM "data"."kamoku" WHERE "code" = '99100')"),
+      (Rows{"10|20|40|0|30|0|1"}));
+  EXPECT_EQ(f.rows(R"(SELECT "hojo_CD", "bumon" FROM "data"."kariire" ORDER BY 1)"),
+            (Rows{"001|5", "002|3"}));
 
   DeleteDivision(f.session(), 2);
   EXPECT_EQ(f.rows(R"(SELECT "A01", "A02", "A03", "A04", "A20" FROM "data"."kamoku" WHERE "code" = '99100')"),
             (Rows{"10|40|0|30|"}));
-  EXPECT_EQ(f.rows(R"(SELECT "hojo_CD", "bumon" FROM "data"."kariire" ORDER BY 1)"), (Rows{"001|4", "002|2"}));
+  EXPECT_EQ(f.rows(R"(SELECT "hojo_CD", "bumon" FROM "data"."kariire" ORDER BY 1)"),
+            (Rows{"001|4", "002|2"}));
 }
 
 TEST_F(DivisionMoveTest, OneSequenceNumberingKeepsTheNumbers) {
@@ -246,6 +253,78 @@ TEST_F(DivisionMoveTest, BadNumbersNoAnswersAndFailuresChangeNothing) {
   f.ask().answers = {Answer::Yes};
   EXPECT_FALSE(screen.deleteDivision());
   EXPECT_EQ(f.ask().last(), session::kMsgRestrictedSession);
+}
+
+// The footnote files of the data folder ("cyuki…"), name = content; anything left under a staging
+// name shows up too.
+std::map<std::string, std::string> FootnoteFiles(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.starts_with("cyuki")) out[name] = FileBytes(e.path());
+  }
+  return out;
+}
+
+TEST_F(DivisionMoveTest, FootnoteFilesFollowSwapInsertAndDeleteAndStayOnFailure) {
+  divisions(6);
+  const std::filesystem::path data = f.session().dataFolder;
+  auto write = [&](FootnoteKind kind, int d, const std::string& text) {
+    std::ofstream(FootnotePath(data, kind, d), std::ios::binary) << text;
+  };
+  for (int d : {0, 1, 2, 3, 5, 6}) write(FootnoteKind::BalanceSheet, d, fmt::format("bs{}", d));
+  for (int d : {3, 5}) write(FootnoteKind::Funds, d, fmt::format("fd{}", d));
+  using Files = std::map<std::string, std::string>;
+  TBumonM screen(f.session(), f.ask());
+
+  f.ask().answers = {Answer::Yes};
+  ASSERT_TRUE(screen.moveDivisions("3", "5"));
+  EXPECT_EQ(FootnoteFiles(data), (Files{{"cyuki0.txt", "bs0"},
+                                        {"cyuki1.txt", "bs1"},
+                                        {"cyuki2.txt", "bs2"},
+                                        {"cyuki3.txt", "bs5"},
+                                        {"cyuki5.txt", "bs3"},
+                                        {"cyuki6.txt", "bs6"},
+                                        {"cyuki3_3.txt", "fd5"},
+                                        {"cyuki3_5.txt", "fd3"}}));
+
+  screen.cursorRow = 1;  // insert at division 2: 2..19 move up, 2 is left without files
+  f.ask().answers = {Answer::Yes};
+  ASSERT_TRUE(screen.insertDivision());
+  EXPECT_EQ(FootnoteFiles(data), (Files{{"cyuki0.txt", "bs0"},
+                                        {"cyuki1.txt", "bs1"},
+                                        {"cyuki3.txt", "bs2"},
+                                        {"cyuki4.txt", "bs5"},
+                                        {"cyuki6.txt", "bs3"},
+                                        {"cyuki7.txt", "bs6"},
+                                        {"cyuki3_4.txt", "fd5"},
+                                        {"cyuki3_6.txt", "fd3"}}));
+
+  screen.cursorRow = 3;  // delete division 4: its files go, 5..20 move down
+  f.ask().answers = {Answer::Yes};
+  ASSERT_TRUE(screen.deleteDivision());
+  const Files afterDelete{{"cyuki0.txt", "bs0"}, {"cyuki1.txt", "bs1"}, {"cyuki3.txt", "bs2"},
+                          {"cyuki5.txt", "bs3"}, {"cyuki6.txt", "bs6"}, {"cyuki3_5.txt", "fd3"}};
+  EXPECT_EQ(FootnoteFiles(data), afterDelete);
+
+  // A move the store refuses half way leaves the files where they were.
+  const Rows before = Snapshot(f);
+  f.set(
+      R"(CREATE TRIGGER "data"."refuse" BEFORE UPDATE ON "BUMON" BEGIN SELECT RAISE(ABORT, 'locked'); END)");
+  EXPECT_THROW(RowMove(f.session(), 3, 5), store::StoreError);
+  EXPECT_THROW(DeleteDivision(f.session(), 5), store::StoreError);
+  f.set(R"(DROP TRIGGER "data"."refuse")");
+  EXPECT_EQ(FootnoteFiles(data), afterDelete);
+  EXPECT_EQ(Snapshot(f), before);
+
+  // So does a file that cannot be moved aside (its staging name is taken by a folder): division 3's
+  // files, already staged, go back, and no row moves.
+  std::filesystem::create_directories(data / "cyuki5.txt.to3" / "x");
+  f.ask().answers = {Answer::Yes};
+  EXPECT_FALSE(screen.moveDivisions("3", "5"));
+  EXPECT_NE(f.ask().last().find("cyuki5.txt"), std::string::npos) << f.ask().last();
+  EXPECT_EQ(FootnoteFiles(data), afterDelete);
+  EXPECT_EQ(Snapshot(f), before);
 }
 
 class RegistryTest : public ::testing::Test {
