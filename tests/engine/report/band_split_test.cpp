@@ -67,6 +67,7 @@ std::string FootnoteText(int paragraphs) {
     out += "\n";
     if (i % 4 == 0) out += "\n";
   }
+  out.pop_back();  // a line break at the very end would add an empty line
   return out;
 }
 
