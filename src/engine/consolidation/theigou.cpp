@@ -87,6 +87,10 @@ Theigou::Theigou(session::Session& s, Ask& ask)
     : s_(s), ask_(ask), grid_(std::make_unique<Grid>(s.restricted)) {}
 Theigou::~Theigou() = default;
 
+int Theigou::divisionAt(int row) const {
+  return grid_->rows.at(static_cast<std::size_t>(row)).code;
+}
+
 GridSource& Theigou::grid() {
   return *grid_;
 }

@@ -27,6 +27,8 @@ class Theigou {
   // the current division's name.
   void activate();
   GridSource& grid();
+  // The division shown in a grid row.
+  int divisionAt(int row) const;
   // Double click on a division's name: it becomes the total's name.
   void pickName(int row);
   std::string name;
