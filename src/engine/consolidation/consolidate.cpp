@@ -205,8 +205,10 @@ MergeCounts mergeVouchers(session::Session& s, const Choice& c) {
   mapping += " END";
   std::string tagged = fields;
   tagged.replace(tagged.find(R"("FlgT")"), 6, mapping);
+  // In table order, as a plain copy reads them: the division index would fetch the lines one by
+  // one, which costs far more when the chosen divisions hold most of the year.
   auto own = db.prepare(fmt::format(
-      R"(INSERT INTO "work"."denpyou1" ({}) SELECT {} FROM "data"."denpyou1" WHERE "FlgT" IN ({})
+      R"(INSERT INTO "work"."denpyou1" ({}) SELECT {} FROM "data"."denpyou1" NOT INDEXED WHERE "FlgT" IN ({})
            AND (coalesce("Lkingaku", 0) <> 0 OR coalesce("Rkingaku", 0) <> 0))",
       fields, tagged, in));
   for (std::size_t i = 0; i < c.plain.size(); ++i) {
