@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "consolidation/consolidate.h"
+#include "consolidation/theigou_dialog.h"
 #include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
 #include "master/allocation_dialog.h"
@@ -101,6 +103,22 @@ void MainWindow::registerScreens() {
   screens_["TInput3"] = [](MainWindow& w) {
     RunTransferEntry(w.session_, w.ask_, &w);
     return false;
+  };
+  // 合計処理: the choice, then both building steps; the report panel and "内　訳　表" appear.
+  screens_["Theigou"] = [](MainWindow& w) {
+    consolidation::Theigou c(w.session_, w.ask_);
+    c.activate();
+    TheigouDialog dialog(c, &w);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    try {
+      ui::BusyCursor busy;
+      consolidation::RunBuildingSteps(w.session_);
+    } catch (const std::exception& e) {
+      w.ask_.error(e.what());
+      return false;
+    }
+    w.controller_.consolidated(w.session_.currentDivisionName);
+    return true;
   };
   screens_["TPathRec"] = [](MainWindow& w) {
     shell::PathRegistryController c(w.session_, w.ask_);
