@@ -555,6 +555,53 @@ StatementReport MakeStatementReport(const PrintJob& job, const StatementHeading&
   return r;
 }
 
+std::string SpreadsheetFormat(const std::string& mask) {
+  std::string out;
+  for (std::size_t i = 0; i < mask.size();) {
+    if (mask.compare(i, 3, "#,0") == 0) {
+      out += "#,##0";
+      i += 3;
+    } else if (mask.compare(i, 3, "#,#") == 0) {
+      out += "#,###";
+      i += 3;
+    } else if (static_cast<unsigned char>(mask[i]) >= 0x80) {
+      // A sign like "△" is literal text to the spreadsheet.
+      std::size_t end = i;
+      while (end < mask.size() && static_cast<unsigned char>(mask[end]) >= 0x80) ++end;
+      out += "\"" + mask.substr(i, end - i) + "\"";
+      i = end;
+    } else {
+      out += mask[i++];
+    }
+  }
+  return out;
+}
+
+report::Sheet StatementSheet(const StatementReport& r, const std::string& name) {
+  report::Sheet sheet;
+  sheet.name = name;
+  std::vector<TableColumn> columns;
+  for (const TableColumn& c : r.table.columns) {
+    if (!c.field.empty()) columns.push_back(c);
+  }
+  sheet.columns = report::SheetColumnsOf(columns);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].format.kind == Format::Kind::Number)
+      sheet.columns[i].numberFormat = SpreadsheetFormat(columns[i].format.pattern);
+  }
+  return sheet;
+}
+
+std::vector<Row> PrintedRows(const StatementReport& r) {
+  const int prints = r.fields.find("prints");
+  if (prints < 0) return r.rows;
+  std::vector<Row> out;
+  for (const Row& row : r.rows) {
+    if (std::get<std::int64_t>(row[static_cast<std::size_t>(prints)]) != 0) out.push_back(row);
+  }
+  return out;
+}
+
 StatementHeading StatementHeadingOf(session::Session& s, Statement statement, const Date& today, int hour,
                                     int minute) {
   StatementHeading h;

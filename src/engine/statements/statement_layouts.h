@@ -7,6 +7,7 @@
 #include "report/display_list.h"
 #include "report/layout.h"
 #include "report/row_source.h"
+#include "report/sheet_export.h"
 #include "report/table.h"
 #include "session/session.h"
 #include "statements/print_options.h"
@@ -99,6 +100,13 @@ std::vector<report::Row> TwoColumnReportRows(session::Session& s);
 // layouts that have one (1, 1C, 3, 3A).
 StatementReport MakeStatementReport(const PrintJob& job, const StatementHeading& heading,
                                     std::vector<report::Row> rows, const std::string& footnote);
+
+// The spreadsheet copy of a statement: the columns its layout prints (the empty remarks column left
+// out), amounts as numbers in the print's mask, and the rows the layout prints, in print order.
+report::Sheet StatementSheet(const StatementReport& report, const std::string& name);
+std::vector<report::Row> PrintedRows(const StatementReport& report);
+// A print mask ("#,0;△#,0;#,0") as a spreadsheet number format ("#,##0;\"△\"#,##0;#,##0").
+std::string SpreadsheetFormat(const std::string& mask);
 
 // A print as the options dialog hands it over: the rows from the work folder, the footnote file
 // read just now (none when it does not exist), the heading of the current division.
