@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -255,7 +256,13 @@ int RunStatements(const Args& args) {
     }
     report::WriteXlsx(parts, *xlsx);
   }
-  if (what.empty()) return 0;
+  if (what.empty()) {
+    // Without a CSV on stdout, the files written are named there (as the trial balance does).
+    for (const auto& file : {pdf, xlsx}) {
+      if (file) std::printf("%s\n", std::filesystem::absolute(*file).string().c_str());
+    }
+    return 0;
+  }
 
   const Statement statement = what == "pl"   ? Statement::Activity
                               : what == "cf" ? Statement::Funds

@@ -193,4 +193,19 @@ TEST_F(StatementsCli, OptionsHoldForTheRunOnly) {
   EXPECT_EQ(again, stored);                    // row 201 as it was
 }
 
+TEST_F(StatementsCli, DemoFootnoteRunsOntoASecondPage) {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const std::filesystem::path pdf = *dir / "balance-sheet.pdf";
+  const auto r = RunCli(statements("--division 2 --layouts 1 --pdf " + Quoted(pdf)));
+  unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::string pages;
+  FILE* p = popen(("pdftotext -f 2 -l 2 " + Quoted(pdf) + " -").c_str(), "r");
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), buf.size(), p)) pages += buf.data();
+  pclose(p);
+  EXPECT_NE(pages.find("事後に生じた事象"), std::string::npos) << pages;
+  EXPECT_NE(PdfText(pdf).find("重要な会計方針"), std::string::npos);
+}
+
 }  // namespace
