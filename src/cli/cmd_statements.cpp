@@ -11,6 +11,8 @@
 
 #include "cli.h"
 #include "core/ask.h"
+#include "journal/voucher_store.h"
+#include "session/init.h"
 #include "statements/print_options.h"
 #include "statements/statement_layouts.h"
 #include "statements/statements_screen.h"
@@ -212,6 +214,11 @@ int RunStatements(const Args& args) {
     if (st.step()) start = st.getDate(0);
   }
   if (!start) throw std::runtime_error(totals::kMsgNoFiscalStart);
+  // What the main menu leaves in the session for the page headers: the corporation, the fiscal
+  // year and the division chosen.
+  s.corporationName = session::ReadInstallation(s).corporationName;
+  s.fiscalStart = start;
+  s.currentDivisionName = journal::DivisionName(s, division);
   s.currentDivision = division;
   s.statementsFlag = 1;
   RecordingAsk ask;

@@ -147,6 +147,8 @@ LayoutPlan PlanOf(const PrintJob& job) {
           p.columns.push_back(amount("前年度末", fmt::format("{}kin2", side), mask, 20));
           p.columns.push_back(amount("増　　減", fmt::format("{}kin3", side), mask, 20));
         }
+        // The column captions sit in the second heading row, under the two sides' spans.
+        for (TableColumn& c : p.columns) c.headings.insert(c.headings.begin(), "");
         p.spans = {{0, 0, 4, "資　　産　　の　　部"}, {0, 4, 4, "負債および純資産の部"}};
         return p;
       }
@@ -551,7 +553,15 @@ StatementReport MakeStatementReport(const PrintJob& job, const StatementHeading&
     side.footer.lines = {{t.left, 0, t.left + tableWidth, 0, 0.5}};
     l.groups.push_back(std::move(side));
   }
-  if (plan.footnote) l.summary = FootnoteBand(t, footnote);
+  // A footnote that says nothing prints nothing: not a lone "脚注", nor a page of its own for it.
+  if (plan.footnote && footnote.find_first_not_of(" \n\r\t　") != std::string::npos) {
+    l.summary = FootnoteBand(t, footnote);
+  }
+  if (labels) {
+    // The label layouts draw row rules only under totals: the table is closed below its last row.
+    l.summary.height = std::max(l.summary.height, 0.5);
+    l.summary.lines.push_back({t.left, 0, t.left + tableWidth, 0, 0.2});
+  }
   return r;
 }
 

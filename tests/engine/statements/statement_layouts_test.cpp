@@ -226,6 +226,10 @@ TEST(StatementLayouts, TitlesPeriodUnitAndFootnotePerLayout) {
     EXPECT_EQ(Prints(list, "注記の本文"), c.footnote);
     EXPECT_EQ(first.setup.orientation == report::Orientation::Landscape, c.landscape);
   }
+  // An empty footnote (no file, or only blanks) prints no lone label.
+  for (const char* empty : {"", "\n　 \n"}) {
+    EXPECT_FALSE(Prints(LayOut(Job(Statement::BalanceSheet, PrintButton::A), BalanceSheet(), empty), "脚注"));
+  }
 }
 
 TEST(StatementLayouts, SwitchesForCorporationDateAndPageNumberFromFive) {
