@@ -100,8 +100,10 @@ const std::vector<Command>& commands() {
        {"home", "division", "from", "to", "adjust", "xlsx"}, RunTrialBalance},
       {"statements",
        "y5cli statements [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1] "
-       "[--unsettled 0|1] --csv bs|pl|cf|kessansyo1",
-       {"home", "division", "from", "to", "adjust", "unsettled", "csv"}, RunStatements},
+       "[--unsettled 0|1] [--layouts 1,1C,2,2A,3,3A,3D,3E] [--options P1=v,...,S5=v] [--pdf FILE] [--xlsx FILE] "
+       "[--csv bs|pl|cf|kessansyo1]",
+       {"home", "division", "from", "to", "adjust", "unsettled", "layouts", "options", "pdf", "xlsx", "csv"},
+       RunStatements},
   };
   return list;
 }

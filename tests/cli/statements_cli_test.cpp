@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "fixtures/files.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -49,7 +54,10 @@ y5::testing::TempDir* StatementsCli::dir = nullptr;
 
 TEST_F(StatementsCli, BadArgumentsAndTheConsolidatedTotal) {
   for (const char* args : {"--division 2 --csv xlsx", "--division 2", "--division 2 --csv bs --adjust 2",
-                           "--division 2 --csv bs --from 2025-4-1", "--division 2 --csv bs --pdf out.pdf"}) {
+                           "--division 2 --csv bs --from 2025-4-1",
+                           "--division 2 --pdf out.pdf --layouts 1,4", "--division 2 --csv bs --options P1=2",
+                           "--division 2 --csv bs --options P3=0", "--division 2 --csv bs --options S1=0",
+                           "--division 2 --csv bs --options P8", "--division 2 --csv bs --options S3=x"}) {
     EXPECT_EQ(RunCli(statements(args)).code, 2) << args;
   }
   // The demo's divisions are all chosen for the total: it balances.
@@ -109,6 +117,102 @@ TEST_F(StatementsCli, BalanceSheetAndFundStatementTieOutWithTheTrialBalance) {
       RunCli(statements("--division 2 --csv pl --from 2025-04-01 --to 2025-09-30 --adjust 1"), false);
   ASSERT_EQ(pl.code, 0) << pl.out;
   EXPECT_EQ(csv(pl.out)[0][9], "\"予算\"");
+}
+
+// The amount after a label on a line of the PDF's text, separators removed ("" when none).
+std::string amountAfter(const std::string& text, const std::string& label) {
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto at = line.find(label);
+    if (at == std::string::npos) continue;
+    std::stringstream rest(line.substr(at + label.size()));
+    std::string amount;
+    rest >> amount;
+    std::erase(amount, ',');
+    return amount;
+  }
+  return {};
+}
+
+std::string PdfText(const std::filesystem::path& pdf) {
+  std::string out;
+  FILE* p = popen(("pdftotext -layout " + Quoted(pdf) + " -").c_str(), "r");
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+  pclose(p);
+  return out;
+}
+
+TEST_F(StatementsCli, PdfOfTheEightLayoutsAndTheWorkbook) {
+  // The PDF renderer's font library keeps caches for the process's life; not leaks of ours.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const std::filesystem::path pdf = *dir / "statements.pdf";
+  const std::filesystem::path xlsx = *dir / "statements.xlsx";
+  const auto r = RunCli(statements("--division 2 --pdf " + Quoted(pdf) + " --xlsx " + Quoted(xlsx) +
+                                   " --options P5=0,P9=0,S3=3"));
+  unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const std::string text = PdfText(pdf);
+  ASSERT_FALSE(text.empty());
+  // The text extraction spaces letters as it likes: titles and page numbers are compared without.
+  std::string packed = text;
+  std::erase(packed, ' ');
+  for (const char* title : {"貸借対照表", "事業活動収支計算書", "資金収支計算書", "脚注", "（単位", "-3-"})
+    EXPECT_NE(packed.find(title), std::string::npos) << title;
+  EXPECT_NE(text.find("△"), std::string::npos);
+  const std::string assets = amountAfter(text, "資産の部合計");
+  EXPECT_FALSE(assets.empty());
+  EXPECT_EQ(assets, amountAfter(text, "負債及び純資産の部合計"));
+
+  const auto tb = RunCli("trial-balance --home " + Quoted(home()) + " --division 2", false);
+  ASSERT_EQ(tb.code, 0) << tb.out;
+  const std::string payment = amountAfter(tb.out, "流動資産－流動負債（B/S）");
+  EXPECT_FALSE(payment.empty());
+  // Layout 3's 当期末支払資金残高: 予算, then 決算.
+  const auto line = text.find("当期末支払資金残高");
+  ASSERT_NE(line, std::string::npos);
+  std::stringstream rest(text.substr(line, text.find('\n', line) - line));
+  std::vector<std::string> amounts;
+  for (std::string token; rest >> token;) {
+    if (std::isdigit(static_cast<unsigned char>(token[0])) || token.rfind("△", 0) == 0) {
+      std::erase(token, ',');
+      amounts.push_back(token);
+    }
+  }
+  ASSERT_GE(amounts.size(), 2u);
+  EXPECT_EQ(amounts[1], payment);
+
+  const std::string book = y5::testing::ZipMember(xlsx, "xl/workbook.xml");
+  for (const char* sheet : {"貸借対照表", "事業活動収支計算書", "資金収支計算書"})
+    EXPECT_NE(book.find(sheet), std::string::npos) << sheet;
+  // Amounts are numbers in the print's mask.
+  const std::string styles = y5::testing::ZipMember(xlsx, "xl/styles.xml");
+  EXPECT_NE(styles.find("#,##0;&quot;△&quot;#,##0;#,##0"), std::string::npos) << styles;
+  const std::string sheet1 = y5::testing::ZipMember(xlsx, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet1.find("<v>" + assets + "</v>"), std::string::npos);
+}
+
+TEST_F(StatementsCli, OptionsHoldForTheRunOnly) {
+  const auto stored = csv(RunCli(statements("--division 2 --csv bs"), false).out);
+  const auto withZeros = csv(RunCli(statements("--division 2 --csv bs --options P1=0"), false).out);
+  const auto again = csv(RunCli(statements("--division 2 --csv bs"), false).out);
+  EXPECT_GT(withZeros.size(), stored.size());  // zero rows printed for this run
+  EXPECT_EQ(again, stored);                    // row 201 as it was
+}
+
+TEST_F(StatementsCli, DemoFootnoteRunsOntoASecondPage) {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const std::filesystem::path pdf = *dir / "balance-sheet.pdf";
+  const auto r = RunCli(statements("--division 2 --layouts 1 --pdf " + Quoted(pdf)));
+  unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::string pages;
+  FILE* p = popen(("pdftotext -f 2 -l 2 " + Quoted(pdf) + " -").c_str(), "r");
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), buf.size(), p)) pages += buf.data();
+  pclose(p);
+  EXPECT_NE(pages.find("事後に生じた事象"), std::string::npos) << pages;
+  EXPECT_NE(PdfText(pdf).find("重要な会計方針"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "statements/print_options_form.h"
 
 #include <QButtonGroup>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,7 +12,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "shell/messages.h"
+#include "print/preview_dialog.h"
+#include "statements/statement_layouts.h"
 #include "ui/qt_text.h"
 
 namespace y5::app {
@@ -32,8 +34,9 @@ constexpr PrintOption kShownOrder[] = {
 
 }  // namespace
 
-PrintOptionsForm::PrintOptionsForm(statements::PrintOptionsDialog& controller, Ask& ask, QWidget* parent)
-    : QDialog(parent), controller_(controller), ask_(ask) {
+PrintOptionsForm::PrintOptionsForm(statements::PrintOptionsDialog& controller, Ask& ask,
+                                   statements::PrintOptionsDialog::Preview preview, QWidget* parent)
+    : QDialog(parent), controller_(controller), ask_(ask), preview_(std::move(preview)) {
   setObjectName(QStringLiteral("TkessansyoPForm"));
   setWindowTitle(QStringLiteral("決算書の印刷"));
   const statements::StatementPrintOptions& o = controller_.options();
@@ -101,14 +104,17 @@ PrintOptionsForm::PrintOptionsForm(statements::PrintOptionsDialog& controller, A
   }
   layout->addLayout(sizes);
 
-  // The statements' layouts are a later step: the buttons are there, but print nothing yet.
   auto* row = new QHBoxLayout;
   const auto& printCaptions = statements::PrintButtonCaptions();
   for (int b = 0; b < statements::kPrintButtons; ++b) {
     auto* button = new QPushButton(qs(printCaptions[static_cast<std::size_t>(b)]));
     button->setAutoDefault(false);
-    button->setEnabled(false);
-    button->setToolTip(qs(shell::msg::kNotYetAvailable));
+    const auto which = static_cast<PrintButton>(b);
+    // "印　刷　Ｃ" is never shown and prints nothing.
+    if (which == PrintButton::C)
+      button->setEnabled(false);
+    else
+      connect(button, &QPushButton::clicked, this, [this, which] { print(which); });
     prints_[static_cast<std::size_t>(b)] = button;
     row->addWidget(button);
   }
@@ -137,6 +143,24 @@ void PrintOptionsForm::showVisibility() {
   }
 }
 
+void PrintOptionsForm::showEnabled() {
+  for (int b = 0; b < statements::kPrintButtons; ++b) {
+    const auto which = static_cast<PrintButton>(b);
+    if (which != PrintButton::C)
+      prints_[static_cast<std::size_t>(b)]->setEnabled(controller_.buttonEnabled(which));
+  }
+}
+
+void PrintOptionsForm::print(PrintButton b) {
+  // The controller holds the button while the preview is open and releases it on every path; the
+  // widget follows its state before and after.
+  controller_.print(b, [this](const statements::PrintJob& job) {
+    showEnabled();
+    preview_(job);
+  });
+  showEnabled();
+}
+
 void PrintOptionsForm::done(int result) {
   if (!closed_) {
     closed_ = true;
@@ -157,7 +181,18 @@ void RunPrintOptions(session::Session& s, Ask& ask, statements::Statement statem
     ask.error(e.what());
     return;
   }
-  PrintOptionsForm form(controller, ask, parent);
+  PrintOptionsForm* shown = nullptr;
+  auto preview = [&s, &shown](const statements::PrintJob& job) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = now.date();
+    const statements::StatementReport report =
+        statements::PrepareStatementPrint(s, job, *Date::fromYmd(today.year(), today.month(), today.day()),
+                                          now.time().hour(), now.time().minute());
+    const report::DisplayList pages = report.layOut();
+    print::ShowPreview(shown, pages);
+  };
+  PrintOptionsForm form(controller, ask, preview, parent);
+  shown = &form;
   form.exec();
 }
 

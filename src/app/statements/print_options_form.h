@@ -18,7 +18,9 @@ namespace y5::app {
 class PrintOptionsForm : public QDialog {
   Q_OBJECT
  public:
-  PrintOptionsForm(statements::PrintOptionsDialog& controller, Ask& ask, QWidget* parent = nullptr);
+  // `preview` lays out and shows the print a button starts (the modal preview).
+  PrintOptionsForm(statements::PrintOptionsDialog& controller, Ask& ask,
+                   statements::PrintOptionsDialog::Preview preview, QWidget* parent = nullptr);
 
   QButtonGroup* statementGroup() const { return statement_; }
   QGroupBox* optionBox(statements::PrintOption o) const {
@@ -36,9 +38,12 @@ class PrintOptionsForm : public QDialog {
 
  private:
   void showVisibility();
+  void showEnabled();
+  void print(statements::PrintButton b);
 
   statements::PrintOptionsDialog& controller_;
   Ask& ask_;
+  statements::PrintOptionsDialog::Preview preview_;
   QButtonGroup* statement_;
   std::array<QGroupBox*, statements::kPrintOptions> optionBoxes_{};
   std::array<QButtonGroup*, statements::kPrintOptions> optionGroups_{};

@@ -17,6 +17,7 @@
 #include "session/allocation.h"
 #include "session/init.h"
 #include "shell/header_settings.h"
+#include "statements/footnote.h"
 #include "store/sqlite.h"
 #include "totals/chart.h"
 #include "totals/fund_translation.h"
@@ -29,6 +30,57 @@ constexpr int kHeadOffice = 1, kNursingHome = 2, kNursery = 3, kWorkshop = 4;
 constexpr const char* kDivisionNames[kDemoDivisions + 1] = {"合　計", "法人本部", "特別養護老人ホーム",
                                                             "保育所", "就労支援事業所"};
 // Shares of the head office's common costs, by division (percent).
+// The nursing home's notes to its balance sheet, as a facility writes them at the year end: long
+// enough to run over onto a second page of the printed balance sheet.
+constexpr const char* kNursingHomeFootnote =
+    "１．継続事業の前提に関する注記\n"
+    "　　該当なし\n"
+    "２．重要な会計方針\n"
+    "　（１）有価証券の評価基準及び評価方法\n"
+    "　　　満期保有目的の債券等　償却原価法（定額法）\n"
+    "　　　上記以外の有価証券で時価のあるもの　決算日の市場価格に基づく時価法\n"
+    "　（２）固定資産の減価償却の方法\n"
+    "　　　建物並びに器具及び備品　定額法\n"
+    "　　　リース資産　所有権移転外ファイナンス・リース取引に係るリース資産は、\n"
+    "　　　リース期間を耐用年数とし、残存価額を零とする定額法によっている。\n"
+    "　（３）引当金の計上基準\n"
+    "　　　徴収不能引当金　金銭債権の徴収不能に備えるため、過去の徴収不能実績率\n"
+    "　　　により計算した額のほか、個別に見積もった額を計上している。\n"
+    "　　　賞与引当金　職員に対して支給する賞与に充てるため、支給見込額のうち\n"
+    "　　　当期に帰属する額を計上している。\n"
+    "　（４）消費税等の会計処理\n"
+    "　　　消費税等の会計処理は、税込方式によっている。\n"
+    "３．重要な会計方針の変更\n"
+    "　　該当なし\n"
+    "４．法人で採用する退職給付制度\n"
+    "　　独立行政法人福祉医療機構の社会福祉施設職員等退職手当共済制度に加入している。\n"
+    "５．法人が作成する計算書類と拠点区分、サービス区分\n"
+    "　　当拠点区分において作成する計算書類は、資金収支計算書、事業活動計算書及び\n"
+    "　　貸借対照表である。サービス区分は、介護老人福祉施設、短期入所生活介護及び\n"
+    "　　通所介護の三つとしている。\n"
+    "６．基本財産の増減の内容及び金額\n"
+    "　　建物の当期減少額は、減価償却によるものである。土地の増減はない。\n"
+    "７．基本金又は固定資産の売却若しくは処分に係る国庫補助金等特別積立金の取崩し\n"
+    "　　該当なし\n"
+    "８．担保に供している資産\n"
+    "　　土地（基本財産）及び建物（基本財産）を、設備資金借入金の担保に供している。\n"
+    "　　担保している債務の種類　設備資金借入金（独立行政法人福祉医療機構）\n"
+    "９．固定資産の取得価額、減価償却累計額及び当期末残高\n"
+    "　　固定資産の減価償却累計額は、直接法により控除している。\n"
+    "10．債権額、徴収不能引当金の当期末残高、債権の当期末残高\n"
+    "　　徴収不能引当金を計上する債権はない。\n"
+    "11．満期保有目的の債券の内訳並びに帳簿価額、時価及び評価損益\n"
+    "　　該当なし\n"
+    "12．関連当事者との取引の内容\n"
+    "　　該当なし\n"
+    "13．重要な偶発債務\n"
+    "　　該当なし\n"
+    "14．事後に生じた事象\n"
+    "　　該当なし\n"
+    "15．その他社会福祉法人の資金収支及び純資産の増減の状況並びに資産、負債及び\n"
+    "　　純資産の状態を明らかにするために必要な事項\n"
+    "　　該当なし";
+
 constexpr int kRatios[kDemoDivisions + 1] = {0, 10, 50, 25, 15};
 // Above this many lines a division could run out of its block of voucher numbers, so the demo
 // numbers its vouchers in one sequence for the corporation.
@@ -748,6 +800,9 @@ DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::pat
   shell::CorporationNameController corporation(s, ask);
   corporation.ok(kDemoCorporation);
   tx->commit();
+  statements::WriteFootnoteFile(
+      statements::FootnoteFile(s, statements::FootnoteKind::BalanceSheet, kNursingHome),
+      kNursingHomeFootnote);
   session::Init(s, ask, DemoFiscalStart());
   return out;
 }

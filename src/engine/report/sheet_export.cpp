@@ -136,12 +136,14 @@ std::string SafeSheetName(std::string_view name) {
 }
 
 void WriteXlsx(const Sheet& sheet, RowSource& rows, const std::filesystem::path& path) {
-  auto idx = FieldIndexes(sheet, rows.fields());
+  WriteXlsx(std::vector<SheetPart>{{sheet, rows}}, path);
+}
+
+void WriteXlsx(const std::vector<SheetPart>& parts, const std::filesystem::path& path) {
+  std::vector<std::vector<int>> indexes;
+  for (const SheetPart& part : parts) indexes.push_back(FieldIndexes(part.sheet, part.rows.fields()));
   std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(path.string().c_str()));
   if (!wb) throw std::runtime_error("cannot create the spreadsheet " + path.string());
-  std::string name = SafeSheetName(sheet.name);
-  lxw_worksheet* ws = workbook_add_worksheet(wb.get(), name.c_str());
-  if (!ws) throw std::runtime_error("cannot add the worksheet " + name + " to " + path.string());
 
   lxw_format* head = workbook_add_format(wb.get());
   format_set_bold(head);
@@ -150,46 +152,66 @@ void WriteXlsx(const Sheet& sheet, RowSource& rows, const std::filesystem::path&
   format_set_num_format(amount, "#,##0");
   lxw_format* date = workbook_add_format(wb.get());
   format_set_num_format(date, "yyyy/mm/dd");
+  lxw_format* title = workbook_add_format(wb.get());
+  format_set_bold(title);
+  format_set_font_size(title, 14);
 
-  // The heading lines, then one empty row, then the grid.
-  lxw_row_t r = 0;
-  if (!sheet.heading.empty()) {
-    lxw_format* title = workbook_add_format(wb.get());
-    format_set_bold(title);
-    format_set_font_size(title, 14);
-    for (const std::string& line : sheet.heading) {
-      Check(worksheet_write_string(ws, r, 0, line.c_str(), r == 0 ? title : nullptr), path);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    const Sheet& sheet = parts[p].sheet;
+    RowSource& rows = parts[p].rows;
+    const std::vector<int>& idx = indexes[p];
+    std::string name = SafeSheetName(sheet.name);
+    lxw_worksheet* ws = workbook_add_worksheet(wb.get(), name.c_str());
+    if (!ws) throw std::runtime_error("cannot add the worksheet " + name + " to " + path.string());
+    // A column may ask for its own number format (the print's mask).
+    std::vector<lxw_format*> amounts;
+    for (const auto& col : sheet.columns) {
+      lxw_format* f = amount;
+      if (!col.numberFormat.empty()) {
+        f = workbook_add_format(wb.get());
+        format_set_num_format(f, col.numberFormat.c_str());
+      }
+      amounts.push_back(f);
+    }
+
+    // The heading lines, then one empty row, then the grid.
+    lxw_row_t r = 0;
+    if (!sheet.heading.empty()) {
+      for (const std::string& line : sheet.heading) {
+        Check(worksheet_write_string(ws, r, 0, line.c_str(), r == 0 ? title : nullptr), path);
+        ++r;
+      }
       ++r;
     }
-    ++r;
-  }
-  for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
-    const auto& col = sheet.columns[c];
-    auto cc = static_cast<lxw_col_t>(c);
-    if (col.width > 0) Check(worksheet_set_column(ws, cc, cc, col.width, nullptr), path);
-    Check(worksheet_write_string(ws, r, cc, col.heading.c_str(), head), path);
-  }
-  ++r;
-  rows.rewind();
-  while (const Row* row = rows.next()) {
     for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
-      const Value& v = (*row)[static_cast<std::size_t>(idx[c])];
-      if (IsBlank(v)) continue;
+      const auto& col = sheet.columns[c];
       auto cc = static_cast<lxw_col_t>(c);
-      const auto kind = sheet.columns[c].kind;
-      if ((kind == SheetKind::Amount || kind == SheetKind::Number) && IsNumber(v)) {
-        Check(worksheet_write_number(ws, r, cc, NumberOf(v), kind == SheetKind::Amount ? amount : nullptr),
-              path);
-      } else if (auto* d = std::get_if<Date>(&v)) {
-        lxw_datetime dt{d->year(), d->month(), d->day(), 0, 0, 0};
-        Check(worksheet_write_datetime(ws, r, cc, &dt, date), path);
-      } else if (IsNumber(v)) {
-        Check(worksheet_write_number(ws, r, cc, NumberOf(v), nullptr), path);
-      } else {
-        Check(worksheet_write_string(ws, r, cc, FormatValue(v, {}).c_str(), nullptr), path);
-      }
+      if (col.width > 0) Check(worksheet_set_column(ws, cc, cc, col.width, nullptr), path);
+      Check(worksheet_write_string(ws, r, cc, col.heading.c_str(), head), path);
     }
     ++r;
+    rows.rewind();
+    while (const Row* row = rows.next()) {
+      for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+        const Value& v = (*row)[static_cast<std::size_t>(idx[c])];
+        if (IsBlank(v)) continue;
+        auto cc = static_cast<lxw_col_t>(c);
+        const auto kind = sheet.columns[c].kind;
+        if ((kind == SheetKind::Amount || kind == SheetKind::Number) && IsNumber(v)) {
+          Check(worksheet_write_number(ws, r, cc, NumberOf(v),
+                                       kind == SheetKind::Amount ? amounts[c] : nullptr),
+                path);
+        } else if (auto* d = std::get_if<Date>(&v)) {
+          lxw_datetime dt{d->year(), d->month(), d->day(), 0, 0, 0};
+          Check(worksheet_write_datetime(ws, r, cc, &dt, date), path);
+        } else if (IsNumber(v)) {
+          Check(worksheet_write_number(ws, r, cc, NumberOf(v), nullptr), path);
+        } else {
+          Check(worksheet_write_string(ws, r, cc, FormatValue(v, {}).c_str(), nullptr), path);
+        }
+      }
+      ++r;
+    }
   }
   Check(workbook_close(wb.release()), path);
 }

@@ -20,7 +20,8 @@ struct SheetColumn {
   std::string heading;
   std::string field;
   SheetKind kind = SheetKind::Text;
-  double width = 0;  // in characters; 0 = the spreadsheet's default
+  double width = 0;          // in characters; 0 = the spreadsheet's default
+  std::string numberFormat;  // the spreadsheet's format of an amount; empty = "#,##0"
 };
 
 struct Sheet {
@@ -57,6 +58,12 @@ std::string SafeSheetName(std::string_view name);
 // as dates, texts as texts) and the column widths. Throws std::runtime_error naming the file when
 // it cannot be written, std::invalid_argument for a field the rows do not have.
 void WriteXlsx(const Sheet& sheet, RowSource& rows, const std::filesystem::path& path);
+// Several worksheets in one workbook, in order (their names must differ).
+struct SheetPart {
+  const Sheet& sheet;
+  RowSource& rows;
+};
+void WriteXlsx(const std::vector<SheetPart>& parts, const std::filesystem::path& path);
 
 // The same as CSV (CP932, CR LF): amounts as bare whole numbers, dates "YYYY/MM/DD" and texts
 // quoted. Throws text::EncodingError when a text cannot be written in CP932.

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -220,7 +222,7 @@ TEST_F(StatementsDialogTest, FootnoteSavesOnCloseAndStaysOpenWhenTheSaveFails) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(StatementsDialogTest, PrintOptionsFollowTheStatementAndPrintNothingYet) {
+TEST_F(StatementsDialogTest, PrintOptionsFollowTheStatement) {
   StatementsDialog d(f.session(), screen);
   d.tabs()->setCurrentIndex(2);
   struct Seen {
@@ -266,13 +268,12 @@ TEST_F(StatementsDialogTest, PrintOptionsFollowTheStatementAndPrintNothingYet) {
     d.button(ScreenButton::Print)->click();
     EXPECT_EQ(watcher.seen, std::vector<std::string>{"TkessansyoPForm"});
   }
-  const std::string notYet = shell::msg::kNotYetAvailable;
   EXPECT_EQ(funds.statement, 2);
   EXPECT_EQ(funds.visible, (std::vector<bool>{true, true, false, true, true}));
   EXPECT_EQ(sheet.statement, 0);
   EXPECT_EQ(sheet.visible, (std::vector<bool>{true, true, false, false, false}));
-  EXPECT_EQ(funds.enabled, std::vector<bool>(5, false));
-  EXPECT_EQ(funds.tips, std::vector<std::string>(5, notYet));
+  EXPECT_EQ(funds.enabled, (std::vector<bool>{true, true, false, true, true}));
+  EXPECT_EQ(funds.tips, std::vector<std::string>(5, ""));
   EXPECT_TRUE(majorZeroShown);
   EXPECT_TRUE(majorZeroHidden);
   EXPECT_TRUE(firstPageShown);
@@ -322,6 +323,73 @@ TEST(StatementsRoute, Button25OpensThePeriodDialogThenTheStatements) {
   EXPECT_EQ(to, "2025/06/30");
   EXPECT_EQ(flagOnScreen, 1);
   EXPECT_EQ(f.session().statementsFlag, 0);
+  ui::QtAsk::setOverride(nullptr);
+}
+
+TEST(StatementsRoute, PrintButtonShowsTheLayoutInThePreviewAndComesBack) {
+  testing::SessionFixture f;
+  testing::BuildSmallBooks(f);
+  ui::QtAsk::setOverride(&f.ask());
+  f.db().exec(R"(UPDATE "main"."HeadM" SET "法人名" = '社会福祉法人　みどり会')");
+  f.db().exec(R"(UPDATE "data"."BUMON" SET "Bumonmei" = 'みどりの里' WHERE "code" = 1)");
+  MainWindow w(f.session());
+  ASSERT_TRUE(w.startUp({.interactive = false, .password = std::nullopt})) << f.ask().last();
+  w.divisionGroup()->button(1)->click();
+
+  std::string previewTitle, refused;
+  int pages = 0;
+  bool heldWhileShown = false, backAfterPreview = false, backAfterRefusal = false;
+  PrintOptionsForm* form = nullptr;
+  ModalWatcher watcher([&](QDialog* dialog) {
+    const std::string name = dialog->objectName().toStdString();
+    if (name == "Tkikan") {
+      auto* k = qobject_cast<KikanDialog*>(dialog);
+      ASSERT_NE(k, nullptr);
+      k->toBox()->setText(QStringLiteral("2025/06/30"));
+      k->runButton()->click();
+    } else if (name == "Tkessansyo1") {
+      auto* screen = qobject_cast<StatementsDialog*>(dialog);
+      ASSERT_NE(screen, nullptr);
+      screen->button(ScreenButton::Print)->click();  // the balance sheet's tab is active
+      dialog->accept();
+    } else if (name == "TkessansyoPForm") {
+      form = qobject_cast<PrintOptionsForm*>(dialog);
+      ASSERT_NE(form, nullptr);
+      form->printButton(PrintButton::A)->click();
+      backAfterPreview = form->printButton(PrintButton::A)->isEnabled();
+      // A row height that is no whole number: a message naming the box, no preview.
+      form->box(PrintBox::RowHeight)->setText(QStringLiteral("1.5"));
+      emit form->box(PrintBox::RowHeight)->textEdited(QStringLiteral("1.5"));
+      form->printButton(PrintButton::A)->click();
+      refused = f.ask().last();
+      backAfterRefusal = form->printButton(PrintButton::A)->isEnabled();
+      dialog->reject();
+    }
+  });
+  // The preview is a top-level window of its own: found among the top-level widgets.
+  QTimer previewWatch;
+  previewWatch.setInterval(20);
+  QObject::connect(&previewWatch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(top);
+      if (!preview || !preview->isVisible() || preview->property("handled").toBool()) continue;
+      preview->setProperty("handled", true);
+      previewTitle = preview->windowTitle().toStdString();
+      if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) pages = widget->pageCount();
+      heldWhileShown = form && !form->printButton(PrintButton::A)->isEnabled();
+      QTimer::singleShot(0, preview, [preview] { preview->reject(); });
+    }
+  });
+  previewWatch.start();
+  w.pressButton("Button25");
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"Tkikan", "Tkessansyo1", "TkessansyoPForm"}))
+      << f.ask().last();
+  EXPECT_EQ(previewTitle, "決算書（貸借対照表）");
+  EXPECT_GE(pages, 1);
+  EXPECT_TRUE(heldWhileShown);
+  EXPECT_TRUE(backAfterPreview);
+  EXPECT_EQ(refused, "「行間隔」には1以上の整数を入力してください。");
+  EXPECT_TRUE(backAfterRefusal);
   ui::QtAsk::setOverride(nullptr);
 }
 
