@@ -274,10 +274,13 @@ Band FootnoteBand(const TableSpec& t, const std::string& text) {
   body.fit = report::Fit::Wrap;
   body.valign = report::VAlign::Top;
   body.padding = 0;
+  // The file's closing line break would print as an empty last line.
+  std::string shown = text;
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
   Band b;
   b.height = 11 + report::LineHeightMm(body.font);
   b.cells.push_back(Cell::label({t.left, 4, w, 6}, "脚注", label));
-  b.cells.push_back(Cell::label({t.left, 11, w, report::LineHeightMm(body.font)}, text, body));
+  b.cells.push_back(Cell::label({t.left, 11, w, report::LineHeightMm(body.font)}, shown, body));
   return b;
 }
 
