@@ -59,8 +59,6 @@ session::Session& OpenProgramSession(const Args& args, bool create, std::optiona
 // Also opens the data folder it names (or --data, stored first) and runs the start-up
 // initialisation. Shared by every command that works on a data folder.
 session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
-// Division 0 waits for 合計処理: the work tables hold the last division built.
-void RefuseDivisionZero(int division);
 // A work table as CSV on stdout in `order`: blank empty, money in plain yen, texts quoted.
 void PrintWorkTable(session::Session& s, const std::string& table, const std::string& order);
 
@@ -72,5 +70,6 @@ int RunDemo(const Args& args);
 int RunCheckChart(const Args& args);
 int RunTrialBalance(const Args& args);
 int RunStatements(const Args& args);
+int RunConsolidate(const Args& args);
 
 }  // namespace y5::cli

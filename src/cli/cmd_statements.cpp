@@ -73,8 +73,6 @@ int RunStatements(const Args& args) {
   const std::string what = args.require("csv");
   if (what != "bs" && what != "pl" && what != "cf" && what != "kessansyo1")
     throw UsageError("--csv must be bs, pl, cf or kessansyo1");
-  // The consolidated total is read from what 合計処理 left behind; this command does not run it.
-  RefuseDivisionZero(division);
 
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);

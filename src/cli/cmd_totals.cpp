@@ -65,12 +65,6 @@ void PrintWorkTable(session::Session& s, const std::string& table, const std::st
   for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
 }
 
-// The batch tool cannot run 合計処理 (the consolidation): the work tables hold the last division
-// built, so figures for division 0 would be another division's, or zeros, printed as success.
-void RefuseDivisionZero(int division) {
-  if (division == 0) throw std::runtime_error(totals::kMsgNoConsolidation);
-}
-
 // What "実    行" of Tkikan1B runs for one division (Tkikan with the statements flag set when
 // --statements is given), then one work table as CSV on stdout.
 int RunTotals(const Args& args) {
@@ -88,7 +82,6 @@ int RunTotals(const Args& args) {
 
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
-  RefuseDivisionZero(division);
   s.currentDivision = division;
   s.statementsFlag = statements ? 1 : 0;
   RecordingAsk ask;

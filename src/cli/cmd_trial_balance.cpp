@@ -42,7 +42,6 @@ int RunTrialBalance(const Args& args) {
   }
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
-  RefuseDivisionZero(division);
   std::optional<Date> start = s.fiscalStart;
   if (!start) {
     auto st = s.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");

@@ -89,6 +89,8 @@ const std::vector<Command>& commands() {
        {"home", "division", "from", "to", "adjust", "unsettled", "table"},
        RunTotals,
        {"statements"}},
+      {"consolidate", "y5cli consolidate [--home DIR] [--select CODE[:KIND],...] [--hidden CODE,...] [--name TEXT]",
+       {"home", "select", "hidden", "name"}, RunConsolidate},
       {"demo", "y5cli demo [--home DIR] --data DIR [--template DataN] [--vouchers N] [--seed S]",
        {"home", "data", "template", "vouchers", "seed"}, RunDemo},
       {"check-chart", "y5cli check-chart [--home DIR] [--template DataN | --data]", {"home", "template"}, RunCheckChart,

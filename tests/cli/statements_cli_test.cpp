@@ -52,9 +52,16 @@ TEST_F(StatementsCli, BadArgumentsAndTheConsolidatedTotal) {
                            "--division 2 --csv bs --from 2025-4-1", "--division 2 --csv bs --pdf out.pdf"}) {
     EXPECT_EQ(RunCli(statements(args)).code, 2) << args;
   }
-  const auto total = RunCli(statements("--division 0 --csv bs"));
-  EXPECT_EQ(total.code, 1);
-  EXPECT_NE(total.out.find("合計処理"), std::string::npos) << total.out;
+  // The demo's divisions are all chosen for the total: it balances.
+  const auto total = RunCli(statements("--division 0 --csv bs"), false);
+  ASSERT_EQ(total.code, 0) << total.out;
+  std::string assets, liabilities;
+  for (const auto& r : csv(total.out)) {
+    if (r[2] == "4" && r[4] == "0") assets = r[10];
+    if (r[2] == "5" && r[4] == "1") liabilities = r[10];
+  }
+  EXPECT_FALSE(assets.empty());
+  EXPECT_EQ(assets, liabilities);
 }
 
 TEST_F(StatementsCli, BalanceSheetAndFundStatementTieOutWithTheTrialBalance) {

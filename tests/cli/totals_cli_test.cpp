@@ -111,8 +111,8 @@ TEST_F(TotalsCli, OptionsStatementsAndDivisionZero) {
       << r.out;  // 差異 from 期首繰越
 }
 
-TEST_F(TotalsCli, DivisionZeroIsRefusedUntilTheConsolidationHasRun) {
-  // The work tables hold division 1 now: none of its figures may pass as the total's.
+TEST_F(TotalsCli, DivisionZeroNeedsAChoiceThenReadsTheTotal) {
+  // No division is chosen for the total: no figures, whatever the work folder holds.
   ASSERT_EQ(run(totals("--division 1 --table kamoku"), false).code, 0);
   const std::string trial = "trial-balance --home '" + home.string() + "' --division 0";
   for (const std::string& args :
@@ -125,6 +125,25 @@ TEST_F(TotalsCli, DivisionZeroIsRefusedUntilTheConsolidationHasRun) {
     EXPECT_EQ(all.out, std::string(y5::totals::kMsgNoConsolidation) + "\n");
   }
   EXPECT_EQ(run("trial-balance --home '" + home.string() + "' --division 1", false).code, 0);
+
+  // Division 1 chosen alone: the total's tables hold division 1's figures.
+  {
+    y5::store::Database db(home / "data" / "data.sqlite3");
+    db.exec(R"(UPDATE "BUMON" SET "F1" = 1 WHERE "code" = 1;
+      INSERT INTO "Mkamoku" ("B_ID", "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgG")
+        SELECT 0, "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgG" FROM "Mkamoku" WHERE "B_ID" = 1;
+      INSERT INTO "Mkamoku2" ("B_ID", "SNo", "code", "科目名", "FlgA", "FlgB", "FlgC")
+        SELECT 0, "SNo", "code", "科目名", "FlgA", "FlgB", "FlgC" FROM "Mkamoku2" WHERE "B_ID" = 1;
+      INSERT INTO "Mhojokamoku" ("B_ID", "kamoku_CD", "hojo_CD", "補助科目名")
+        SELECT 0, "kamoku_CD", "hojo_CD", "補助科目名" FROM "Mhojokamoku" WHERE "B_ID" = 1)");
+  }
+  for (const char* table : {"kamoku", "kamoku2", "hojokamoku"}) {
+    SCOPED_TRACE(table);
+    const Result one = run(totals("--division 1 --table " + std::string(table)), false);
+    const Result total = run(totals("--division 0 --table " + std::string(table)), false);
+    ASSERT_EQ(total.code, 0) << total.out;
+    EXPECT_EQ(total.out, one.out);
+  }
 }
 
 TEST_F(TotalsCli, BadArguments) {

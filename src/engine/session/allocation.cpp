@@ -79,6 +79,7 @@ void BuildDivisionVouchers(Session& s) {
   store::Transaction tx(db);
   db.exec(R"(DELETE FROM "work"."denpyou1")");
   ForgetWorkCopy(s, kVoucherCopy);
+  ForgetWorkCopy(s, kConsolidatedVoucherCopy);
 
   // Every line but the common ones is copied as it stands, in one statement.
   const std::string copy =

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/date.h"
 #include "store/store.h"
@@ -22,6 +23,22 @@ struct TaxRateSet {
   double nationalRate = 0;     // 0.078
   double localToNational = 0;  // 22/78
   std::array<double, 6> factors{};
+};
+
+// One division taken into the consolidated total (合計処理), in code order. Its position in the
+// list (from 1) is its column number in the breakdown tables and the FlgT of its lines in the
+// consolidated voucher set.
+struct IncludedDivision {
+  int code = 0;         // the division (1..20)
+  std::string name;     // BUMON.Bumonmei
+  std::string kind;     // BUMON.F1 as text: "1" a plain division, "2".."5" a subtotal column
+  bool hidden = false;  // BUMON.F3 = 1: the column is left out of the breakdown prints
+};
+
+// What the last consolidation was built from, for the breakdown totals and statements.
+struct ConsolidationState {
+  std::vector<IncludedDivision> included;
+  int shown = 0;  // included divisions whose column is not hidden
 };
 
 // The state every screen reads: folders, the division being worked on, the year's modes and the
@@ -54,6 +71,7 @@ class Session {
 
   std::array<std::int64_t, kDivisionCount> rowKind{};     // BUMON.F1: 2 or more marks a subtotal row
   std::array<std::int64_t, kDivisionCount> accessCode{};  // BUMON.F2
+  ConsolidationState consolidation;
 
   int maxDivision = kMaxDivision;
   int accountCodeLength = 5;

@@ -22,6 +22,10 @@ struct CopySource {
 // The work copy of the current division's voucher lines (work denpyou1).
 inline constexpr std::string_view kVoucherCopy = "denpyou1";
 
+// The consolidated total's voucher lines in the same work table (division 0 after 合計処理): a
+// division's build forgets it, the consolidation forgets the division's record.
+inline constexpr std::string_view kConsolidatedVoucherCopy = "denpyou1.total";
+
 // A new folder identity: 32 random hexadecimal digits.
 std::string NewFolderId();
 

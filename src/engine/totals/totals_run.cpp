@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "consolidation/consolidate.h"
 #include "session/allocation.h"
 #include "session/division_masters.h"
 #include "session/work_copy.h"
@@ -25,6 +26,10 @@ VoucherOptions OptionsOf(const session::Session& s) {
 }
 
 void PrepareDivision(session::Session& s) {
+  if (s.currentDivision == 0) {
+    consolidation::EnsureConsolidation(s);
+    return;
+  }
   if (s.currentDivision < 1 || s.currentDivision > session::kMaxDivision) return;
   session::CheckEnteredMasterAmounts(s, s.currentDivision);
   session::LoadDivisionMasters(s);

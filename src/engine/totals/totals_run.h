@@ -1,5 +1,6 @@
 #pragma once
 
+#include "consolidation/messages.h"
 #include "core/ask.h"
 #include "core/date.h"
 #include "session/session.h"
@@ -40,14 +41,15 @@ class TCalc2 {
   session::Session& s_;
 };
 
-// Division 0 reads the work tables the consolidation builds; until it has run there are no
-// figures of the total, only whatever division was built last.
-inline constexpr const char* kMsgNoConsolidation =
-    "合計処理が実行されていません。合計（部門0）は合計処理の後に集計できます。";
+// Division 0's totals need a choice of divisions to sum (合計処理); without one this is the
+// message (NothingToConsolidate).
+inline constexpr const char* kMsgNoConsolidation = consolidation::msg::kNoConsolidation;
 
 // Step 0 of the account totals: for a real division (1–20) its division masters and its voucher
 // lines (with its share of the common ones) go into the work folder, the lines only when the work
-// copy does not hold them already; division 0 uses the work tables as the consolidation left them.
+// copy does not hold them already. For division 0 the consolidation's building steps run over the
+// stored choice, the merged lines again only when the work folder does not hold them for this data
+// folder as it stands; without a chosen division it throws consolidation::NothingToConsolidate.
 void PrepareDivision(session::Session& s);
 
 // The session's voucher options, as the period dialog left them.
