@@ -265,18 +265,18 @@ ColumnPlan PlanColumns(const std::vector<Entry>& entries, const Headings& headin
   for (int i = 0; i < count; ++i) {
     const Entry& e = entries[static_cast<std::size_t>(i)];
     if (!e.hidden) ++shown;
-    has2 = has2 || Is(e.kind, "2");
-    has3 = has3 || Is(e.kind, "3");
+    has2 = has2 || e.kind == "2";
+    has3 = has3 || e.kind == "3";
   }
   plan.headingRows = 1 + (has2 ? 1 : 0) + (has3 ? 1 : 0);
   const int reports = shown / c + 1;  // trunc((n − 1) / c) + 1 with n = shown + 1
   int offset = 0, level = 0;
-  auto rowOf = [&](const Flag& kind) {
+  auto rowOf = [&](const std::string& kind) {
     int row = level + 1;
-    if (Is(kind, "2")) {
+    if (kind == "2") {
       level = 1;
       row = 1;
-    } else if (Is(kind, "3")) {
+    } else if (kind == "3") {
       level = 2;
       row = 2;
     }
@@ -285,7 +285,7 @@ ColumnPlan PlanColumns(const std::vector<Entry>& entries, const Headings& headin
   for (int p = 0; p < reports; ++p) {
     std::vector<PlannedColumn> columns;
     const int start = p * c + offset;
-    if (start == 0) columns.push_back({text::StripSpaces(headings.total), 0, Flag(), rowOf(Flag())});
+    if (start == 0) columns.push_back({text::StripSpaces(headings.total), 0, "", rowOf("")});
     int walked = 0;
     for (int i = start; static_cast<int>(columns.size()) < c && i < count; ++i) {
       ++walked;
@@ -409,7 +409,7 @@ bool BreakdownPrintDialog::print(const Preview& preview) {
   }
   try {
     auto& db = s_.db();
-    const std::vector<Entry> entries = IncludedEntries(db);
+    const std::vector<Entry> entries = IncludedEntries(s_);
     const WorkHeader header = ReadWorkHeader(db);
     if (!header.from || !header.to) {
       ask_.warn(totals::kMsgNoFiscalStart);

@@ -73,7 +73,7 @@ int ColumnsPerReport(const std::string& text);
 struct PlannedColumn {
   std::string heading;  // spaces removed
   int k = 0;            // 0: the total column (部門合計), else 部門k
-  Flag kind;
+  std::string kind;
   int headingRow = 1;  // 1..3
   friend bool operator==(const PlannedColumn&, const PlannedColumn&) = default;
 };

@@ -50,8 +50,8 @@ const std::array<std::string, kStatements>& TabCaptions() {
 }
 
 std::optional<std::uint32_t> ColumnColour(const Entry& e) {
-  if (Is(e.kind, "2")) return kSubtotalColour;
-  if (Is(e.kind, "3")) return kIntermediateColour;
+  if (e.kind == "2") return kSubtotalColour;
+  if (e.kind == "3") return kIntermediateColour;
   return std::nullopt;
 }
 
@@ -204,7 +204,7 @@ BreakdownScreen::BreakdownScreen(session::Session& s, Ask& ask) : s_(s), ask_(as
 
 void BreakdownScreen::activate() {
   auto& db = s_.db();
-  entries_ = IncludedEntries(db);
+  entries_ = IncludedEntries(s_);
   headings_ = HeadingsOf(db, entries_);
   header_ = ReadWorkHeader(db);
   for (int i = 0; i < kStatements; ++i) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "consolidation/consolidate.h"
 #include "totals/chart.h"
 #include "totals/fund_translation.h"
 #include "totals/rollup.h"
@@ -156,20 +157,12 @@ const std::array<std::string, kColumns>& ColumnNames() {
   return names;
 }
 
-std::vector<Entry> IncludedEntries(store::Database& db) {
-  auto st = db.prepare(
-      R"(SELECT "code", "Bumonmei", "F1", "F3" FROM "data"."BUMON" WHERE "code" > 0 ORDER BY "code")");
-  std::vector<Entry> out;
-  while (st.step() && out.size() < kMaxEntries) {
-    const Flag kind = st.getFlag(2);
-    if (!kind || *kind <= 0) continue;
-    out.push_back({static_cast<int>(st.getInt(0)), st.getText(1), kind, st.getFlag(3) == 1});
-  }
-  return out;
+std::vector<Entry> IncludedEntries(session::Session& s) {
+  return consolidation::ReadIncludedDivisions(s);
 }
 
 bool Plain(const Entry& e) {
-  return Is(e.kind, "1");
+  return e.kind == "1";
 }
 
 LineSums ScanLines(store::Database& db, const totals::LineSelection& selection) {
@@ -322,20 +315,20 @@ void CalcG(Tables& t, const std::vector<Entry>& entries) {
         std::int64_t s2 = 0, s3 = 0, s4 = 0, s5 = 0;
         for (int k = n; k >= 1; --k) {
           Money& cell = r.money[static_cast<std::size_t>(DivisionColumn(g, k))];
-          const Flag& kind = entries[static_cast<std::size_t>(k - 1)].kind;
-          if (Is(kind, "5")) {
+          const std::string& kind = entries[static_cast<std::size_t>(k - 1)].kind;
+          if (kind == "5") {
             cell = Money::fromUnits(s5);
             s5 = 0;
-          } else if (Is(kind, "4")) {
+          } else if (kind == "4") {
             cell = Money::fromUnits(s4);
             s4 = s5 = 0;
-          } else if (Is(kind, "3")) {
+          } else if (kind == "3") {
             cell = Money::fromUnits(s3);
             s3 = s4 = s5 = 0;
-          } else if (Is(kind, "2")) {
+          } else if (kind == "2") {
             cell = Money::fromUnits(s2);
             s2 = s3 = s4 = s5 = 0;
-          } else if (Is(kind, "1")) {
+          } else if (kind == "1") {
             const std::int64_t v = cell.units();
             s2 += v, s3 += v, s4 += v, s5 += v;
           }
@@ -404,7 +397,7 @@ void StoreTables(store::Database& db, const Tables& t) {
 void RunBreakdownTotals(session::Session& s, const totals::Period& period) {
   auto& db = s.db();
   store::Transaction tx(db);
-  const std::vector<Entry> entries = IncludedEntries(db);
+  const std::vector<Entry> entries = IncludedEntries(s);
   Tables t = LoadBaseTables(db);
   const LineSums lines = ScanLines(db, totals::LineSelection(period, totals::OptionsOf(s)));
   CalcA(t, entries, lines);

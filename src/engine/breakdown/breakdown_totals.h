@@ -34,15 +34,9 @@ const std::array<std::string, kColumns>& ColumnNames();
 
 // An included division of the consolidation: column group k of the tables belongs to the k-th
 // entry, in division-code order.
-struct Entry {
-  int division = 0;
-  std::string name;     // Bumonmei
-  Flag kind;            // F1: "1" a division, "2".."5" a subtotal column
-  bool hidden = false;  // F3 = 1: not printed
-};
-// The divisions (code above 0) marked with a row kind above 0, in code order, as the stored marks
-// of BUMON give them; at most 20.
-std::vector<Entry> IncludedEntries(store::Database& db);
+using Entry = session::IncludedDivision;
+// The entries as the stored choice of the consolidation gives them.
+std::vector<Entry> IncludedEntries(session::Session& s);
 // Entries of kind "1" (plain divisions): the ones the row totals add.
 bool Plain(const Entry& e);
 

@@ -25,7 +25,7 @@ std::vector<breakdown::Entry> entries(const std::vector<std::string>& kinds,
   std::vector<breakdown::Entry> out;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const int d = static_cast<int>(i) + 1;
-    out.push_back({d, "部門 " + std::to_string(d), std::stoll(kinds[i]),
+    out.push_back({d, "部門 " + std::to_string(d), kinds[i],
                    std::find(hidden.begin(), hidden.end(), d) != hidden.end()});
   }
   return out;
