@@ -140,8 +140,7 @@ TEST_F(BreakdownTotalsTest, DialogStoresThePeriodAndStartsAtTheFiscalStart) {
 std::vector<std::string> subtotals(const std::vector<std::string>& kinds,
                                    const std::vector<std::int64_t>& values) {
   std::vector<breakdown::Entry> entries;
-  for (std::size_t i = 0; i < kinds.size(); ++i)
-    entries.push_back({static_cast<int>(i) + 1, "", kinds[i]});
+  for (std::size_t i = 0; i < kinds.size(); ++i) entries.push_back({static_cast<int>(i) + 1, "", kinds[i]});
   breakdown::Tables t;
   breakdown::Row& r = t.accounts.emplace_back();
   for (std::size_t i = 0; i < values.size(); ++i) {
