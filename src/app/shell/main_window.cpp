@@ -29,6 +29,7 @@
 #include "shell/login.h"
 #include "shell/login_dialog.h"
 #include "shell/messages.h"
+#include "breakdown/breakdown_dialog.h"
 #include "statements/statements_dialog.h"
 #include "totals/kikan_dialog.h"
 #include "totals/trial_balance_dialog.h"
@@ -65,6 +66,12 @@ void MainWindow::registerScreens() {
       return RunPeriodDialog(w.session_, kind, &w);
     };
   }
+  // "内　訳　表": the consolidation's building steps again before the breakdown period dialog.
+  periodDialogs_["Tkikan3C"] = [](MainWindow& w) { return RunBreakdownPeriod(w.session_, &w); };
+  screens_["Tbumonbetu"] = [](MainWindow& w) {
+    RunBreakdownScreen(w.session_, &w);
+    return false;
+  };
   screens_["Tshisanhyou1"] = [](MainWindow& w) {
     RunTrialBalance(w.session_, &w);
     return false;

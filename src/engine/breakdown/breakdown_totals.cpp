@@ -8,6 +8,7 @@
 #include "consolidation/consolidate.h"
 #include "totals/chart.h"
 #include "totals/fund_translation.h"
+#include "totals/line_scan.h"
 #include "totals/rollup.h"
 #include "totals/totals_run.h"
 
@@ -168,6 +169,7 @@ bool Plain(const Entry& e) {
 LineSums ScanLines(store::Database& db, const totals::LineSelection& selection) {
   LineSums out;
   totals::KeyIndex index;
+  totals::Interner codes;
   auto st = db.prepare(
       R"(SELECT "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "FlgT", "FlgU", "FlgV", "SNo", "Sub_No"
          FROM "work"."denpyou1")");
@@ -178,8 +180,8 @@ LineSums ScanLines(store::Database& db, const totals::LineSelection& selection) 
     if (k < 1 || k > kMaxEntries) continue;  // a line of no included division
     const std::optional<Money> l = st.getEnteredMoney(3), r = st.getEnteredMoney(4);
     if (!l || !r) throw store::VoucherAmountOutOfRange(st.getInt(8), st.getInt(9));
-    const int debit = out.codes.id(st.getText(1));
-    const int credit = out.codes.id(st.getText(2));
+    const int debit = codes.id(st.getText(1));
+    const int credit = codes.id(st.getText(2));
     // A blank amount reads as 0 here, as the amounts of a line were compared.
     const bool compound = l->units() != r->units();
     const std::uint64_t key = (static_cast<std::uint64_t>(k) << 58) |
@@ -191,6 +193,7 @@ LineSums ScanLines(store::Database& db, const totals::LineSelection& selection) 
     out.pairs[p].debit += *l;
     out.pairs[p].credit += *r;
   }
+  for (int i = 0; i < codes.size(); ++i) out.codes.push_back(codes.text(i));
   return out;
 }
 
@@ -199,11 +202,11 @@ void CalcA(Tables& t, const std::vector<Entry>& entries, const LineSums& lines) 
   // 1. Each side of the lines on its account's column, on the account's normal side.
   for (const LinePair& p : lines.pairs) {
     const std::size_t col = static_cast<std::size_t>(DivisionColumn(0, p.entry));
-    if (Row* a = findAccount(rows, lines.codes.text(p.debitCode))) {
+    if (Row* a = findAccount(rows, lines.codes[static_cast<std::size_t>(p.debitCode)])) {
       if (Is(a->flgC, "0")) a->money[col] += p.debit;
       if (Is(a->flgC, "1")) a->money[col] -= p.debit;
     }
-    if (Row* a = findAccount(rows, lines.codes.text(p.creditCode))) {
+    if (Row* a = findAccount(rows, lines.codes[static_cast<std::size_t>(p.creditCode)])) {
       if (Is(a->flgC, "1")) a->money[col] += p.credit;
       if (Is(a->flgC, "0")) a->money[col] -= p.credit;
     }
@@ -247,8 +250,8 @@ void CalcB(Tables& t, const std::vector<Entry>& entries, const LineSums& lines) 
   // 1. Bookings: a debit adds on an expenditure line (FlgC 0) and subtracts on an income line, a
   // credit the other way round.
   for (const LinePair& p : lines.pairs) {
-    const std::string& lcode = lines.codes.text(p.debitCode);
-    const std::string& rcode = lines.codes.text(p.creditCode);
+    const std::string& lcode = lines.codes[static_cast<std::size_t>(p.debitCode)];
+    const std::string& rcode = lines.codes[static_cast<std::size_t>(p.creditCode)];
     const totals::FundBooking b = totals::TranslateLine(index, lcode, accountOf(t.accounts, lcode), rcode,
                                                         accountOf(t.accounts, rcode), p.compound);
     const std::size_t col = static_cast<std::size_t>(DivisionColumn(0, p.entry));

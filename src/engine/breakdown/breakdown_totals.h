@@ -10,7 +10,6 @@
 #include "core/money.h"
 #include "session/session.h"
 #include "store/sqlite.h"
-#include "totals/line_scan.h"
 #include "totals/line_selection.h"
 #include "totals/period_dialog.h"
 
@@ -60,7 +59,7 @@ struct LinePair {
   Money debit, credit;
 };
 struct LineSums {
-  totals::Interner codes;
+  std::vector<std::string> codes;  // by id; "" included
   std::vector<LinePair> pairs;
 };
 // One scan of the work denpyou1: the lines dated within the period that the options leave in,
