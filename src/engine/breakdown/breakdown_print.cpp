@@ -192,6 +192,8 @@ report::Layout reportLayout(const PrintInput& in, const std::vector<PlannedColum
     l.pageFooter.cells = {report::Cell::label({0, 2, tableWidth, 5}, "- [PAGE] -", centre)};
   }
   l.columnHeader = report::TableHeader(t);
+  // A long division name gets a smaller font rather than losing its end.
+  for (report::Cell& c : l.columnHeader.cells) c.style.fit = report::Fit::Shrink;
   l.detail = report::TableDetail(t);
   const int shading = o[PrintOption::Shading];
   l.detail.hook = [shading](const report::BandContext& ctx, report::BandFormat& f) {
@@ -199,7 +201,10 @@ report::Layout reportLayout(const PrintInput& in, const std::vector<PlannedColum
     report::CellFormat& nameCell = f.cells.at(0);
     nameCell.font = report::Font{report::kMincho, bytes && *bytes < 31 ? 7.0 : 6.0, false};
     const auto* level = std::get_if<std::int64_t>(&ctx.value("FlgA"));
-    if (shaded(shading, level ? Flag(*level) : Flag())) f.shade = report::kLightGrey;
+    // Shaded cell by cell, so the shading ends at the table's frame.
+    if (shaded(shading, level ? Flag(*level) : Flag())) {
+      for (report::CellFormat& c : f.cells) c.fill = report::kLightGrey;
+    }
   };
   report::Group sides;
   sides.field = "FlgC";
