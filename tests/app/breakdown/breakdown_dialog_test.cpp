@@ -13,6 +13,7 @@
 #include "../report_dialogs.h"
 #include "fixtures/screenshots.h"
 #include "print/preview_dialog.h"
+#include "totals/kikan_dialog.h"
 #include "ui/data_grid.h"
 #include "ui/qt_ask.h"
 
@@ -34,6 +35,10 @@ class BreakdownDialogTest : public testing::BreakdownFixture {
     session().dateDisplayMode = 1;
     buildSample();
     marks({"1", "2", "1"});
+    // Two lines of the manufacturing-cost schedule (no statement shows them).
+    using V = std::vector<std::optional<std::int64_t>>;
+    account({"71100", "材料費／原材料費", 0, {}, 0, {}, {}, 1, V{1000, {}, 2000}});
+    account({"71900", "当期材料費", 100, {}, 0, {}, {}, 1});
     db().exec(
         R"(INSERT INTO "work"."Head" ("法人名", "施設名") VALUES ('社会福祉法人　みどり会', '法人　合計'))");
     ASSERT_TRUE(execute("2025-05-01", "2025-05-31"));
@@ -123,6 +128,28 @@ TEST_F(BreakdownDialogTest, PrintDialogPresetsAndPreviewsOneJob) {
   EXPECT_TRUE(inner.empty());
   EXPECT_EQ(previews, std::vector<std::size_t>{1});  // one preview job for the click
   EXPECT_EQ(rows(R"(SELECT "S5" FROM "Regist" WHERE "ID" = 205)"), (std::vector<std::string>{"9"}));
+}
+
+TEST_F(BreakdownDialogTest, PeriodDialogAndDetailSchedules) {
+  {
+    breakdown::Tkikan3C controller(session(), ask());
+    controller.activate();
+    KikanDialog dialog(controller, false);
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "部門集計");
+    EXPECT_EQ(dialog.objectName().toStdString(), "Tkikan3C");
+    testing::SaveScreenshot(dialog, QStringLiteral("breakdown-period"));
+  }
+  breakdown::DetailScheduleScreen screen(session(), ask());
+  screen.open();
+  DetailScheduleDialog d(screen);
+  d.resize(1000, 500);
+  ASSERT_EQ(d.tabs()->count(), 2);
+  EXPECT_EQ(d.tabs()->tabText(1).toStdString(), "販売費及び一般管理費");
+  EXPECT_EQ(cell(d.grid(0), 1, 2), "3,000");
+  // The subtotal column (division 2, kind 2) is tinted.
+  EXPECT_EQ(d.grid(0)->model()->data(d.grid(0)->model()->index(1, 4), Qt::BackgroundRole).value<QColor>(),
+            QColor(0xE6, 0xF4, 0xFB));
+  testing::SaveScreenshot(d, QStringLiteral("breakdown-detail"));
 }
 
 }  // namespace
