@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "breakdown/breakdown_dialog.h"
 #include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
 #include "master/allocation_dialog.h"
@@ -29,7 +30,6 @@
 #include "shell/login.h"
 #include "shell/login_dialog.h"
 #include "shell/messages.h"
-#include "breakdown/breakdown_dialog.h"
 #include "statements/statements_dialog.h"
 #include "totals/kikan_dialog.h"
 #include "totals/trial_balance_dialog.h"

@@ -74,7 +74,7 @@ KikanDialog::KikanDialog(totals::PeriodDialog& controller, bool eraDates, QWidge
   const totals::PeriodDialogConfig& config = controller_.config();
   setObjectName(QString::fromLatin1(PeriodDialogName(config.kind)));
   setWindowTitle(qs(config.kind == totals::PeriodDialogKind::Tkikan3C ? totals::kBreakdownPeriodCaption
-                                                                       : totals::kPeriodCaption));
+                                                                      : totals::kPeriodCaption));
   auto* layout = new QVBoxLayout(this);
 
   auto* fiscal = new QLabel(qs(controller_.fiscalStartLabel()));
