@@ -70,6 +70,7 @@ int RunDemo(const Args& args);
 int RunCheckChart(const Args& args);
 int RunTrialBalance(const Args& args);
 int RunStatements(const Args& args);
+int RunBreakdown(const Args& args);
 int RunConsolidate(const Args& args);
 
 }  // namespace y5::cli

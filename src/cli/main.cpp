@@ -91,6 +91,12 @@ const std::vector<Command>& commands() {
        {"statements"}},
       {"consolidate", "y5cli consolidate [--home DIR] [--select CODE[:KIND],...] [--hidden CODE,...] [--name TEXT]",
        {"home", "select", "hidden", "name"}, RunConsolidate},
+      {"breakdown",
+       "y5cli breakdown [--home DIR] [--from YYYY-MM-DD] --to YYYY-MM-DD [--adjust 0|1] [--unsettled 0|1] "
+       "--statement bs|pl|cf|budget|next [--hide-zero] [--pdf FILE]",
+       {"home", "from", "to", "adjust", "unsettled", "statement", "pdf"},
+       RunBreakdown,
+       {"hide-zero"}},
       {"demo", "y5cli demo [--home DIR] --data DIR [--template DataN] [--vouchers N] [--seed S]",
        {"home", "data", "template", "vouchers", "seed"}, RunDemo},
       {"check-chart", "y5cli check-chart [--home DIR] [--template DataN | --data]", {"home", "template"}, RunCheckChart,

@@ -13,7 +13,22 @@
 
 namespace y5::print {
 
+namespace {
+std::function<void(const report::DisplayList&)>& previewOverride() {
+  static std::function<void(const report::DisplayList&)> f;
+  return f;
+}
+}  // namespace
+
+void SetPreviewOverride(std::function<void(const report::DisplayList&)> preview) {
+  previewOverride() = std::move(preview);
+}
+
 void ShowPreview(QWidget* parent, const report::DisplayList& pages) {
+  if (previewOverride()) {
+    previewOverride()(pages);
+    return;
+  }
   QPrinter printer(QPrinter::HighResolution);
   QString title = pages.reports().empty() ? QString() : QString::fromStdString(pages.reports().front().title);
   printer.setDocName(title);

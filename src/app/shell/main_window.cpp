@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "breakdown/breakdown_dialog.h"
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
 #include "journal/input3_dialog.h"
@@ -67,6 +68,12 @@ void MainWindow::registerScreens() {
       return RunPeriodDialog(w.session_, kind, &w);
     };
   }
+  // "内　訳　表": the consolidation's building steps again before the breakdown period dialog.
+  periodDialogs_["Tkikan3C"] = [](MainWindow& w) { return RunBreakdownPeriod(w.session_, &w); };
+  screens_["Tbumonbetu"] = [](MainWindow& w) {
+    RunBreakdownScreen(w.session_, &w);
+    return false;
+  };
   screens_["Tshisanhyou1"] = [](MainWindow& w) {
     RunTrialBalance(w.session_, &w);
     return false;

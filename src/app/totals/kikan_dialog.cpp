@@ -45,6 +45,8 @@ const char* PeriodDialogName(totals::PeriodDialogKind kind) {
       return "Tkikan";
     case totals::PeriodDialogKind::Tkikan1B:
       return "Tkikan1B";
+    case totals::PeriodDialogKind::Tkikan3C:
+      return "Tkikan3C";
     case totals::PeriodDialogKind::TkikanD:
       break;
   }
@@ -71,7 +73,8 @@ KikanDialog::KikanDialog(totals::PeriodDialog& controller, bool eraDates, QWidge
     : QDialog(parent), controller_(controller) {
   const totals::PeriodDialogConfig& config = controller_.config();
   setObjectName(QString::fromLatin1(PeriodDialogName(config.kind)));
-  setWindowTitle(qs(totals::kPeriodCaption));
+  setWindowTitle(qs(config.kind == totals::PeriodDialogKind::Tkikan3C ? totals::kBreakdownPeriodCaption
+                                                                      : totals::kPeriodCaption));
   auto* layout = new QVBoxLayout(this);
 
   auto* fiscal = new QLabel(qs(controller_.fiscalStartLabel()));

@@ -15,9 +15,9 @@ class DateEdit;
 
 namespace y5::app {
 
-// The period dialogs `Tkikan`, `Tkikan1B` and `TkikanD` ("集計期間"): one form, laid out from the
-// controller's configuration. "実    行" closes with OK once the controller has stored the period
-// and run its computations; an impossible date keeps the dialog open with the controller's message.
+// The period dialogs `Tkikan`, `Tkikan1B`, `TkikanD` ("集計期間") and `Tkikan3C` ("部門集計"): one form, laid
+// out from the controller's configuration. "実    行" closes with OK once the controller has stored the
+// period and run its computations; an impossible date keeps the dialog open with the controller's message.
 class KikanDialog : public QDialog {
   Q_OBJECT
  public:

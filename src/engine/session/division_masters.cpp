@@ -145,6 +145,10 @@ void LoadBreakdownWorkTables(Session& s) {
   copyByPosition(s, {Folder::Data, "kamoku", 0, Folder::Work, "Bumonbetu", 11, "", ""}, std::nullopt);
   empty(s, Folder::Work, "Bumonbetu2");
   copyByPosition(s, {Folder::Data, "kamoku2", 0, Folder::Work, "Bumonbetu2", 11, "code", ""}, std::nullopt);
+  // The breakdown totals keep what the consolidation fills in as their starting point; a new
+  // consolidation starts a new one.
+  empty(s, Folder::Work, "BumonbetuBase");
+  empty(s, Folder::Work, "Bumonbetu2Base");
   tx.commit();
 }
 

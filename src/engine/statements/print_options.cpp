@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <stdexcept>
+#include <tuple>
 
 #include "statements/two_column_sheet.h"
 #include "store/settings_row.h"
@@ -99,17 +100,27 @@ void StatementPrintOptions::store(store::Database& db) const {
 }
 
 std::variant<PrintSizes, std::string> ReadPrintSizes(const StatementPrintOptions& o) {
+  return ReadPrintSizes(PrintSizeTexts{o[PrintBox::RowHeight], o[PrintBox::NameFont], o[PrintBox::FirstPage],
+                                       o[PrintBox::AmountFont]});
+}
+
+std::variant<PrintSizes, std::string> ReadPrintSizes(const PrintSizeTexts& texts) {
   PrintSizes sizes;
-  const std::pair<PrintBox, int*> sized[] = {{PrintBox::RowHeight, &sizes.rowHeight},
-                                             {PrintBox::AmountFont, &sizes.amountFont},
-                                             {PrintBox::NameFont, &sizes.nameFont}};
-  for (const auto& [box, out] : sized) {
-    const auto n = wholeNumber(o[box], false);
+  const std::tuple<PrintBox, const std::string*, int*> sized[] = {
+      {PrintBox::RowHeight, &texts.rowHeight, &sizes.rowHeight},
+      {PrintBox::AmountFont, &texts.amountFont, &sizes.amountFont},
+      {PrintBox::NameFont, &texts.nameFont, &sizes.nameFont}};
+  for (const auto& [box, text, out] : sized) {
+    const auto n = wholeNumber(*text, false);
     if (!n || *n < 1) return fmt::format("「{}」には1以上の整数を入力してください。", DefOf(box).caption);
     *out = *n;
   }
-  sizes.firstPage = wholeNumber(o[PrintBox::FirstPage], true).value_or(1);
+  sizes.firstPage = wholeNumber(texts.firstPage, true).value_or(1);
   return sizes;
+}
+
+std::optional<int> WholeNumberText(const std::string& text, bool signedValue) {
+  return wholeNumber(text, signedValue);
 }
 
 const std::array<std::string, kPrintButtons>& PrintButtonCaptions() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -81,6 +82,14 @@ struct PrintSizes {
 // A row height or font size that is not a whole number of at least 1 is refused with a message
 // naming its box; a first page that is not a whole number counts as 1.
 std::variant<PrintSizes, std::string> ReadPrintSizes(const StatementPrintOptions& o);
+// The same rule for every print dialog's size boxes, from their texts.
+struct PrintSizeTexts {
+  std::string rowHeight, nameFont, firstPage, amountFont;
+};
+std::variant<PrintSizes, std::string> ReadPrintSizes(const PrintSizeTexts& texts);
+// A box's whole number: half-width digits only (an optional minus sign when `signedValue`), at
+// most six of them; nullopt otherwise.
+std::optional<int> WholeNumberText(const std::string& text, bool signedValue);
 
 enum class PrintButton { A, B, C, D, E };
 inline constexpr int kPrintButtons = 5;

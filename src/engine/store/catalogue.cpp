@@ -382,6 +382,9 @@ std::vector<TableDef> makeWorkTables() {
     if (fund) f.push_back(chr("code", 5));
     return f;
   };
+  Fields meisaibumon{chr("code", 5), chr("科目名", 40), itg("FlgA"), itg("FlgB"), itg("FlgC"), itg("FlgG"), itg("FlgH"),
+                     mny("部門合計")};
+  add(meisaibumon, wideNumbered("部門", 1, 20));
   Fields wkBmn{itg("SNo"), chr("code", 5), chr("科目名", 40)};
   add(wkBmn, flagGroup());
   add(wkBmn, {mny("予算"), mny("前残高"), mny("部門合計"), mny("予算差異")});
@@ -416,6 +419,11 @@ std::vector<TableDef> makeWorkTables() {
       {"tukibetu2", monthly(true), {"SNo"}, {{"FlgCBcode", {"FlgC", "FlgB", "SNo"}}, {"CCode", {"FlgC", "code"}}}},
       {"Bumonbetu", breakdown(false), {"code"}, {{"FlgCBcode", {"FlgC", "FlgB", "code"}}}},
       {"Bumonbetu2", breakdown(true), {"SNo"}, {{"FlgCBSNo", {"FlgC", "FlgB", "SNo"}}, {"CCode", {"FlgC", "code"}}}},
+      // Ours: the breakdown tables as the consolidation left them, so that every breakdown run starts
+      // from the divisions' openings and budgets, not from the last run's figures.
+      {"BumonbetuBase", breakdown(false), {"code"}, {}},
+      {"Bumonbetu2Base", breakdown(true), {"SNo"}, {}},
+      {"meisaibumon", meisaibumon, {"code"}, {}},
       {"WKTBL0", {sml("renNo"), chr("code1", 5), sml("F")}, {"renNo"}, {}},
       {"WKTBL1", {chr("code1", 5), sml("renNo"), chr("code2", 5), sml("F")}, {"code1", "renNo"}, {}},
       {"TEKIYOU",

@@ -53,4 +53,14 @@ std::string NameAfterSlash(std::string_view text) {
   return half + full + cutToBytes(text.substr(slash + kFullWidthSlash.size()), 100);
 }
 
+std::string IndentedNameAfterSlash(std::string_view text) {
+  const std::size_t slash = text.find(kFullWidthSlash);
+  if (slash == std::string_view::npos) return std::string(text);
+  // The slash's position counted in bytes from 1, as the schedules' names were cut.
+  const std::size_t position = cp932Length(text.substr(0, slash)) + 1;
+  std::string out(position > 5 ? position - 5 : 0, ' ');
+  out += text.substr(slash + kFullWidthSlash.size());
+  return out;
+}
+
 }  // namespace y5::text

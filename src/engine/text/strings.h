@@ -13,5 +13,9 @@ std::u16string StripSpacesWide(std::u16string_view text);
 // full-width ones, in order) followed by at most 100 CP932 bytes of what follows the first "／".
 // A text without "／" comes back unchanged.
 std::string NameAfterSlash(std::string_view text);
+// The detail schedules' form of a double name: what follows the first "／", indented by one
+// half-width space for each CP932 byte the part before it reaches beyond the fourth (a text
+// without "／" comes back unchanged).
+std::string IndentedNameAfterSlash(std::string_view text);
 
 }  // namespace y5::text

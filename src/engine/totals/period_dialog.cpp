@@ -15,11 +15,15 @@ const PeriodDialogConfig& ConfigOf(PeriodDialogKind kind) {
       PeriodDialogKind::Tkikan1B, {"含める", "整理伝票を除く", "整理伝票のみ"}, false, true, true};
   static const PeriodDialogConfig tkikanD{
       PeriodDialogKind::TkikanD, {"含める", "整理伝票は除く"}, true, false, false};
+  static const PeriodDialogConfig tkikan3C{
+      PeriodDialogKind::Tkikan3C, {"含める", "整理伝票は除く"}, true, true, false};
   switch (kind) {
     case PeriodDialogKind::Tkikan:
       return tkikan;
     case PeriodDialogKind::Tkikan1B:
       return tkikan1B;
+    case PeriodDialogKind::Tkikan3C:
+      return tkikan3C;
     case PeriodDialogKind::TkikanD:
       break;
   }
@@ -66,8 +70,8 @@ void storePeriod(store::Database& db, const std::optional<Date>& from, const Dat
 
 }  // namespace
 
-PeriodDialog::PeriodDialog(session::Session& s, Ask& ask, PeriodDialogKind kind)
-    : s_(s), ask_(ask), config_(ConfigOf(kind)) {}
+PeriodDialog::PeriodDialog(session::Session& s, Ask& ask, PeriodDialogKind kind, Computation computation)
+    : s_(s), ask_(ask), config_(ConfigOf(kind)), computation_(std::move(computation)) {}
 
 void PeriodDialog::activate() {
   fiscalStart_ = readFiscalStart(s_.db());
@@ -165,6 +169,7 @@ bool PeriodDialog::execute() {
   s_.adjustmentOption = adjustment_;
   s_.unsettledOption = unsettled_;
   if (config_.runsTotals) RunPeriodTotals(s_, *period_);
+  if (computation_) computation_(*period_);
   return true;
 }
 

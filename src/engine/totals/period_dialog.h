@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ enum class PeriodDialogKind {
   Tkikan,    // before the financial statements
   Tkikan1B,  // before the general ledger, the trial balance and the fund ledger
   TkikanD,   // before the monthly totals: stores the end date only, computes nothing
+  Tkikan3C,  // "部門集計", before the breakdown by division: runs the computation it is given
 };
 
 struct PeriodDialogConfig {
@@ -29,6 +31,7 @@ struct PeriodDialogConfig {
 const PeriodDialogConfig& ConfigOf(PeriodDialogKind kind);
 
 inline constexpr const char* kPeriodCaption = "集計期間";
+inline constexpr const char* kBreakdownPeriodCaption = "部門集計";
 inline constexpr const char* kRunCaption = "実    行";
 inline constexpr const char* kAdjustmentGroup = "整理伝票の扱い";
 inline constexpr const char* kUnsettledGroup = "未決済伝票の扱い";
@@ -49,7 +52,11 @@ inline constexpr int kMinYear = 1990, kMaxYear = 2999;
 
 class PeriodDialog {
  public:
-  PeriodDialog(session::Session& s, Ask& ask, PeriodDialogKind kind);
+  // What "実    行" runs besides the dialog's own totals, with the period read back; the breakdown
+  // totals live above the totals and hand theirs in this way.
+  using Computation = std::function<void(const Period&)>;
+
+  PeriodDialog(session::Session& s, Ask& ask, PeriodDialogKind kind, Computation computation = {});
   const PeriodDialogConfig& config() const { return config_; }
 
   // On activation: the fiscal start from the data header and the stored period from the work
@@ -87,6 +94,7 @@ class PeriodDialog {
   session::Session& s_;
   Ask& ask_;
   const PeriodDialogConfig& config_;
+  Computation computation_;
   std::optional<Date> fiscalStart_;
   DateFields from_{kMinYear, 1, 1}, to_{kMinYear, 1, 1};
   int adjustment_ = 0;

@@ -1,107 +1,172 @@
 #include "totals/rollup.h"
 
+#include <algorithm>
+
 namespace y5::totals {
 
 namespace {
 
-using Sums = std::array<std::int64_t, kMoneyColumns>;  // 1/10000 yen
+using Sums = std::vector<std::int64_t>;  // 1/10000 yen, one per column
 
-bool debitSide(const ChartRow& r) {
+// How a pass reaches the flags and the columns of a row of either walk.
+const ChartRow& flagsOf(ChartRow* r) {
+  return *r;
+}
+const MatrixRow& flagsOf(const MatrixRow& r) {
+  return r;
+}
+std::span<Money> columnsOf(ChartRow* r) {
+  return r->money;
+}
+std::span<Money> columnsOf(const MatrixRow& r) {
+  return r.columns;
+}
+// A chart's 借方 and 貸方 stay plain sums in the net differences; a matrix has no such columns.
+bool movementColumn(ChartRow*, std::size_t c) {
+  return c == static_cast<std::size_t>(Col::Debit) || c == static_cast<std::size_t>(Col::Credit);
+}
+bool movementColumn(const MatrixRow&, std::size_t) {
+  return false;
+}
+
+template <class Walk>
+std::size_t widthOf(const Walk& rows) {
+  return rows.empty() ? 0 : columnsOf(rows.front()).size();
+}
+
+template <class Flags>
+bool debitSide(const Flags& r) {
   return Is(r.flgC, "0");
 }
 
-// A posting row's contribution: its value, negated on the debit side when the sign rule says so.
-// `plainColumns` keeps 借方 and 貸方 as they stand (net differences).
-void add(Sums& to, const ChartRow& r, bool negate, bool plainMovements = false) {
-  for (int c = 0; c < kMoneyColumns; ++c) {
-    std::int64_t v = r.money[static_cast<std::size_t>(c)].units();
-    const bool movement = c == static_cast<int>(Col::Debit) || c == static_cast<int>(Col::Credit);
-    if (negate && !(plainMovements && movement)) v = -v;
-    to[static_cast<std::size_t>(c)] += v;
-  }
-}
-
-void write(ChartRow& r, const Sums& sums, bool negate) {
-  for (std::size_t c = 0; c < sums.size(); ++c) {
-    const std::int64_t v = negate ? -sums[c] : sums[c];
-    r.money[c] = v == 0 ? Money::blank() : Money::fromUnits(v);
-  }
-}
-
-bool negates(Sign sign, const ChartRow& r) {
+template <class Flags>
+bool negates(Sign sign, const Flags& r) {
   return sign == Sign::DebitNegative && debitSide(r);
 }
 
-}  // namespace
+// A posting row's contribution: its value, negated on the debit side when `negate` says so;
+// `keepMovements` leaves a chart's 借方 and 貸方 as they stand (net differences).
+template <class Row>
+void add(Sums& to, const Row& r, bool negate, bool keepMovements = false) {
+  const std::span<Money> cols = columnsOf(r);
+  for (std::size_t c = 0; c < to.size(); ++c) {
+    std::int64_t v = cols[c].units();
+    if (negate && !(keepMovements && movementColumn(r, c))) v = -v;
+    to[c] += v;
+  }
+}
 
-void RollUpHeaders(const RowWalk& rows, Sign sign) {
-  Sums s1{}, s2{}, s3{};
-  for (ChartRow* r : rows) {
-    const Flag& a = r->flgA;
+void write(std::span<Money> cols, const Sums& sums, bool negate) {
+  for (std::size_t c = 0; c < sums.size(); ++c) {
+    const std::int64_t v = negate ? -sums[c] : sums[c];
+    cols[c] = v == 0 ? Money::blank() : Money::fromUnits(v);
+  }
+}
+
+void clear(Sums& s) {
+  std::fill(s.begin(), s.end(), 0);
+}
+
+template <class Walk>
+void headers(const Walk& rows, Sign sign) {
+  const std::size_t width = widthOf(rows);
+  Sums s1(width), s2(width), s3(width), v(width);
+  for (const auto& row : rows) {
+    const auto& r = flagsOf(row);
+    const Flag& a = r.flgA;
     if (flagCompare(a, "3") > 0 && !Is(a, "9")) {
-      s1 = s2 = s3 = Sums{};
+      clear(s1), clear(s2), clear(s3);
     } else if (Is(a, "3")) {
-      write(*r, s3, negates(sign, *r));
-      s1 = s2 = s3 = Sums{};
+      write(columnsOf(row), s3, negates(sign, r));
+      clear(s1), clear(s2), clear(s3);
     } else if (Is(a, "2")) {
-      write(*r, s2, negates(sign, *r));
-      s1 = s2 = Sums{};
+      write(columnsOf(row), s2, negates(sign, r));
+      clear(s1), clear(s2);
     } else if (Is(a, "1")) {
-      write(*r, s1, negates(sign, *r));
-      s1 = Sums{};
+      write(columnsOf(row), s1, negates(sign, r));
+      clear(s1);
     } else if (Is(a, "0")) {
-      Sums v{};
-      add(v, *r, negates(sign, *r));
-      for (std::size_t c = 0; c < v.size(); ++c) {
+      clear(v);
+      add(v, row, negates(sign, r));
+      const bool minor = Is(r.flgE, "1");
+      for (std::size_t c = 0; c < width; ++c) {
         s3[c] += v[c];
         s2[c] += v[c];
-        if (Is(r->flgE, "1")) s1[c] += v[c];
+        if (minor) s1[c] += v[c];
       }
     }
   }
 }
 
-void RollUpTotals(const RowWalk& rows, const TotalRules& rules) {
-  Sums t4{}, t5{};
-  for (ChartRow* r : rows) {
-    const Flag& a = r->flgA;
+template <class Walk>
+void totals(const Walk& rows, const TotalRules& rules) {
+  const std::size_t width = widthOf(rows);
+  Sums t4(width), t5(width);
+  for (const auto& row : rows) {
+    const auto& r = flagsOf(row);
+    const Flag& a = r.flgA;
     if (Is(a, "4")) {
-      write(*r, t4, negates(rules.sign, *r));
-      t4 = Sums{};
-      if (rules.debitLevel4RestartsT5 && debitSide(*r)) t5 = Sums{};
+      write(columnsOf(row), t4, negates(rules.sign, r));
+      clear(t4);
+      if (rules.debitLevel4RestartsT5 && debitSide(r)) clear(t5);
     } else if (Is(a, "5") && rules.fillLevel5) {
-      write(*r, t5, negates(rules.sign, *r));
-      t4 = Sums{};
-      if (rules.level5RestartsT5) t5 = Sums{};
+      write(columnsOf(row), t5, negates(rules.sign, r));
+      if (rules.level5RestartsT4) clear(t4);
+      if (rules.level5RestartsT5) clear(t5);
     } else if (Is(a, "0")) {
-      add(t4, *r, negates(rules.sign, *r));
-      add(t5, *r, negates(rules.sign, *r));
+      add(t4, row, negates(rules.sign, r));
+      add(t5, row, negates(rules.sign, r));
     }
   }
 }
 
-void RollUpNetDifferences(const RowWalk& rows, const NetRules& rules) {
-  Sums x6{}, x7{}, x8{};
-  for (ChartRow* r : rows) {
-    const Flag& a = r->flgA;
+template <class Walk>
+void netDifferences(const Walk& rows, const NetRules& rules) {
+  const std::size_t width = widthOf(rows);
+  Sums x6(width), x7(width), x8(width), v(width);
+  for (const auto& row : rows) {
+    const auto& r = flagsOf(row);
+    const Flag& a = r.flgA;
     if (rules.fillLevel8 && Is(a, "8")) {
-      write(*r, x8, false);
+      write(columnsOf(row), x8, false);
     } else if (Is(a, "7")) {
-      write(*r, x7, false);
+      write(columnsOf(row), x7, false);
+      if (rules.level7Restarts) clear(x7);
     } else if (Is(a, "6")) {
-      write(*r, x6, false);
-      x6 = Sums{};
+      write(columnsOf(row), x6, false);
+      clear(x6);
     }
     if (Is(a, "0") || (rules.countLevel10 && Is(a, "10"))) {
-      Sums v{};
-      add(v, *r, debitSide(*r), true);
-      for (std::size_t c = 0; c < v.size(); ++c) {
+      clear(v);
+      add(v, row, debitSide(r), true);
+      for (std::size_t c = 0; c < width; ++c) {
         x6[c] += v[c];
         x7[c] += v[c];
         x8[c] += v[c];
       }
     }
   }
+}
+
+}  // namespace
+
+void RollUpHeaders(const RowWalk& rows, Sign sign) {
+  headers(rows, sign);
+}
+void RollUpHeaders(const MatrixWalk& rows, Sign sign) {
+  headers(rows, sign);
+}
+void RollUpTotals(const RowWalk& rows, const TotalRules& rules) {
+  totals(rows, rules);
+}
+void RollUpTotals(const MatrixWalk& rows, const TotalRules& rules) {
+  totals(rows, rules);
+}
+void RollUpNetDifferences(const RowWalk& rows, const NetRules& rules) {
+  netDifferences(rows, rules);
+}
+void RollUpNetDifferences(const MatrixWalk& rows, const NetRules& rules) {
+  netDifferences(rows, rules);
 }
 
 bool BalanceOnNormalSide(ChartRow& r) {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <span>
+
 #include "totals/chart.h"
 
 namespace y5::totals {
 
 // The roll-up passes that fill header, total and net-difference rows from the posting rows around
-// them. The account totals, the fund totals (and later the monthly and breakdown totals) run the
-// same passes with their own rules. Every pass writes a blank instead of a sum that is exactly 0.
-// Levels are compared as text, so only one-digit levels take part ("10" restarts nothing).
+// them. The account totals, the fund totals and the breakdown totals run the same passes with their
+// own rules, over the work charts or over an in-memory matrix of division columns. Every pass
+// writes a blank instead of a sum that is exactly 0. Levels are compared as text, so only one-digit
+// levels take part ("10" restarts nothing).
 
 enum class Sign {
   None,           // values are summed as they stand
@@ -15,33 +18,54 @@ enum class Sign {
                   // shows its sum turned back
 };
 
+// One row of a matrix walk: the flags the passes read and the columns they fill (a view into the
+// caller's row, which outlives the walk).
+struct MatrixRow {
+  Flag flgA, flgC, flgE;
+  std::span<Money> columns;
+};
+using MatrixWalk = std::vector<MatrixRow>;
+
 // Levels 1–3, on rows walked from the last to the first: a header sums the posting rows that
 // follow it up to the next header of its level or higher, or the next row of levels 4–8; a level-1
 // header counts only the minor rows (FlgE 1).
 void RollUpHeaders(const RowWalk& rows, Sign sign);
+void RollUpHeaders(const MatrixWalk& rows, Sign sign);
 
 // Levels 4–5, walked from the first row: a total sums the posting rows above it.
 struct TotalRules {
   Sign sign;
   bool fillLevel5;             // level 5 takes the grand total T5
-  bool level5RestartsT5;       // after a level-5 row T5 starts again (activity statement)
+  bool level5RestartsT5;       // after a level-5 row T5 starts again
   bool debitLevel4RestartsT5;  // a debit-side level-4 row restarts T5 (balance sheet)
+  bool level5RestartsT4 = true;
 };
 inline constexpr TotalRules kActivityTotals{Sign::DebitNegative, true, true, false};
 inline constexpr TotalRules kBalanceSheetTotals{Sign::None, true, false, true};
 inline constexpr TotalRules kFundTotals{Sign::DebitNegative, false, false, false};
+// The breakdown by division leaves the activity statement's level-5 rows unfilled, and its balance
+// sheet restarts the grand total after each level-5 row (one per side) instead of the level-4 sum.
+inline constexpr TotalRules kBreakdownActivityTotals{Sign::DebitNegative, false, false, false};
+inline constexpr TotalRules kBreakdownBalanceSheetTotals{Sign::None, true, true, true, false};
+inline constexpr TotalRules kBreakdownFundTotals = kBreakdownActivityTotals;
 void RollUpTotals(const RowWalk& rows, const TotalRules& rules);
+void RollUpTotals(const MatrixWalk& rows, const TotalRules& rules);
 
 // Levels 6–8, walked from the first row: level 6 takes the income minus expense since the last
-// level-6 row, levels 7 and 8 the running figure that never restarts. 借方 and 貸方 hold the plain
-// sums of the posting rows' movements.
+// level-6 row, levels 7 and 8 the running figure. 借方 and 貸方 of a chart hold the plain sums of
+// the posting rows' movements.
 struct NetRules {
   bool fillLevel8;    // fund statement: level 8 runs like level 7
   bool countLevel10;  // fund statement: level-10 lines count as posting lines here
+  bool level7Restarts = false;
 };
 inline constexpr NetRules kActivityNet{false, false};
 inline constexpr NetRules kFundNet{true, true};
+// By division the fund statement's level 7 takes the sum since the last level-7 line.
+inline constexpr NetRules kBreakdownActivityNet = kActivityNet;
+inline constexpr NetRules kBreakdownFundNet{false, false, true};
 void RollUpNetDifferences(const RowWalk& rows, const NetRules& rules);
+void RollUpNetDifferences(const MatrixWalk& rows, const NetRules& rules);
 
 // 残高 and 残高合計 on the row's normal side. Returns false (row untouched) when FlgC is neither
 // 0 nor 1.

@@ -49,5 +49,19 @@ TEST(NameAfterSlash, CutsTheSecondNameTo100Cp932Bytes) {
   EXPECT_EQ(NameAfterSlash("　科目／" + second), "　" + expected);
 }
 
+TEST(IndentedNameAfterSlash, IndentsByTheBytesBeforeTheSlash) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"材料費／原材料費", "  原材料費"},  // 材料費 is 6 bytes, the slash at byte 7: two spaces
+      {"ab／c", "c"},                      // slash at byte 3: no indentation
+      {"abcd／c", "c"},                    // byte 5: still none
+      {"abcde／c", " c"},                  // byte 6: one space
+      {"旅費交通費", "旅費交通費"},        // no slash: unchanged
+  };
+  for (const Case& c : cases) EXPECT_EQ(IndentedNameAfterSlash(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace y5::text
