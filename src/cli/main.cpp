@@ -79,49 +79,30 @@ namespace {
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
-      {"init",
-       "y5cli init [--home DIR] [--data DIR] [--corporation NAME]",
-       {"home", "data", "corporation"},
-       RunInit},
-      {"settings",
-       "y5cli settings [--home DIR] [--master-code CODE] [--default-password TEXT] [--web-links URLS]",
-       {"home", "master-code", "default-password", "web-links"},
-       RunSettings},
-      {"build-division",
-       "y5cli build-division [--home DIR] --division N",
-       {"home", "division"},
-       RunBuildDivision},
+      {"init", "y5cli init [--home DIR] [--data DIR] [--corporation NAME]", {"home", "data", "corporation"}, RunInit},
+      {"settings", "y5cli settings [--home DIR] [--master-code CODE] [--default-password TEXT] [--web-links URLS]",
+       {"home", "master-code", "default-password", "web-links"}, RunSettings},
+      {"build-division", "y5cli build-division [--home DIR] --division N", {"home", "division"}, RunBuildDivision},
       {"totals",
-       "y5cli totals [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
-       "[--unsettled 0|1] "
+       "y5cli totals [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] [--unsettled 0|1] "
        "[--statements] --table kamoku|kamoku2|hojokamoku|WTBL7",
        {"home", "division", "from", "to", "adjust", "unsettled", "table"},
        RunTotals,
        {"statements"}},
-      {"demo",
-       "y5cli demo [--home DIR] --data DIR [--template DataN] [--vouchers N] [--seed S]",
-       {"home", "data", "template", "vouchers", "seed"},
-       RunDemo},
-      {"check-chart",
-       "y5cli check-chart [--home DIR] [--template DataN | --data]",
-       {"home", "template"},
-       RunCheckChart,
+      {"demo", "y5cli demo [--home DIR] --data DIR [--template DataN] [--vouchers N] [--seed S]",
+       {"home", "data", "template", "vouchers", "seed"}, RunDemo},
+      {"check-chart", "y5cli check-chart [--home DIR] [--template DataN | --data]", {"home", "template"}, RunCheckChart,
        {"data"}},
       {"trial-balance",
-       "y5cli trial-balance [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1|2] "
-       "[--xlsx FILE]",
-       {"home", "division", "from", "to", "adjust", "xlsx"},
-       RunTrialBalance},
+       "y5cli trial-balance [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1|2] [--xlsx FILE]",
+       {"home", "division", "from", "to", "adjust", "xlsx"}, RunTrialBalance},
       {"statements",
        "y5cli statements [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1] "
        "[--unsettled 0|1] --csv bs|pl|cf|kessansyo1",
-       {"home", "division", "from", "to", "adjust", "unsettled", "csv"},
-       RunStatements},
+       {"home", "division", "from", "to", "adjust", "unsettled", "csv"}, RunStatements},
       {"ledger",
-       "y5cli ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
-       "[--unsettled 0|1] "
-       "--item 0..4 [--account CODE [--sub CODE]] [--first X --last Y] [--no-activity print|skip] "
-       "[--every-balance] "
+       "y5cli ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] [--unsettled 0|1] "
+       "--item 0..4 [--account CODE [--sub CODE]] [--first X --last Y] [--no-activity print|skip] [--every-balance] "
        "[--export FILE] [--pdf FILE [--page-numbers] [--duplex] [--continuous]]",
        {"home", "division", "from", "to", "adjust", "unsettled", "item", "account", "sub", "first", "last",
         "no-activity", "export", "pdf"},
