@@ -29,6 +29,7 @@
 #include "shell/login.h"
 #include "shell/login_dialog.h"
 #include "shell/messages.h"
+#include "ledgers/ledger_dialog.h"
 #include "statements/statements_dialog.h"
 #include "totals/kikan_dialog.h"
 #include "totals/trial_balance_dialog.h"
@@ -67,6 +68,10 @@ void MainWindow::registerScreens() {
   }
   screens_["Tshisanhyou1"] = [](MainWindow& w) {
     RunTrialBalance(w.session_, &w);
+    return false;
+  };
+  screens_["Tmotocyou"] = [](MainWindow& w) {
+    RunGeneralLedger(w.session_, w.ask_, &w);
     return false;
   };
   screens_["Tkessansyo1"] = [](MainWindow& w) {

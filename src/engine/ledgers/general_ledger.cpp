@@ -70,10 +70,10 @@ BlockBuilder::BlockBuilder(const LedgerTarget& target, const LedgerOptions& opti
       options_.namedCarryForward && !target_.isSub() ? NamedCarryForward(target_.name) : "繰り越し";
   carry.balance = target_.before;
   running_ = target_.before.orZero();
-  emit(std::move(carry));
+  put(std::move(carry));
 }
 
-void BlockBuilder::emit(LedgerRow row) {
+void BlockBuilder::put(LedgerRow row) {
   row.sno = nextSno_++;
   sink_(row);
 }
@@ -81,7 +81,7 @@ void BlockBuilder::emit(LedgerRow row) {
 void BlockBuilder::flushPending(bool sameDateFollows) {
   if (!pending_) return;
   if (sameDateFollows && !options_.everyBalance) pending_->balance = Money::blank();
-  emit(std::move(*pending_));
+  put(std::move(*pending_));
   pending_.reset();
 }
 
@@ -95,7 +95,7 @@ void BlockBuilder::monthSubtotal() {
   row.credit = monthCredit_.orZero();
   row.balance = running_;
   monthDebit_ = monthCredit_ = Money::zero();
-  emit(std::move(row));
+  put(std::move(row));
 }
 
 void BlockBuilder::add(const LedgerLine& line) {
@@ -166,7 +166,7 @@ BlockSummary BlockBuilder::finish() {
   total.debit = debit_.orZero();
   total.credit = credit_.orZero();
   total.balance = running_;
-  emit(std::move(total));
+  put(std::move(total));
   return {target_.key(), lines_, debit_.orZero(), credit_.orZero(), running_};
 }
 

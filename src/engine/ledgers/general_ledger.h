@@ -89,7 +89,7 @@ class BlockBuilder {
   BlockSummary finish();
 
  private:
-  void emit(LedgerRow row);
+  void put(LedgerRow row);
   void flushPending(bool sameDateFollows);
   void monthSubtotal();
 

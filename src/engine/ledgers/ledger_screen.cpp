@@ -31,7 +31,7 @@ LedgerGrid::LedgerGrid(session::Session& s) : s_(s) {
               GridColumn::of("hizuke", "日付", 10, CellKind::Text, true),
               GridColumn::of("zei", "税区分", 4, CellKind::Text, true),
               GridColumn::of("aitekamoku", "相手科目", 16, CellKind::Text, true),
-              GridColumn::of("tekiyou1", "摘要名１", 30, CellKind::Text, true),
+              GridColumn::of("tekiyou1", "摘要名１", 24, CellKind::Text, true),
               GridColumn::of("tekiyou2", "摘要名２", 30, CellKind::Text, true),
               GridColumn::of("Lkingaku", "借　　方", 12, CellKind::Amount, true),
               GridColumn::of("Rkingaku", "貸　　方", 12, CellKind::Amount, true),
