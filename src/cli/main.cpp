@@ -108,6 +108,14 @@ const std::vector<Command>& commands() {
         "no-activity", "export", "pdf"},
        RunLedger,
        {"every-balance", "page-numbers", "duplex", "continuous"}},
+      {"fund-ledger",
+       "y5cli fund-ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
+       "[--unsettled 0|1] --item 0..2 [--line SNO] [--first SNO --last SNO] [--no-activity print|skip] "
+       "[--table WTBL2|WTBL2B] [--pdf FILE [--page-numbers] [--duplex] [--continuous]]",
+       {"home", "division", "from", "to", "adjust", "unsettled", "item", "line", "first", "last", "no-activity",
+        "table", "pdf"},
+       RunFundLedger,
+       {"page-numbers", "duplex", "continuous"}},
   };
   return list;
 }

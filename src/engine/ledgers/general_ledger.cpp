@@ -117,8 +117,9 @@ void BlockBuilder::add(const LedgerLine& line) {
     row.zei = flagText(line.rflgS);
   }
   const bool sub = target_.isSub();
-  row.tekiyou1 = sub ? line.tekiyou1 : text::cutToBytes(line.tekiyou1, 40);
-  row.tekiyou2 = sub ? line.tekiyou2 : text::cutToBytes(line.tekiyou2, 40);
+  const bool whole = sub || options_.fullDescriptions;
+  row.tekiyou1 = whole ? line.tekiyou1 : text::cutToBytes(line.tekiyou1, 40);
+  row.tekiyou2 = whole ? line.tekiyou2 : text::cutToBytes(line.tekiyou2, 40);
   const bool compound = line.lkingaku.orZero() != line.rkingaku.orZero();
   auto counter = [&](const std::string& name, const std::string& code) {
     if (compound) {

@@ -68,6 +68,8 @@ struct LedgerOptions {
   // Every line row holds its balance (the batch command's --every-balance); the screen and the
   // prints show a date's balance on its last line only.
   bool everyBalance = false;
+  // The descriptions as they come (the fund ledger's merged descriptions are longer than 40 bytes).
+  bool fullDescriptions = false;
 };
 
 // What a finished block amounts to.

@@ -24,6 +24,13 @@ std::string gridDate(const session::Session& s, const std::string& iso) {
 
 }  // namespace
 
+std::string SubAccountName(store::Database& db, const std::string& code, const std::string& sub) {
+  auto st =
+      db.prepare(R"(SELECT "補助科目名" FROM "work"."hojokamoku" WHERE "kamoku_CD" = ?1 AND "hojo_CD" = ?2)");
+  st.bind(1, code).bind(2, sub);
+  return st.step() ? st.getText(0) : std::string();
+}
+
 // ---- Grid -------------------------------------------------------------------------------------
 
 LedgerGrid::LedgerGrid(session::Session& s) : s_(s) {
@@ -152,10 +159,7 @@ bool Tmotocyou::chooseSubAccount(const std::string& code, const std::string& sub
   code_ = target->code;
   sub_ = target->sub;
   creditSide_ = target->creditSide;
-  auto st = s_.db().prepare(
-      R"(SELECT "補助科目名" FROM "work"."hojokamoku" WHERE "kamoku_CD" = ?1 AND "hojo_CD" = ?2)");
-  st.bind(1, code).bind(2, sub);
-  subName_ = st.step() ? st.getText(0) : std::string();
+  subName_ = SubAccountName(s_.db(), code, sub);
   accountNameBox_.clear();
   subNameBox_ = subName_;
   title_ = target->name + "・" + subName_;
@@ -264,10 +268,7 @@ BlockTitle Tmotocyou::titleOf(const LedgerTarget& t, master::TFanc& fanc) const 
   const master::LevelNames n = fanc.account(t.code);
   std::string title = "総勘定元帳　【" + n.major + "/" + n.middle + "/" + n.account + "/" + n.minor;
   if (t.isSub()) {
-    auto st = s_.db().prepare(
-        R"(SELECT "補助科目名" FROM "work"."hojokamoku" WHERE "kamoku_CD" = ?1 AND "hojo_CD" = ?2)");
-    st.bind(1, t.code).bind(2, t.sub);
-    title += "/" + (st.step() ? st.getText(0) : std::string());
+    title += "/" + SubAccountName(s_.db(), t.code, t.sub);
   }
   return {title + "】", "科目コード" + t.code};
 }

@@ -56,6 +56,9 @@ struct RangeBuild {
   std::vector<BlockSummary> blocks;
 };
 
+// 補助科目名 of a sub-account of the work folder ("" when there is none).
+std::string SubAccountName(store::Database& db, const std::string& code, const std::string& sub);
+
 // Drops from WTBL2 the blocks the print's filter leaves out. One transaction.
 void DropBlocks(session::Session& s, const RangeBuild& built, const LedgerPrintOptions& options);
 
