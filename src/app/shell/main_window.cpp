@@ -29,6 +29,7 @@
 #include "shell/login.h"
 #include "shell/login_dialog.h"
 #include "shell/messages.h"
+#include "ledgers/fund_ledger_dialog.h"
 #include "ledgers/ledger_dialog.h"
 #include "statements/statements_dialog.h"
 #include "totals/kikan_dialog.h"
@@ -72,6 +73,10 @@ void MainWindow::registerScreens() {
   };
   screens_["Tmotocyou"] = [](MainWindow& w) {
     RunGeneralLedger(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["Tmotocyou2"] = [](MainWindow& w) {
+    RunFundLedger(w.session_, w.ask_, &w);
     return false;
   };
   screens_["Tkessansyo1"] = [](MainWindow& w) {

@@ -8,6 +8,7 @@
 #include "session/init.h"
 #include "store/store.h"
 #include "text/era_date.h"
+#include "text/number_format.h"
 #include "totals/chart.h"
 #include "totals/fund_translation.h"
 #include "totals/period_dialog.h"
@@ -228,6 +229,30 @@ bool KeepFundBlock(const FundLine& line, bool printInactive, const BlockSummary&
   return printInactive && !block.balance.isZero();
 }
 
+std::string FormatAmount(Money m) {
+  return text::FormatFloat("#,#", m);
+}
+
+FundLedgerGrid::FundLedgerGrid() {
+  columns_ = {GridColumn::of("Denpyou_No", "伝票番号", 8, CellKind::Integer, true),
+              GridColumn::of("denpyou_Sub", "枝番号", 4, CellKind::Integer, true),
+              GridColumn::of("hizuke", "日付", 10, CellKind::Text, true),
+              GridColumn::of("tekiyou1", "摘要名", 50, CellKind::Text, true),
+              GridColumn::of("Lkingaku", "借方金額", 12, CellKind::Amount, true),
+              GridColumn::of("Rkingaku", "貸方金額", 12, CellKind::Amount, true),
+              GridColumn::of("zandaka", "残高", 13, CellKind::Amount, true)};
+}
+
+std::string FundLedgerGrid::text(int row, int column) const {
+  return cells_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+}
+
+CellStyle FundLedgerGrid::style(int row, int) const {
+  CellStyle st;
+  if (subtotal_.at(static_cast<std::size_t>(row))) st.background = 0xE0E0E0;
+  return st;
+}
+
 // ---- Screen -----------------------------------------------------------------------------------
 
 Tmotocyou2::Tmotocyou2(session::Session& s) : s_(s) {}
@@ -266,6 +291,7 @@ bool Tmotocyou2::chooseFundLine(std::int64_t sno) {
   }
   const auto blocks = LayOutFundLedger(s_, sno, sno);
   summary_ = blocks.empty() ? BlockSummary{} : blocks.front();
+  grid_.setRows(rows());
   return true;
 }
 

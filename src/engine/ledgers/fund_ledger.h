@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/flags.h"
+#include "core/grid.h"
 #include "core/money.h"
 #include "ledgers/general_ledger.h"
 #include "ledgers/ledger_print.h"
@@ -45,6 +46,28 @@ std::vector<BlockSummary> LayOutFundLedger(session::Session& s, std::int64_t fir
 // entry by "期間範囲内に取引のない科目".
 bool KeepFundBlock(const FundLine& line, bool printInactive, const BlockSummary& block);
 
+// "#,#": thousands separators, zero and blank shown blank.
+std::string FormatAmount(Money m);
+
+// The fund ledger's grid: 伝票番号, 枝番号, 日付, 摘要名, 借方金額, 貸方金額, 残高 ("#,#").
+class FundLedgerGrid : public GridSource {
+ public:
+  FundLedgerGrid();
+  template <class Rows>
+  void setRows(const Rows& rows);
+  const std::vector<GridColumn>& columns() const override { return columns_; }
+  int rowCount() const override { return static_cast<int>(cells_.size()); }
+  std::string text(int row, int column) const override;
+  bool readOnly(int, int) const override { return true; }
+  std::string setText(int, int, const std::string&) override { return {}; }
+  CellStyle style(int row, int column) const override;
+
+ private:
+  std::vector<GridColumn> columns_;
+  std::vector<std::vector<std::string>> cells_;
+  std::vector<bool> subtotal_;
+};
+
 // `Tmotocyou2`: the fund ledger screen's state.
 class Tmotocyou2 {
  public:
@@ -83,14 +106,28 @@ class Tmotocyou2 {
   // leaves out and gives the report.
   LedgerReport print(const PrintOptions& options);
   void writeSheet(const std::filesystem::path& path);
+  FundLedgerGrid& grid() { return grid_; }
 
  private:
   session::Session& s_;
+  FundLedgerGrid grid_;
   bool entriesBuilt_ = false;
   std::int64_t sno_ = 0;
   std::string name_;
   master::LevelNames levels_;
   BlockSummary summary_;
 };
+
+template <class Rows>
+void FundLedgerGrid::setRows(const Rows& rows) {
+  cells_.clear();
+  subtotal_.clear();
+  for (const auto& r : rows) {
+    cells_.push_back({r.voucher ? std::to_string(*r.voucher) : std::string(),
+                      r.sub ? std::to_string(*r.sub) : std::string(), r.hizuke, r.tekiyou1,
+                      FormatAmount(r.debit), FormatAmount(r.credit), FormatAmount(r.balance)});
+    subtotal_.push_back(r.subtotal);
+  }
+}
 
 }  // namespace y5::ledgers

@@ -15,6 +15,7 @@
 #include "../totals/small_books.h"
 #include "fixtures/screenshots.h"
 #include "journal/input3_dialog.h"
+#include "ledgers/fund_ledger_dialog.h"
 #include "master/picker_dialogs.h"
 #include "shell/main_window.h"
 #include "totals/kikan_dialog.h"
@@ -115,6 +116,47 @@ TEST_F(LedgerRoute, Button22OpensThePeriodDialogThenTheLedger) {
   EXPECT_EQ(seen.balance, "1,183,000");
   EXPECT_EQ(seen.firstRow, "繰り越し|1,200,000");
   EXPECT_EQ(f.session().adjustmentOption, 0);
+}
+
+// 資金収支元帳 → Tkikan1B → the fund-account picker by SNo → the ledger of 施設介護料収入.
+TEST_F(LedgerRoute, Button5OpensTheFundLedger) {
+  // The picker lists the data folder's fund chart.
+  f.db().exec(R"(INSERT INTO "data"."kamoku2" ("SNo", "code", "科目名", "FlgA", "FlgB", "FlgC")
+                 SELECT "SNo", "code", "科目名", "FlgA", "FlgB", "FlgC" FROM "data"."Mkamoku2" WHERE "B_ID" = 1)");
+  MainWindow w(f.session());
+  ASSERT_TRUE(w.startUp({.interactive = false, .password = std::nullopt}));
+  ASSERT_TRUE(w.button("Button5")->isEnabled());
+  w.divisionGroup()->button(1)->click();
+  std::string name, count, credit, balance, firstEntry;
+  ModalWatcher watcher([&](QDialog* d) {
+    if (d->objectName() == QStringLiteral("Tkikan1B")) {
+      confirmPeriod(d, "2025/04/01", "2025/06/30");
+    } else if (qobject_cast<PickerDialog*>(d)) {
+      pick(d, "200");
+    } else if (auto* ledger = qobject_cast<FundLedgerDialog*>(d)) {
+      When(
+          [ledger] {
+            return QApplication::activeModalWidget() == ledger && !ledger->nameBox()->text().isEmpty();
+          },
+          [&, ledger] {
+            name = text(ledger->nameBox());
+            count = text(ledger->countBox());
+            credit = text(ledger->creditBox());
+            balance = text(ledger->balanceBox());
+            firstEntry = cell(ledger->grid(), 1, 0) + "|" + cell(ledger->grid(), 1, 5);
+            testing::SaveScreenshot(*ledger, QStringLiteral("fund-ledger"));
+            ledger->accept();
+          });
+    } else {
+      d->reject();
+    }
+  });
+  w.pressButton("Button5");
+  EXPECT_EQ(name, "施設介護料収入");
+  EXPECT_EQ(count, "2");
+  EXPECT_EQ(credit, "510,000");
+  EXPECT_EQ(balance, "510,000");
+  EXPECT_EQ(firstEntry, "1|250,000");
 }
 
 // "伝票の訂正": nothing on the carry-forward row; on a line the voucher screen in correction mode,
