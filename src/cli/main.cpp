@@ -116,6 +116,11 @@ const std::vector<Command>& commands() {
         "table", "pdf"},
        RunFundLedger,
        {"page-numbers", "duplex", "continuous"}},
+      {"trial-detail",
+       "y5cli trial-detail [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
+       "[--unsettled 0|1] --table sub-accounts|WTBL7|WTBL|meisaiS [--account CODE] [--key TEXT] [--pdf FILE]",
+       {"home", "division", "from", "to", "adjust", "unsettled", "table", "account", "key", "pdf"},
+       RunTrialDetail},
   };
   return list;
 }

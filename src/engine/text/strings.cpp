@@ -1,5 +1,8 @@
 #include "text/strings.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "text/cp932.h"
 
 namespace y5::text {
@@ -51,6 +54,14 @@ std::string NameAfterSlash(std::string_view text) {
     }
   }
   return half + full + cutToBytes(text.substr(slash + kFullWidthSlash.size()), 100);
+}
+
+std::string IndentAfterSlash(std::string_view text) {
+  const std::size_t slash = text.find(kFullWidthSlash);
+  if (slash == std::string_view::npos) return std::string(text);
+  const auto p = static_cast<std::int64_t>(cp932Length(text.substr(0, slash))) + 1;
+  return std::string(static_cast<std::size_t>(std::max<std::int64_t>(p - 5, 0)), ' ') +
+         std::string(text.substr(slash + kFullWidthSlash.size()));
 }
 
 }  // namespace y5::text
