@@ -9,6 +9,7 @@
 #include "text/number_format.h"
 #include "text/strings.h"
 #include "totals/line_scan.h"
+#include "totals/period_dialog.h"
 #include "totals/schedule_totals.h"
 
 namespace y5::ledgers {
@@ -219,14 +220,14 @@ const store::TableDef& WtblTable() {
 }
 
 void BuildJournalDetail(session::Session& s, const std::string& code) {
+  // The fiscal start as the totals read it (the year's header); the period from the work header.
   std::string fiscalStart, from, to;
   {
-    auto h = s.db().prepare(R"(SELECT "会計期首", "自期日", "至期日" FROM "work"."Head" LIMIT 1)");
-    if (h.step()) {
-      fiscalStart = h.getText(0);
-      from = h.getText(1);
-      to = h.getText(2);
-    }
+    auto f = s.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" ORDER BY rowid LIMIT 1)");
+    if (f.step()) fiscalStart = f.getText(0);
+    const totals::StoredPeriod p = totals::ReadStoredPeriod(s.db());
+    if (p.from) from = p.from->iso();
+    if (p.to) to = p.to->iso();
   }
   bool creditSide = false;
   {
