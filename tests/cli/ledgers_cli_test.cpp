@@ -93,9 +93,10 @@ TEST_F(LedgersCli, EveryAccountLedgerTiesOutWithTheTotals) {
   for (int division = 1; division <= 4; ++division) {
     for (int adjust = 0; adjust <= 2; ++adjust) {
       for (int unsettled = 0; unsettled <= 1; ++unsettled) {
-        SCOPED_TRACE(testing::Message() << "division " << division << " adjust " << adjust << " unsettled "
-                                        << unsettled);
-        const auto totals = RunCli("totals " + period(division, adjust, unsettled) + " --table kamoku", false);
+        SCOPED_TRACE(testing::Message()
+                     << "division " << division << " adjust " << adjust << " unsettled " << unsettled);
+        const auto totals =
+            RunCli("totals " + period(division, adjust, unsettled) + " --table kamoku", false);
         ASSERT_EQ(totals.code, 0) << totals.out;
         const auto ledger = RunCli("ledger " + period(division, adjust, unsettled) + " --item 3", false);
         ASSERT_EQ(ledger.code, 0) << ledger.out;
@@ -171,8 +172,9 @@ TEST_F(LedgersCli, ExportPdfAndRefusals) {
   const auto pdf = dir->path() / "ledger.pdf";
   // The fonts' library keeps caches the leak checker would report in the child.
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  const auto r = RunCli("ledger " + period(1, 0, 0) + " --item 1 --first 10000 --last 19999 --no-activity skip " +
-                        "--export " + Quoted(out) + " --pdf " + Quoted(pdf) + " --page-numbers --duplex");
+  const auto r =
+      RunCli("ledger " + period(1, 0, 0) + " --item 1 --first 10000 --last 19999 --no-activity skip " +
+             "--export " + Quoted(out) + " --pdf " + Quoted(pdf) + " --page-numbers --duplex");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(std::filesystem::file_size(out) > 0);
   std::ifstream in(pdf, std::ios::binary);
