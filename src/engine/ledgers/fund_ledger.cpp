@@ -229,6 +229,13 @@ bool KeepFundBlock(const FundLine& line, bool printInactive, const BlockSummary&
   return printInactive && !block.balance.isZero();
 }
 
+std::string SlashDate(std::string iso) {
+  for (char& c : iso) {
+    if (c == '-') c = '/';
+  }
+  return iso;
+}
+
 std::string FormatAmount(Money m) {
   return text::FormatFloat("#,#", m);
 }
@@ -237,7 +244,7 @@ FundLedgerGrid::FundLedgerGrid() {
   columns_ = {GridColumn::of("Denpyou_No", "伝票番号", 8, CellKind::Integer, true),
               GridColumn::of("denpyou_Sub", "枝番号", 4, CellKind::Integer, true),
               GridColumn::of("hizuke", "日付", 10, CellKind::Text, true),
-              GridColumn::of("tekiyou1", "摘要名", 50, CellKind::Text, true),
+              GridColumn::of("tekiyou1", "摘要名", 32, CellKind::Text, true),
               GridColumn::of("Lkingaku", "借方金額", 12, CellKind::Amount, true),
               GridColumn::of("Rkingaku", "貸方金額", 12, CellKind::Amount, true),
               GridColumn::of("zandaka", "残高", 13, CellKind::Amount, true)};

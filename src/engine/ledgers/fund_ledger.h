@@ -46,6 +46,8 @@ std::vector<BlockSummary> LayOutFundLedger(session::Session& s, std::int64_t fir
 // entry by "期間範囲内に取引のない科目".
 bool KeepFundBlock(const FundLine& line, bool printInactive, const BlockSummary& block);
 
+// "2025/04/10" for a stored "2025-04-10".
+std::string SlashDate(std::string iso);
 // "#,#": thousands separators, zero and blank shown blank.
 std::string FormatAmount(Money m);
 
