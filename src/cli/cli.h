@@ -8,6 +8,7 @@
 
 #include "core/ask.h"
 #include "core/date.h"
+#include "ledgers/ledger_print.h"
 #include "session/session.h"
 
 namespace y5::cli {
@@ -59,6 +60,9 @@ session::Session& OpenProgramSession(const Args& args, bool create, std::optiona
 // Also opens the data folder it names (or --data, stored first) and runs the start-up
 // initialisation. Shared by every command that works on a data folder.
 session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
+// What "実    行" of Tkikan1B (Tkikan with --statements) runs with the arguments of `y5cli totals`
+// (--division --from --to --adjust --unsettled); false, the refusal on stderr, when it refuses.
+bool RunPeriodArgs(const Args& args, std::optional<session::Session>& holder);
 // A work table as CSV on stdout in `order`: blank empty, money in plain yen, texts quoted.
 void PrintWorkTable(session::Session& s, const std::string& table, const std::string& order);
 
@@ -72,5 +76,10 @@ int RunTrialBalance(const Args& args);
 int RunStatements(const Args& args);
 int RunBreakdown(const Args& args);
 int RunConsolidate(const Args& args);
+int RunLedger(const Args& args);
+// A ledger print as a PDF file (the desktop program's renderer on Qt's offscreen platform).
+void WriteReportFile(const ledgers::LedgerReport& report, const std::string& path);
+int RunFundLedger(const Args& args);
+int RunTrialDetail(const Args& args);
 
 }  // namespace y5::cli

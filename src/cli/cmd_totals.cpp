@@ -68,19 +68,24 @@ void PrintWorkTable(session::Session& s, const std::string& table, const std::st
 // What "実    行" of Tkikan1B runs for one division (Tkikan with the statements flag set when
 // --statements is given), then one work table as CSV on stdout.
 int RunTotals(const Args& args) {
-  const int division = args.integer("division", 0, session::kMaxDivision);
-  const Date from = args.date("from"), to = args.date("to");
-  const bool statements = args.get("statements").has_value();
-  const int adjustment = optionArg(args, "adjust", statements ? 1 : 2);
-  const int unsettled = optionArg(args, "unsettled", 1);
   const std::string tableName = args.require("table");
   const Printable* table = nullptr;
   for (const Printable& t : kTables) {
     if (tableName == t.name) table = &t;
   }
   if (!table) throw UsageError("--table must be kamoku, kamoku2, hojokamoku or WTBL7");
-
   std::optional<session::Session> holder;
+  if (!RunPeriodArgs(args, holder)) return 1;
+  PrintWorkTable(*holder, table->name, table->order);
+  return 0;
+}
+
+bool RunPeriodArgs(const Args& args, std::optional<session::Session>& holder) {
+  const int division = args.integer("division", 0, session::kMaxDivision);
+  const Date from = args.date("from"), to = args.date("to");
+  const bool statements = args.get("statements").has_value();
+  const int adjustment = optionArg(args, "adjust", statements ? 1 : 2);
+  const int unsettled = optionArg(args, "unsettled", 1);
   session::Session& s = OpenSession(args, false, holder);
   s.currentDivision = division;
   s.statementsFlag = statements ? 1 : 0;
@@ -96,10 +101,9 @@ int RunTotals(const Args& args) {
   dialog.setUnsettled(unsettled);
   if (!dialog.execute()) {
     std::fprintf(stderr, "%s\n", ask.last.c_str());
-    return 1;
+    return false;
   }
-  PrintWorkTable(s, table->name, table->order);
-  return 0;
+  return true;
 }
 
 }  // namespace y5::cli

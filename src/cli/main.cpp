@@ -110,6 +110,27 @@ const std::vector<Command>& commands() {
        "[--csv bs|pl|cf|kessansyo1]",
        {"home", "division", "from", "to", "adjust", "unsettled", "layouts", "options", "pdf", "xlsx", "csv"},
        RunStatements},
+      {"ledger",
+       "y5cli ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] [--unsettled 0|1] "
+       "--item 0..4 [--account CODE [--sub CODE]] [--first X --last Y] [--no-activity print|skip] [--every-balance] "
+       "[--export FILE] [--pdf FILE [--page-numbers] [--duplex] [--continuous]]",
+       {"home", "division", "from", "to", "adjust", "unsettled", "item", "account", "sub", "first", "last",
+        "no-activity", "export", "pdf"},
+       RunLedger,
+       {"every-balance", "page-numbers", "duplex", "continuous"}},
+      {"fund-ledger",
+       "y5cli fund-ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
+       "[--unsettled 0|1] --item 0..2 [--line SNO] [--first SNO --last SNO] [--no-activity print|skip] "
+       "[--table WTBL2|WTBL2B] [--pdf FILE [--page-numbers] [--duplex] [--continuous]]",
+       {"home", "division", "from", "to", "adjust", "unsettled", "item", "line", "first", "last", "no-activity",
+        "table", "pdf"},
+       RunFundLedger,
+       {"page-numbers", "duplex", "continuous"}},
+      {"trial-detail",
+       "y5cli trial-detail [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
+       "[--unsettled 0|1] --table sub-accounts|WTBL7|WTBL|meisaiS [--account CODE] [--key TEXT] [--pdf FILE]",
+       {"home", "division", "from", "to", "adjust", "unsettled", "table", "account", "key", "pdf"},
+       RunTrialDetail},
   };
   return list;
 }

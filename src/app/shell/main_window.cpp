@@ -32,6 +32,8 @@
 #include "shell/login.h"
 #include "shell/login_dialog.h"
 #include "shell/messages.h"
+#include "ledgers/fund_ledger_dialog.h"
+#include "ledgers/ledger_dialog.h"
 #include "statements/statements_dialog.h"
 #include "totals/kikan_dialog.h"
 #include "totals/trial_balance_dialog.h"
@@ -76,6 +78,14 @@ void MainWindow::registerScreens() {
   };
   screens_["Tshisanhyou1"] = [](MainWindow& w) {
     RunTrialBalance(w.session_, &w);
+    return false;
+  };
+  screens_["Tmotocyou"] = [](MainWindow& w) {
+    RunGeneralLedger(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["Tmotocyou2"] = [](MainWindow& w) {
+    RunFundLedger(w.session_, w.ask_, &w);
     return false;
   };
   screens_["Tkessansyo1"] = [](MainWindow& w) {

@@ -16,6 +16,7 @@
 
 #include "shell/messages.h"
 #include "text/era_date.h"
+#include "ledgers/detail_dialogs.h"
 #include "totals/check_list_dialog.h"
 #include "totals/kikan_dialog.h"
 #include "ui/busy_cursor.h"
@@ -166,8 +167,8 @@ TrialBalanceDialog::TrialBalanceDialog(session::Session& s, totals::TrialBalance
   };
   add(TrialButton::ChangePeriod, [this] { changePeriod(); });
   add(TrialButton::Export, [this] { exportToDesktop(); });
-  add(TrialButton::SubAccountTotals, [] {});
-  add(TrialButton::DescriptionTotals, [] {});
+  add(TrialButton::SubAccountTotals, [this] { openSubAccountTotals(); });
+  add(TrialButton::DescriptionTotals, [this] { openDescriptionTotals(); });
   add(TrialButton::Print, [] {});
   add(TrialButton::PlCfCheck, [this] { openCheckList(); });
   add(TrialButton::Wages, [] {});
@@ -240,6 +241,21 @@ void TrialBalanceDialog::exportActiveTab(const std::filesystem::path& path) {
 void TrialBalanceDialog::exportToDesktop() {
   ui::SaveSheetAs(this, controller_.sheetHeading(),
                   [this](const std::filesystem::path& path) { exportActiveTab(path); });
+}
+
+int TrialBalanceDialog::currentRow() const {
+  const QModelIndex i = grids_.at(static_cast<std::size_t>(tabs_->currentIndex()))->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void TrialBalanceDialog::openSubAccountTotals() {
+  RunSubAccountTotals(session_, controller_.subAccountChoice(currentRow()), this);
+}
+
+void TrialBalanceDialog::openDescriptionTotals() {
+  // Only a posting account of the balance-sheet or activity tab; elsewhere nothing happens.
+  if (auto target = controller_.descriptionTarget(currentRow()))
+    RunDescriptionTotals(session_, target->first, target->second, this);
 }
 
 void TrialBalanceDialog::openCheckList() {

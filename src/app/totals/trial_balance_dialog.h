@@ -55,6 +55,9 @@ class TrialBalanceDialog : public QDialog {
   void changePeriod();
   void exportToDesktop();
   void openCheckList();
+  void openSubAccountTotals();
+  void openDescriptionTotals();
+  int currentRow() const;
 
   session::Session& session_;
   totals::TrialBalance& controller_;

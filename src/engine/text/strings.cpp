@@ -1,5 +1,8 @@
 #include "text/strings.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "text/cp932.h"
 
 namespace y5::text {

@@ -44,13 +44,32 @@ inline constexpr std::int64_t kFirstLink = 21, kLastLink = 50;
 struct FundBooking {
   std::optional<std::size_t> debit;
   std::optional<std::size_t> credit;
-  friend bool operator==(const FundBooking&, const FundBooking&) = default;
+  // Both accounts had their own fund line and one of them is an activity account: each side went
+  // to its own line by that rule alone (the fund ledger keeps such descriptions apart).
+  bool ownLines = false;
+  friend bool operator==(const FundBooking& a, const FundBooking& b) {
+    return a.debit == b.debit && a.credit == b.credit;
+  }
 };
+
+// Where the fund ledger books differently from the statement.
+struct TranslationRules {
+  // A debit side on an income line goes to (1,"-1011") for FlgH 11, to (1,"-1020") for FlgH 14
+  // when the credit account is no payment-fund account; a credit side on an expenditure line to
+  // (0,"-0011"), (0,"-0012"), (0,"-0020") for FlgH 13, 18, 12; each only when that line exists.
+  bool replacements = false;
+  // Activity against balance sheet for equal amounts still books when either account is a
+  // payment-fund account (FlgG 1).
+  bool fundAccountPairs = false;
+};
+inline constexpr TranslationRules kStatementRules{};
+inline constexpr TranslationRules kFundLedgerRules{true, true};
 
 // `compound`: the line's two amounts differ (a blank amount reads as 0). A compound line books
 // each side that has a fund line; an activity account against a balance-sheet account books
 // nothing only when the two amounts are equal.
 FundBooking TranslateLine(const FundIndex& funds, std::string_view lcode, const LineAccount& debit,
-                          std::string_view rcode, const LineAccount& credit, bool compound);
+                          std::string_view rcode, const LineAccount& credit, bool compound,
+                          const TranslationRules& rules = kStatementRules);
 
 }  // namespace y5::totals

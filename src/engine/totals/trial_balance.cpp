@@ -278,9 +278,9 @@ ButtonState TrialBalance::button(TrialButton b) const {
       return {"P/LとC/Fの点検"};
     // Their screens come later; until then they stay disabled and say so.
     case TrialButton::SubAccountTotals:
-      return {"補助科目集計", true, false, kNotYet};
+      return {"補助科目集計"};
     case TrialButton::DescriptionTotals:
-      return {"摘要名集計", true, false, kNotYet};
+      return {"摘要名集計"};
     case TrialButton::Print:
       return {"印　　刷", true, false, kNotYet};
     case TrialButton::Wages:

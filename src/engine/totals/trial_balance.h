@@ -163,10 +163,10 @@ class TrialBalance {
   // What the exported sheet holds: the tab ("貸借対照表（試算表）"), corporation, division, period.
   report::SheetHeading sheetHeading() const;
 
-  // For the later sub-account totals screen: the account choice for a row of the active tab
+  // For the sub-account totals screen: the account choice for a row of the active tab
   // (the row's code when it has sub-accounts, "00000" for all accounts otherwise and on tab 3).
   std::string subAccountChoice(int row) const;
-  // For the later description totals screen: the account (code, name) of a posting row of tab 1
+  // For the description totals screen: the account (code, name) of a posting row of tab 1
   // or 2; nothing on other rows and on tab 3.
   std::optional<std::pair<std::string, std::string>> descriptionTarget(int row) const;
 

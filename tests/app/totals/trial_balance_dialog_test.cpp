@@ -123,7 +123,7 @@ TEST_F(TrialBalanceDialogTest, TheThreeTabsWithTheirCheckFigures) {
   EXPECT_EQ(bs->model()->rowCount(), all);
 
   // The screens of later work stay disabled and say so; the hidden wage button likewise.
-  for (TrialButton b : {TrialButton::SubAccountTotals, TrialButton::DescriptionTotals, TrialButton::Print}) {
+  for (TrialButton b : {TrialButton::Print}) {
     EXPECT_FALSE(d.button(b)->isEnabled());
     EXPECT_EQ(d.button(b)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
   }

@@ -153,7 +153,7 @@ TEST_F(TrialBalanceTest, PeriodChangeRefreshesWhateverTheDialogDid) {
 TEST_F(TrialBalanceTest, ButtonsAndTheHiddenWageButton) {
   EXPECT_TRUE(tb.button(TrialButton::ChangePeriod).enabled);
   EXPECT_TRUE(tb.button(TrialButton::PlCfCheck).enabled);
-  for (TrialButton b : {TrialButton::SubAccountTotals, TrialButton::DescriptionTotals, TrialButton::Print}) {
+  for (TrialButton b : {TrialButton::Print}) {
     EXPECT_FALSE(tb.button(b).enabled);
     EXPECT_EQ(tb.button(b).hint, "準備中");
   }

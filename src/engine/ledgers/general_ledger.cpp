@@ -1,0 +1,460 @@
+#include "ledgers/general_ledger.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <unordered_map>
+
+#include "store/store.h"
+#include "text/cp932.h"
+#include "text/csv.h"
+#include "text/strings.h"
+#include "totals/period_dialog.h"
+
+namespace y5::ledgers {
+
+using store::FieldType;
+
+const store::TableDef& Wtbl2Table() {
+  static const store::TableDef def{"WTBL2",
+                                   {{"SNo", FieldType::Integer, 0},
+                                    {"Denpyou_No", FieldType::Integer, 0},
+                                    {"hizuke", FieldType::Date, 0},
+                                    {"tekiyou1", FieldType::Character, 50},
+                                    {"tekiyou2", FieldType::Character, 50},
+                                    {"Ahojokamoku", FieldType::Character, 20},
+                                    {"Lkingaku", FieldType::Money, 0},
+                                    {"Rkingaku", FieldType::Money, 0},
+                                    {"zandaka", FieldType::Money, 0},
+                                    {"aitekamoku", FieldType::Character, 40},
+                                    {"aiteCode", FieldType::Character, 5},
+                                    {"Bhojokamoku", FieldType::Character, 20},
+                                    {"Flg", FieldType::SmallInt, 0},
+                                    {"Sub_No", FieldType::SmallInt, 0},
+                                    {"Bumonmei", FieldType::Character, 14},
+                                    {"zei", FieldType::Character, 10}},
+                                   {},
+                                   {}};
+  return def;
+}
+
+std::string NamedCarryForward(const std::string& accountName) {
+  return text::cutToBytes("【" + text::StripSpaces(accountName) + "】   繰り越し", 40);
+}
+
+std::string MonthSubtotalText(int month) {
+  return fmt::format(" ＊＊ {:02d} 月　計　＊＊", month);
+}
+
+bool KeepBlock(PrintRange range, bool printInactive, const LedgerTarget& target, const BlockSummary& block) {
+  if (range == PrintRange::Shown) return true;
+  const bool accounts = range == PrintRange::AccountRange || range == PrintRange::AllAccounts;
+  if (accounts) {
+    if (flagIs(target.flgB, "1") && flagBetween(target.flgG, "901", "919")) return false;
+    if (flagIs(target.flgG, "110")) return false;
+    if (printInactive &&
+        (flagIs(target.flgG, "118") || flagIs(target.flgG, "119") || flagIs(target.flgG, "120")))
+      return false;
+  }
+  if (block.lines > 0) return true;
+  return printInactive && !block.balance.isZero();
+}
+
+// ---- One block --------------------------------------------------------------------------------
+
+BlockBuilder::BlockBuilder(const LedgerTarget& target, const LedgerOptions& options, RowSink sink)
+    : target_(target), options_(options), sink_(std::move(sink)) {
+  LedgerRow carry;
+  carry.bumonmei = target_.key();
+  carry.tekiyou1 =
+      options_.namedCarryForward && !target_.isSub() ? NamedCarryForward(target_.name) : "繰り越し";
+  carry.balance = target_.before;
+  running_ = target_.before.orZero();
+  put(std::move(carry));
+}
+
+void BlockBuilder::put(LedgerRow row) {
+  row.sno = nextSno_++;
+  sink_(row);
+}
+
+void BlockBuilder::flushPending(bool sameDateFollows) {
+  if (!pending_) return;
+  if (sameDateFollows && !options_.everyBalance) pending_->balance = Money::blank();
+  put(std::move(*pending_));
+  pending_.reset();
+}
+
+void BlockBuilder::monthSubtotal() {
+  LedgerRow row;
+  row.bumonmei = target_.key();
+  row.subtotal = true;
+  const int month = lastMonth_.empty() ? 0 : std::stoi(lastMonth_.substr(4, 2));
+  row.tekiyou1 = MonthSubtotalText(month);
+  row.debit = monthDebit_.orZero();
+  row.credit = monthCredit_.orZero();
+  row.balance = running_;
+  monthDebit_ = monthCredit_ = Money::zero();
+  put(std::move(row));
+}
+
+void BlockBuilder::add(const LedgerLine& line) {
+  // The month is compared with its year, so a period over twelve months keeps the same month of
+  // two years apart.
+  const std::string month =
+      line.hizuke.size() >= 7 ? line.hizuke.substr(0, 4) + line.hizuke.substr(5, 2) : "";
+  flushPending(line.hizuke == lastDate_);
+  if (lines_ > 0 && month != lastMonth_) monthSubtotal();
+
+  LedgerRow row;
+  row.bumonmei = target_.key();
+  row.voucher = line.sno;
+  row.sub = line.subNo;
+  if (lines_ == 0 || line.hizuke != lastDate_) row.hizuke = line.hizuke;
+  if (line.lflgS) {
+    row.zei = flagText(line.lflgS);
+  } else if (line.rflgS) {
+    row.zei = flagText(line.rflgS);
+  }
+  const bool sub = target_.isSub();
+  const bool whole = sub || options_.fullDescriptions;
+  row.tekiyou1 = whole ? line.tekiyou1 : text::cutToBytes(line.tekiyou1, 40);
+  row.tekiyou2 = whole ? line.tekiyou2 : text::cutToBytes(line.tekiyou2, 40);
+  const bool compound = line.lkingaku.orZero() != line.rkingaku.orZero();
+  auto counter = [&](const std::string& name, const std::string& code) {
+    if (compound) {
+      row.aitekamoku = kCompoundCounter;
+      row.aiteCode.clear();
+    } else {
+      row.aitekamoku = sub ? name : text::StripSpaces(name);
+      row.aiteCode = code;
+    }
+  };
+  const bool debitSide = line.lcode == target_.code && (!sub || line.lhcode == target_.sub);
+  const bool creditSide = line.rcode == target_.code && (!sub || line.rhcode == target_.sub);
+  if (debitSide) {
+    row.debit = line.lkingaku;
+    row.ahojo = line.lhname;
+    row.bhojo = line.rhname;
+    counter(line.rname, line.rcode);
+  }
+  // A line on the account's both sides lists once with both amounts; the credit side's names win.
+  if (creditSide) {
+    row.credit = line.rkingaku;
+    row.ahojo = line.rhname;
+    row.bhojo = line.lhname;
+    counter(line.lname, line.lcode);
+  }
+  const Money change = row.debit.orZero() - row.credit.orZero();
+  running_ += target_.creditSide ? -change : change;
+  row.balance = running_;
+  monthDebit_ += row.debit.orZero();
+  monthCredit_ += row.credit.orZero();
+  debit_ += row.debit.orZero();
+  credit_ += row.credit.orZero();
+  ++lines_;
+  lastDate_ = line.hizuke;
+  lastMonth_ = month;
+  pending_ = std::move(row);
+}
+
+BlockSummary BlockBuilder::finish() {
+  flushPending(false);
+  monthSubtotal();
+  LedgerRow total;
+  total.bumonmei = target_.key();
+  total.tekiyou1 = kTotalText;
+  total.debit = debit_.orZero();
+  total.credit = credit_.orZero();
+  total.balance = running_;
+  put(std::move(total));
+  return {target_.key(), lines_, debit_.orZero(), credit_.orZero(), running_};
+}
+
+// ---- Targets and lines -------------------------------------------------------------------------
+
+LedgerPeriod ReadLedgerPeriod(session::Session& s) {
+  const totals::StoredPeriod p = totals::ReadStoredPeriod(s.db());
+  if (!p.from || !p.to) throw std::runtime_error(totals::kMsgNoFiscalStart);
+  // Lines before 自期日 are never read, so the period's start stands in for the fiscal start.
+  return {p.from->iso(), p.to->iso(),
+          totals::LineSelection({*p.from, *p.from, *p.to},
+                                totals::VoucherOptions{s.adjustmentOption, s.unsettledOption})};
+}
+
+namespace {
+
+constexpr const char* kAccountColumns =
+    R"(SELECT "code", "科目名", "FlgC", "前残高", "FlgG", "FlgB" FROM "work"."kamoku" )";
+
+LedgerTarget accountFrom(store::Statement& st) {
+  LedgerTarget t;
+  t.code = st.getText(0);
+  t.name = st.getText(1);
+  t.creditSide = flagIs(st.getFlag(2), "1");
+  t.before = st.getMoney(3);
+  t.flgG = st.getFlag(4);
+  t.flgB = st.getFlag(5);
+  return t;
+}
+
+constexpr const char* kSubColumns =
+    R"(SELECT h."kamoku_CD", h."hojo_CD", k."科目名", k."FlgC", h."前残高", k."FlgG", k."FlgB"
+       FROM "work"."hojokamoku" AS h LEFT JOIN "work"."kamoku" AS k ON h."kamoku_CD" = k."code" )";
+
+LedgerTarget subFrom(store::Statement& st) {
+  LedgerTarget t;
+  t.code = st.getText(0);
+  t.sub = st.getText(1);
+  t.name = st.getText(2);
+  t.creditSide = flagIs(st.getFlag(3), "1");
+  t.before = st.getMoney(4);
+  t.flgG = st.getFlag(5);
+  t.flgB = st.getFlag(6);
+  return t;
+}
+
+constexpr const char* kLineColumns =
+    R"(SELECT d."SNo", d."Sub_No", d."hizuke", d."Lcode", d."Rcode", d."LHcode", d."RHcode", d."Lkingaku",
+              d."Rkingaku", d."tekiyou1", d."tekiyou2", d."LflgS", d."RflgS", d."FlgU", d."FlgV",
+              KML."科目名", KMR."科目名", HKL."補助科目名", HKR."補助科目名"
+       FROM "work"."denpyou1" AS d
+       LEFT JOIN "work"."kamoku" AS KML ON d."Lcode" = KML."code"
+       LEFT JOIN "work"."kamoku" AS KMR ON d."Rcode" = KMR."code"
+       LEFT JOIN "work"."hojokamoku" AS HKL ON d."LHcode" = HKL."hojo_CD" AND d."Lcode" = HKL."kamoku_CD"
+       LEFT JOIN "work"."hojokamoku" AS HKR ON d."RHcode" = HKR."hojo_CD" AND d."Rcode" = HKR."kamoku_CD" )";
+
+void readLine(store::Statement& st, LedgerLine& l) {
+  l.sno = st.getInt(0);
+  l.subNo = st.getInt(1);
+  l.hizuke = st.getText(2);
+  l.lcode = st.getText(3);
+  l.rcode = st.getText(4);
+  l.lhcode = st.getText(5);
+  l.rhcode = st.getText(6);
+  l.lkingaku = st.getMoney(7);
+  l.rkingaku = st.getMoney(8);
+  l.tekiyou1 = st.getText(9);
+  l.tekiyou2 = st.getText(10);
+  l.lflgS = st.getFlag(11);
+  l.rflgS = st.getFlag(12);
+  l.flgU = st.getFlag(13);
+  l.flgV = st.getFlag(14);
+  l.lname = st.getText(15);
+  l.rname = st.getText(16);
+  l.lhname = st.getText(17);
+  l.rhname = st.getText(18);
+}
+
+bool kept(const LedgerPeriod& period, const std::string& hizuke, const Flag& flgU, const Flag& flgV) {
+  return period.selection.timing(hizuke, flgU, flgV) == totals::LineTiming::InPeriod;
+}
+
+class Wtbl2Writer {
+ public:
+  explicit Wtbl2Writer(store::Store& store)
+      : insert_([&store]() -> store::Statement {
+          store.drop(store::Folder::Work, "WTBL2");
+          store.create(store::Folder::Work, Wtbl2Table());
+          return store.db().prepare(
+              R"(INSERT INTO "work"."WTBL2" ("SNo", "Denpyou_No", "hizuke", "tekiyou1", "tekiyou2", "Ahojokamoku",
+                   "Lkingaku", "Rkingaku", "zandaka", "aitekamoku", "aiteCode", "Bhojokamoku", "Flg", "Sub_No",
+                   "Bumonmei", "zei")
+                 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16))");
+        }()) {}
+
+  void write(const LedgerRow& r) {
+    store::Statement& st = insert_;
+    st.reset();
+    st.bind(1, r.sno);
+    r.voucher ? st.bind(2, *r.voucher) : st.bindNull(2);
+    st.bind(3, store::textValue(r.hizuke));
+    st.bind(4, store::textValue(r.tekiyou1)).bind(5, store::textValue(r.tekiyou2));
+    st.bind(6, store::textValue(r.ahojo));
+    st.bind(7, r.debit).bind(8, r.credit).bind(9, r.balance);
+    st.bind(10, store::textValue(r.aitekamoku)).bind(11, store::textValue(r.aiteCode));
+    st.bind(12, store::textValue(r.bhojo));
+    r.subtotal ? st.bind(13, 1) : st.bindNull(13);
+    r.sub ? st.bind(14, *r.sub) : st.bindNull(14);
+    st.bind(15, r.bumonmei).bind(16, store::textValue(r.zei));
+    st.run();
+  }
+
+ private:
+  store::Statement insert_;
+};
+
+}  // namespace
+
+std::vector<LedgerTarget> PostingAccounts(store::Database& db, const std::string& first,
+                                          const std::string& last) {
+  auto st = db.prepare(std::string(kAccountColumns) +
+                       R"(WHERE "FlgA" = 0 AND "code" BETWEEN ?1 AND ?2 ORDER BY "code")");
+  st.bind(1, first).bind(2, last);
+  std::vector<LedgerTarget> out;
+  while (st.step()) out.push_back(accountFrom(st));
+  return out;
+}
+
+std::vector<LedgerTarget> SubAccountTargets(store::Database& db, const std::string& first,
+                                            const std::string& last) {
+  auto st = db.prepare(
+      std::string(kSubColumns) +
+      R"(WHERE h."kamoku_CD" || h."hojo_CD" BETWEEN ?1 AND ?2 ORDER BY h."kamoku_CD", h."hojo_CD")");
+  st.bind(1, first).bind(2, last);
+  std::vector<LedgerTarget> out;
+  while (st.step()) out.push_back(subFrom(st));
+  return out;
+}
+
+std::optional<LedgerTarget> AccountTarget(store::Database& db, const std::string& code) {
+  auto st = db.prepare(std::string(kAccountColumns) + R"(WHERE "code" = ?1)");
+  st.bind(1, code);
+  if (!st.step()) return std::nullopt;
+  return accountFrom(st);
+}
+
+std::optional<LedgerTarget> SubAccountTarget(store::Database& db, const std::string& code,
+                                             const std::string& sub) {
+  auto st = db.prepare(std::string(kSubColumns) + R"(WHERE h."kamoku_CD" = ?1 AND h."hojo_CD" = ?2)");
+  st.bind(1, code).bind(2, sub);
+  if (!st.step()) return std::nullopt;
+  return subFrom(st);
+}
+
+std::vector<BlockSummary> BuildLedgers(session::Session& s, const std::vector<LedgerTarget>& targets,
+                                       const LedgerOptions& options) {
+  const LedgerPeriod period = ReadLedgerPeriod(s);
+  store::Transaction tx(s.db());
+  Wtbl2Writer writer(s.store());
+  auto sink = [&writer](const LedgerRow& r) { writer.write(r); };
+  std::vector<BlockSummary> out;
+  LedgerLine line;
+
+  if (targets.size() == 1) {
+    const LedgerTarget& t = targets.front();
+    auto st = s.db().prepare(
+        std::string(kLineColumns) +
+        (t.isSub() ? R"(WHERE ((d."Lcode" = ?1 AND d."LHcode" = ?4) OR (d."Rcode" = ?1 AND d."RHcode" = ?4)))"
+                   : R"(WHERE (d."Lcode" = ?1 OR d."Rcode" = ?1))") +
+        R"( AND d."hizuke" BETWEEN ?2 AND ?3 ORDER BY d."hizuke", d."SNo", d."Sub_No")");
+    st.bind(1, t.code).bind(2, period.from).bind(3, period.to);
+    if (t.isSub()) st.bind(4, t.sub);
+    BlockBuilder block(t, options, sink);
+    while (st.step()) {
+      readLine(st, line);
+      if (kept(period, line.hizuke, line.flgU, line.flgV)) block.add(line);
+    }
+    out.push_back(block.finish());
+    tx.commit();
+    return out;
+  }
+
+  // Several blocks: one ordered pass finds each block's lines, then each block reads its own lines
+  // back by row id, in the pass's order.
+  std::unordered_map<std::string, std::size_t> byKey;
+  bool subs = false;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    byKey.emplace(targets[i].key(), i);
+    subs = subs || targets[i].isSub();
+  }
+  std::vector<std::vector<std::int64_t>> rowids(targets.size());
+  {
+    auto scan = s.db().prepare(
+        R"(SELECT rowid, "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "FlgU", "FlgV" FROM "work"."denpyou1"
+           WHERE "hizuke" BETWEEN ?1 AND ?2 ORDER BY "hizuke", "SNo", "Sub_No")");
+    scan.bind(1, period.from).bind(2, period.to);
+    std::string key;
+    while (scan.step()) {
+      if (!kept(period, scan.getText(1), scan.getFlag(6), scan.getFlag(7))) continue;
+      const std::int64_t id = scan.getInt(0);
+      std::optional<std::size_t> debit;
+      for (int side = 0; side < 2; ++side) {
+        key = scan.getText(2 + side);
+        if (subs) key += scan.getText(4 + side);
+        auto it = byKey.find(key);
+        if (it == byKey.end() || (side == 1 && debit == it->second)) continue;
+        rowids[it->second].push_back(id);
+        if (side == 0) debit = it->second;
+      }
+    }
+  }
+  auto fetch = s.db().prepare(std::string(kLineColumns) + R"(WHERE d.rowid = ?1)");
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    BlockBuilder block(targets[i], options, sink);
+    for (std::int64_t id : rowids[i]) {
+      fetch.reset();
+      fetch.bind(1, id);
+      if (!fetch.step()) continue;
+      readLine(fetch, line);
+      block.add(line);
+    }
+    std::vector<std::int64_t>().swap(rowids[i]);
+    out.push_back(block.finish());
+  }
+  tx.commit();
+  return out;
+}
+
+std::vector<LedgerRow> ReadLedgerRows(store::Database& db, std::int64_t first, std::int64_t count) {
+  auto st = db.prepare(
+      R"(SELECT "SNo", "Denpyou_No", "hizuke", "tekiyou1", "tekiyou2", "Ahojokamoku", "Lkingaku", "Rkingaku",
+                "zandaka", "aitekamoku", "aiteCode", "Bhojokamoku", "Flg", "Sub_No", "Bumonmei", "zei"
+         FROM "work"."WTBL2" ORDER BY rowid LIMIT ?2 OFFSET ?1)");
+  st.bind(1, first).bind(2, count);
+  std::vector<LedgerRow> out;
+  while (st.step()) {
+    LedgerRow& r = out.emplace_back();
+    r.sno = st.getInt(0);
+    r.voucher = st.getOptInt(1);
+    r.hizuke = st.getText(2);
+    r.tekiyou1 = st.getText(3);
+    r.tekiyou2 = st.getText(4);
+    r.ahojo = st.getText(5);
+    r.debit = st.getMoney(6);
+    r.credit = st.getMoney(7);
+    r.balance = st.getMoney(8);
+    r.aitekamoku = st.getText(9);
+    r.aiteCode = st.getText(10);
+    r.bhojo = st.getText(11);
+    r.subtotal = st.getInt(12) == 1;
+    r.sub = st.getOptInt(13);
+    r.bumonmei = st.getText(14);
+    r.zei = st.getText(15);
+  }
+  return out;
+}
+
+std::int64_t LedgerRowCount(store::Database& db) {
+  auto st = db.prepare(R"(SELECT count(*) FROM "work"."WTBL2")");
+  return st.step() ? st.getInt(0) : 0;
+}
+
+void WriteLedgerCsv(store::Database& db, const std::filesystem::path& path) {
+  text::CsvWriter csv;
+  std::vector<text::CsvValue> line;
+  for (const char* h : {"伝票番号", "枝番号", "日付", "相手科目", "相手補助科目", "摘要名１", "摘要名２",
+                        "借方金額", "貸方金額", "残高"})
+    line.push_back(text::CsvValue::quote(h));
+  csv.addLine(line);
+  auto number = [](const std::optional<std::int64_t>& v) {
+    return text::CsvValue::bare(v ? std::to_string(*v) : std::string());
+  };
+  auto money = [](Money m) { return text::CsvValue::bare(m.isBlank() ? std::string() : m.plainText()); };
+  for (const LedgerRow& r : ReadLedgerRows(db)) {
+    line = {number(r.voucher),
+            number(r.sub),
+            text::CsvValue::quote(r.hizuke),
+            text::CsvValue::quote(r.aitekamoku),
+            text::CsvValue::quote(r.ahojo),
+            text::CsvValue::quote(r.tekiyou1),
+            text::CsvValue::quote(r.tekiyou2),
+            money(r.debit),
+            money(r.credit),
+            money(r.balance)};
+    csv.addLine(line);
+  }
+  csv.save(path);
+}
+
+}  // namespace y5::ledgers
