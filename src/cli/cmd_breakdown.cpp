@@ -52,9 +52,7 @@ int RunBreakdown(const Args& args) {
 
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
-  s.currentDivision = 0;
-  auto row0 = s.db().prepare(R"(SELECT "Bumonmei" FROM "data"."BUMON" WHERE "code" = 0)");
-  s.currentDivisionName = row0.step() ? row0.getText(0) : std::string();
+  EnterDivision(s, 0);
 
   consolidation::RunBuildingSteps(s);
   RecordingAsk ask;

@@ -63,9 +63,7 @@ int RunConsolidate(const Args& args) {
 
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
-  s.currentDivision = 0;
-  auto row0 = s.db().prepare(R"(SELECT "Bumonmei" FROM "data"."BUMON" WHERE "code" = 0)");
-  s.currentDivisionName = row0.step() ? row0.getText(0) : std::string();
+  EnterDivision(s, 0);
 
   RecordingAsk ask;
   consolidation::Theigou dialog(s, ask);

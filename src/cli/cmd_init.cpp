@@ -11,6 +11,7 @@
 #include "shell/header_settings.h"
 #include "shell/login.h"
 #include "store/sqlite.h"
+#include "totals/period_dialog.h"
 
 namespace y5::cli {
 
@@ -18,8 +19,8 @@ namespace {
 
 // The program folder of a command: --home, else the default one. Created when `create` is set.
 std::filesystem::path programFolder(const Args& args, bool create) {
-  std::filesystem::path home = args.get("home") ? std::filesystem::path(*args.get("home"))
-                                                : session::DefaultProgramFolder();
+  std::filesystem::path home =
+      args.get("home") ? std::filesystem::path(*args.get("home")) : session::DefaultProgramFolder();
   home = std::filesystem::absolute(home).lexically_normal();
   std::error_code ec;
   if (create) std::filesystem::create_directories(home, ec);
@@ -65,13 +66,31 @@ session::Session& OpenSession(const Args& args, bool create, std::optional<sessi
   return s;
 }
 
+Date EnterDivision(session::Session& s, int division) {
+  std::optional<Date> start = s.fiscalStart;
+  if (!start) {
+    auto st = s.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");
+    if (st.step()) start = st.getDate(0);
+  }
+  if (!start) throw std::runtime_error(totals::kMsgNoFiscalStart);
+  s.corporationName = session::ReadInstallation(s).corporationName;
+  s.fiscalStart = start;
+  s.currentDivision = division;
+  // As "会計の選択" names it: the division's name as stored (division 0: the total's name).
+  auto name = s.db().prepare(R"(SELECT "Bumonmei" FROM "data"."BUMON" WHERE "code" = ?1)");
+  name.bind(1, division);
+  s.currentDivisionName = name.step() ? name.getText(0) : std::string();
+  return *start;
+}
+
 int RunInit(const Args& args) {
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, true, holder);
   if (auto name = args.get("corporation")) {
     SilentAsk ask;
     shell::CorporationNameController c(s, ask);
-    if (!c.ok(*name)) throw std::runtime_error("the corporation name is empty, too long or not Shift-JIS text");
+    if (!c.ok(*name))
+      throw std::runtime_error("the corporation name is empty, too long or not Shift-JIS text");
   }
   std::printf("program folder: %s\n", s.programFolder().string().c_str());
   std::printf("data folder: %s\n", s.dataFolder.string().c_str());
@@ -115,7 +134,8 @@ int RunSettings(const Args& args) {
         throw UsageError("--web-links takes http:// or https:// addresses");
       }
     }
-    auto st = s.db().prepare(R"(INSERT INTO "main"."Regist" ("ID", "S1", "S2", "S3", "S4") VALUES (410, ?1, ?2, ?3, ?4)
+    auto st = s.db().prepare(
+        R"(INSERT INTO "main"."Regist" ("ID", "S1", "S2", "S3", "S4") VALUES (410, ?1, ?2, ?3, ?4)
                                 ON CONFLICT ("ID") DO UPDATE SET "S1" = ?1, "S2" = ?2, "S3" = ?3, "S4" = ?4)");
     for (int k = 0; k < 4; ++k) st.bind(k + 1, store::textValue(urls[static_cast<std::size_t>(k)]));
     st.run();

@@ -11,7 +11,6 @@
 
 #include "cli.h"
 #include "core/ask.h"
-#include "journal/voucher_store.h"
 #include "session/init.h"
 #include "statements/print_options.h"
 #include "statements/statement_layouts.h"
@@ -206,24 +205,13 @@ int RunStatements(const Args& args) {
 
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
-  std::optional<Date> start = s.fiscalStart;
-  if (!start) {
-    auto st = s.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");
-    if (st.step()) start = st.getDate(0);
-  }
-  if (!start) throw std::runtime_error(totals::kMsgNoFiscalStart);
-  // What the main menu leaves in the session for the page headers: the corporation, the fiscal
-  // year and the division chosen.
-  s.corporationName = session::ReadInstallation(s).corporationName;
-  s.fiscalStart = start;
-  s.currentDivisionName = journal::DivisionName(s, division);
-  s.currentDivision = division;
+  const Date start = EnterDivision(s, division);
   s.statementsFlag = 1;
   RecordingAsk ask;
   totals::PeriodDialog period(s, ask, totals::PeriodDialogKind::Tkikan);
   period.activate();
-  if (!period.setFrom(givenFrom.value_or(*start)) ||
-      !period.setTo(givenTo ? *givenTo : start->addYears(1).addDays(-1))) {
+  if (!period.setFrom(givenFrom.value_or(start)) ||
+      !period.setTo(givenTo ? *givenTo : start.addYears(1).addDays(-1))) {
     throw UsageError("--from and --to must lie in the years " + std::to_string(totals::kMinYear) + " to " +
                      std::to_string(totals::kMaxYear));
   }

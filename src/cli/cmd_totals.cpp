@@ -87,7 +87,7 @@ bool RunPeriodArgs(const Args& args, std::optional<session::Session>& holder) {
   const int adjustment = optionArg(args, "adjust", statements ? 1 : 2);
   const int unsettled = optionArg(args, "unsettled", 1);
   session::Session& s = OpenSession(args, false, holder);
-  s.currentDivision = division;
+  EnterDivision(s, division);
   s.statementsFlag = statements ? 1 : 0;
   RecordingAsk ask;
   totals::PeriodDialog dialog(

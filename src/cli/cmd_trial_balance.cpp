@@ -42,15 +42,9 @@ int RunTrialBalance(const Args& args) {
   }
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
-  std::optional<Date> start = s.fiscalStart;
-  if (!start) {
-    auto st = s.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");
-    if (st.step()) start = st.getDate(0);
-  }
-  if (!start) throw std::runtime_error(totals::kMsgNoFiscalStart);
-  const Date from = givenFrom.value_or(*start);
-  const Date to = givenTo ? *givenTo : start->addYears(1).addDays(-1);
-  s.currentDivision = division;
+  const Date start = EnterDivision(s, division);
+  const Date from = givenFrom.value_or(start);
+  const Date to = givenTo ? *givenTo : start.addYears(1).addDays(-1);
   SilentAsk ask;
   totals::PeriodDialog dialog(s, ask, totals::PeriodDialogKind::Tkikan1B);
   dialog.activate();

@@ -193,9 +193,10 @@ TEST_F(LedgersCli, ExportPdfAndRefusals) {
   EXPECT_EQ(RunCli("ledger " + period(1, 0, 0) + " --item 5 --account 10040").code, 2);
   EXPECT_EQ(RunCli("fund-ledger " + period(1, 0, 0) + " --item 0 --line 1 --table X").code, 2);
   EXPECT_EQ(RunCli("trial-detail " + period(1, 0, 0) + " --table WTBL").code, 2);  // no account
-  const auto zero = RunCli("ledger " + period(0, 0, 0) + " --item 3");
-  EXPECT_EQ(zero.code, 1);
-  EXPECT_NE(zero.out.find("合計処理"), std::string::npos);
+  // Division 0 is the total of the divisions the demo marks for 合計処理, built on the way.
+  const auto zero = RunCli("ledger " + period(0, 0, 0) + " --item 3", false);
+  EXPECT_EQ(zero.code, 0) << zero.out;
+  EXPECT_NE(zero.out.find("10030"), std::string::npos);
 }
 
 }  // namespace
