@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "journal/cash_book_dialog.h"
 #include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
 #include "master/allocation_dialog.h"
@@ -100,6 +101,10 @@ void MainWindow::registerScreens() {
   };
   screens_["TInput3"] = [](MainWindow& w) {
     RunTransferEntry(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["Tinput4"] = [](MainWindow& w) {
+    RunCashBook(w.session_, w.ask_, &w);
     return false;
   };
   screens_["TPathRec"] = [](MainWindow& w) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "journal/input3.h"
 #include "journal/messages.h"
 #include "master/pickers.h"
 #include "session/division_masters.h"
@@ -151,6 +152,7 @@ void Tinput4::setDivision(int division) {
   s_.currentDivisionName = divisionName();
   session::LoadDivisionMasters(s_);
   session::RefreshSubAccountNames(s_);
+  MarkPickerAccounts(s_, division);
   chart_.clear();
   subNames_.clear();
   loadAccounts();
@@ -270,7 +272,9 @@ void Tinput4::load() {
     b.counterSubName = subName(r.bCode, r.bSubCode).value_or("");
     rows_.push_back(std::move(b));
   }
-  cursor_ = {rows_.empty() ? 0 : rowCount() - 1, col(BookColumn::Date)};
+  // An empty book shows one empty row, where Enter asks for a new voucher or line.
+  if (rows_.empty()) rows_.emplace_back();
+  cursor_ = {rowCount() - 1, rows_.back().empty() ? col(BookColumn::Number) : col(BookColumn::Date)};
   balances_ = computeBalances();
   grid_->changed();
 }
@@ -334,7 +338,8 @@ std::string Tinput4::balanceText() const {
   return text::FormatN(Money::yen(balances_.balance.wholeYen()), 10);
 }
 std::string Tinput4::countText() const {
-  return std::to_string(rowCount());
+  return std::to_string(
+      std::count_if(rows_.begin(), rows_.end(), [](const BookRow& b) { return !b.empty(); }));
 }
 
 // ---- selectors --------------------------------------------------------------------------------
@@ -691,15 +696,11 @@ bool Tinput4::addLine() {
 bool Tinput4::deleteRow() {
   if (cursor_.row < 0 || cursor_.row >= rowCount()) return false;
   const std::size_t i = static_cast<std::size_t>(cursor_.row);
-  if (rows_[i].empty()) {
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
-    dropEmptyRows();
-    grid_->changed();
-    return true;
-  }
+  if (rows_[i].empty()) return false;
   const CashBookRow r = rows_[i].row;
   if (!ask_.yesNo(rowId(r) + msg::kAskBookDelete)) return false;
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (rows_.empty()) rows_.emplace_back();
   // Only the book division's line: another division's line under the same number stays.
   store_.deleteLine(r.number, r.line, division_);
   failed_ = false;

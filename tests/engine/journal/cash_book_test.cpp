@@ -108,14 +108,14 @@ TEST(CashBookBalances, BeforeThePeriodCompoundAndCommonVouchers) {
   EXPECT_EQ(v.payments, Money::yen(300));
   EXPECT_EQ(v.balance, Money::yen(11500 + 900 - 300));
   EXPECT_EQ(v.count, 2);
-  EXPECT_EQ(b.rowCount(), 1);  // the compound line is hidden, yet counted
+  EXPECT_EQ(b.countText(), "1");  // the compound line is hidden, yet counted
   EXPECT_EQ(b.broughtForwardText(), "    11,500");
   ASSERT_TRUE(b.recalculate());
   EXPECT_EQ(b.balances().balance, Money::yen(12100));
   // The common voucher counts in division 0's book only.
   ASSERT_TRUE(b.chooseDivision(0));
   EXPECT_EQ(b.balances().payments, Money::yen(10000));
-  EXPECT_EQ(b.rowCount(), 1);
+  EXPECT_EQ(b.countText(), "1");
 }
 
 TEST(CashBookSave, AnUnchangedBookWritesNothing) {
@@ -159,7 +159,7 @@ TEST(CashBookSave, AnEmptyCounterBlocksClosingAndTheRowsBeforeItAreKept) {
   b.setField(0, BookColumn::Counter, "71100");
   b.setField(0, BookColumn::Receipt, "100");
   ASSERT_TRUE(b.newVoucher());  // saves the first row
-  ASSERT_TRUE(b.newVoucher() == false);
+  EXPECT_FALSE(b.newVoucher());
   EXPECT_EQ(f.ask().last(), "10002-1は伝票が不備です。");
   EXPECT_TRUE(b.failed());
   EXPECT_FALSE(b.close());
@@ -365,7 +365,7 @@ TEST(CashBookDelete, OnlyTheBookDivisionLine) {
   EXPECT_TRUE(b.deleteRow());
   EXPECT_EQ(f.rows(R"(SELECT "SNo", "Sub_No", "FlgT" FROM "data"."denpyou1")"),
             (std::vector<std::string>{"10001|2|2"}));
-  EXPECT_EQ(b.rowCount(), 0);
+  EXPECT_EQ(b.countText(), "0");
 }
 
 TEST(CashBookReport, RowsAndBalances) {
