@@ -498,7 +498,8 @@ LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots)
     slot.debit.subCode = st.getText(4);
     slot.credit.subCode = st.getText(5);
     const std::optional<Money> debit = st.getEnteredMoney(6), credit = st.getEnteredMoney(7);
-    if (!debit || !credit) throw store::VoucherAmountOutOfRange(number, st.getInt(0));
+    if (!debit || !credit)
+      throw store::VoucherAmountOutOfRange(number, st.getInt(0));
     slot.debit.amount = *debit;
     slot.credit.amount = *credit;
     slot.desc1 = st.getText(8);
