@@ -72,5 +72,6 @@ int RunDemo(const Args& args);
 int RunCheckChart(const Args& args);
 int RunTrialBalance(const Args& args);
 int RunStatements(const Args& args);
+int RunCashBook(const Args& args);
 
 }  // namespace y5::cli

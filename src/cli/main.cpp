@@ -100,6 +100,12 @@ const std::vector<Command>& commands() {
        "y5cli statements [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1] "
        "[--unsettled 0|1] --csv bs|pl|cf|kessansyo1",
        {"home", "division", "from", "to", "adjust", "unsettled", "csv"}, RunStatements},
+      {"cash-book",
+       "y5cli cash-book [--home DIR] --division N --account CODE [--sub CODE] --from YYYY-MM-DD --to YYYY-MM-DD "
+       "[--balances] [--pdf FILE]",
+       {"home", "division", "account", "sub", "from", "to", "pdf"},
+       RunCashBook,
+       {"balances"}},
   };
   return list;
 }
