@@ -73,5 +73,6 @@ int RunCheckChart(const Args& args);
 int RunTrialBalance(const Args& args);
 int RunStatements(const Args& args);
 int RunCashBook(const Args& args);
+int RunJournalPrint(const Args& args);
 
 }  // namespace y5::cli

@@ -106,6 +106,14 @@ const std::vector<Command>& commands() {
        {"home", "division", "account", "sub", "from", "to", "pdf"},
        RunCashBook,
        {"balances"}},
+      {"journal-print",
+       "y5cli journal-print [--home DIR] --division N --layout 0..6|journal --from D --to D [--order date|number "
+       "--first N --last N] [--single N] [--kinds on|off] [--receipt on|off] [--counterpart upper|lower] "
+       "[--total-name total|division] [--include-common on|off] [--font-size N] [--page-break day|continuous] "
+       "[--pdf FILE]",
+       {"home", "division", "layout", "from", "to", "order", "first", "last", "single", "kinds", "receipt",
+        "counterpart", "total-name", "include-common", "font-size", "page-break", "pdf"},
+       RunJournalPrint},
   };
   return list;
 }

@@ -55,6 +55,12 @@ inline constexpr const char* kBookWriteHint =
     "多数の仕訳を入力する場合は、時々実行すると安心できます。";
 inline constexpr const char* kBookReportTitle = "現預金入力";
 
+// Voucher and journal printing
+inline constexpr const char* kPrintSubtotal = "ここは[小計]であるので、選択できません。";
+inline constexpr const char* kPrintFontSize = "摘要名のフォントサイズは1から99までの数字で入力してください。";
+inline constexpr const char* kPrintPeriod = "期間の終わりが始まりより前になっています。";
+inline constexpr const char* kJournalTitle = "仕訳日記帳（仕訳伝票）";
+
 // Transfer-voucher screen
 inline constexpr const char* kScreenCaption = "伝票入力";
 inline constexpr const char* kTabEntry = "仕訳入力";
