@@ -59,6 +59,8 @@ inline constexpr const char* kBookReportTitle = "現預金入力";
 inline constexpr const char* kPrintSubtotal = "ここは[小計]であるので、選択できません。";
 inline constexpr const char* kPrintFontSize = "摘要名のフォントサイズは1から99までの数字で入力してください。";
 inline constexpr const char* kPrintPeriod = "期間の終わりが始まりより前になっています。";
+inline constexpr const char* kTotalMarkOnly = "合計に含む部門には「１」、含まない部門には「０」を入れてください。";
+inline constexpr const char* kTotalMarksHint = "合計に含む部門の選択に「１」を入れてください。";
 inline constexpr const char* kJournalTitle = "仕訳日記帳（仕訳伝票）";
 
 // Transfer-voucher screen

@@ -311,4 +311,43 @@ KindCircles CirclesOf(session::Session& s, const std::vector<const PrintRow*>& l
   return k;
 }
 
+// ---- the total's marks ------------------------------------------------------------------------
+
+TotalMarks::TotalMarks(session::Session& s) : s_(s) {
+  columns_ = {GridColumn::of("Bumonmei", "部門名", 30, CellKind::Text, true),
+              GridColumn::of("F1", "選択", 6, CellKind::Integer, false, 1)};
+  // Subtotal rows of every kind (2 to 5) stay out; a blank mark is listed.
+  auto st = s.db().prepare(R"(SELECT "code", "Bumonmei", "F1" FROM "data"."BUMON"
+                              WHERE "code" <> 0 AND ("F1" IS NULL OR "F1" NOT BETWEEN 2 AND 5) ORDER BY "code")");
+  while (st.step()) rows_.push_back({static_cast<int>(st.getInt(0)), st.getText(1), st.getFlag(2)});
+}
+
+std::string TotalMarks::text(int row, int column) const {
+  const Entry& e = rows_.at(static_cast<std::size_t>(row));
+  return column == 0 ? e.name : flagText(e.mark);
+}
+
+bool TotalMarks::readOnly(int, int column) const {
+  return column != 1 || s_.restricted;
+}
+
+std::string TotalMarks::setText(int row, int column, const std::string& t) {
+  if (column != 1 || s_.restricted) return {};
+  Entry& e = rows_.at(static_cast<std::size_t>(row));
+  Flag mark;
+  if (t == "1")
+    mark = 1;
+  else if (t == "0")
+    mark = 0;
+  else if (!t.empty())
+    return msg::kTotalMarkOnly;
+  auto st = s_.db().prepare(R"(UPDATE "data"."BUMON" SET "F1" = ?2 WHERE "code" = ?1)");
+  st.bind(1, e.code);
+  st.bind(2, store::flagValue(mark));
+  st.run();
+  e.mark = mark;
+  s_.rowKind[static_cast<std::size_t>(e.code)] = mark.value_or(0);
+  return {};
+}
+
 }  // namespace y5::journal

@@ -6,6 +6,7 @@
 
 #include "core/date.h"
 #include "core/flags.h"
+#include "core/grid.h"
 #include "core/money.h"
 #include "report/display_list.h"
 #include "session/session.h"
@@ -83,6 +84,30 @@ struct KindCircles {
   bool receipt = false, payment = false, transfer = false;
 };
 KindCircles CirclesOf(session::Session& s, const std::vector<const PrintRow*>& lines);
+
+// `Theigou4`: the divisions that may be marked for the total (no subtotal rows, not the total
+// itself) with their mark `F1`, stored at once. Only 1 (in the total) or 0 / blank are taken: a 2
+// would turn the division into a subtotal row. Nothing is stored in a view-only session.
+class TotalMarks : public GridSource {
+ public:
+  explicit TotalMarks(session::Session& s);
+  const std::vector<GridColumn>& columns() const override { return columns_; }
+  int rowCount() const override { return static_cast<int>(rows_.size()); }
+  std::string text(int row, int column) const override;
+  bool readOnly(int row, int column) const override;
+  std::string setText(int row, int column, const std::string& text) override;
+  int division(int row) const { return rows_.at(static_cast<std::size_t>(row)).code; }
+
+ private:
+  struct Entry {
+    int code;
+    std::string name;
+    Flag mark;
+  };
+  session::Session& s_;
+  std::vector<GridColumn> columns_;
+  std::vector<Entry> rows_;
+};
 
 report::DisplayList VoucherFormsReport(session::Session& s, const VoucherPrintOptions& o,
                                        const std::vector<PrintRow>& rows);
