@@ -264,7 +264,6 @@ report::DisplayList VoucherFormsReport(session::Session& s, const VoucherPrintOp
     h.cells.push_back(Cell::label({60, 38, 15, 7}, "摘要", style(9, Align::Center, true, report::kAllSides)));
     h.cells.push_back(
         Cell::value({75, 38, w - 75, 7}, "lower", {}, style(9, Align::Left, false, report::kAllSides)));
-    h.cells.push_back(Cell::value({0, 23, w * 0.25, 6}, "formDivision", {}, style(9)));
   }
   formColumns(form.header, l.detail, w, rowHeight, descSize, byKind);
   l.detail.height = rowHeight;

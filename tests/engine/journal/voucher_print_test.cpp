@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/report/report_fixture.h"
+#include "journal/cash_book.h"
 #include "journal/messages.h"
 #include "journal_fixture.h"
 #include "report/display_list.h"
@@ -273,6 +275,36 @@ TEST(VoucherPrintDialog, RefusalsAndTheStoredSettings) {
   EXPECT_FALSE(back.counterpartUpper);
   EXPECT_FALSE(back.dayBreak);
   EXPECT_EQ(store::SettingsRow::Load(f.db(), 1).integer("P5", 0), 42);
+}
+
+// Golden dumps of every layout, the journal and the cash book print over one small year: a mixed
+// voucher of three lines (with a tax category and a sub-account) and a payment voucher.
+TEST(PrintGolden, EveryLayout) {
+  PrintFixture f;
+  f.db().exec(
+      R"(UPDATE "data"."Head" SET "法人名" = '社会福祉法人　みどり会', "職印１" = '理事長', "職印２" = '施設長',
+                   "職印３" = '事務長', "職印４" = '会計', "職印５" = '担当';
+                 UPDATE "data"."Mkamoku" SET "FlgG" = 1 WHERE "code" IN ('11100', '11200'))");
+  f.addLine(10001, 1, "2025-04-10", "51200", "11100", 1200, 1200, 1);
+  f.addLine(10001, 2, "2025-04-10", "11200", "71100", 50000, 50000, 1);
+  f.addLine(10001, 3, "2025-04-10", "51100", "11100", 3000, 3000, 1);
+  f.addLine(10002, 1, "2025-04-11", "51200", "11100", 800, 800, 1);
+  f.db().exec(R"(UPDATE "data"."denpyou1" SET "LHcode" = '001', "tekiyou1" = '預入', "tekiyou2" = 'Ａ銀行'
+                 WHERE "SNo" = 10001 AND "Sub_No" = 2;
+                 UPDATE "data"."denpyou1" SET "LflgS" = 1, "tekiyou1" = '文具代' WHERE "Lcode" = '51200')");
+  for (int layout = 0; layout < kVoucherLayouts; ++layout) {
+    SCOPED_TRACE(layout);
+    auto o = f.options(1, static_cast<VoucherLayout>(layout));
+    o.receipt = layout == 2;
+    const auto rows = BuildVoucherPrintRows(f.session(), o);
+    report::testing::ExpectGolden(fmt::format("voucher_layout_{}", layout),
+                                  report::Dump(VoucherFormsReport(f.session(), o, rows)));
+  }
+  auto o = f.options(1, VoucherLayout::OnePerPage7);
+  report::testing::ExpectGolden("journal_book", report::Dump(JournalBookReport(f.session(), o)));
+  testing::ScriptedDialogs dialogs;
+  Tinput4 book(f.session(), f.ask(), dialogs, *Date::fromYmd(2025, 4, 30));
+  report::testing::ExpectGolden("cash_book", report::Dump(*book.print()));
 }
 
 }  // namespace
