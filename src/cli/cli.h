@@ -85,5 +85,7 @@ int RunLedger(const Args& args);
 void WriteReportFile(const ledgers::LedgerReport& report, const std::string& path);
 int RunFundLedger(const Args& args);
 int RunTrialDetail(const Args& args);
+int RunCashBook(const Args& args);
+int RunJournalPrint(const Args& args);
 
 }  // namespace y5::cli

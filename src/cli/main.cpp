@@ -131,6 +131,20 @@ const std::vector<Command>& commands() {
        "[--unsettled 0|1] --table sub-accounts|WTBL7|WTBL|meisaiS [--account CODE] [--key TEXT] [--pdf FILE]",
        {"home", "division", "from", "to", "adjust", "unsettled", "table", "account", "key", "pdf"},
        RunTrialDetail},
+      {"cash-book",
+       "y5cli cash-book [--home DIR] --division N --account CODE [--sub CODE] --from YYYY-MM-DD --to YYYY-MM-DD "
+       "[--balances] [--pdf FILE]",
+       {"home", "division", "account", "sub", "from", "to", "pdf"},
+       RunCashBook,
+       {"balances"}},
+      {"journal-print",
+       "y5cli journal-print [--home DIR] --division N --layout 0..6|journal --from D --to D [--order date|number "
+       "--first N --last N] [--single N] [--kinds on|off] [--receipt on|off] [--counterpart upper|lower] "
+       "[--total-name total|division] [--include-common on|off] [--font-size N] [--page-break day|continuous] "
+       "[--pdf FILE]",
+       {"home", "division", "layout", "from", "to", "order", "first", "last", "single", "kinds", "receipt",
+        "counterpart", "total-name", "include-common", "font-size", "page-break", "pdf"},
+       RunJournalPrint},
   };
   return list;
 }

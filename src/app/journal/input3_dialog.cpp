@@ -22,8 +22,11 @@
 #include "journal/journal_pages.h"
 #include "journal/journal_tabs.h"
 #include "journal/messages.h"
+#include "journal/voucher_print_dialog.h"
+#include "session/division_masters.h"
 #include "ui/qt_text.h"
 #include "ui/labels.h"
+#include "ui/qt_ask.h"
 
 namespace y5::app {
 
@@ -243,17 +246,24 @@ QWidget* Input3Dialog::buildButtonPanel() {
   row->addSpacing(12);
   row->addWidget(template_);
   row->addSpacing(12);
-  for (const char* later : {"補助作業", "伝票印刷", "日記帳印刷", "単票印刷"}) {
-    auto* b = panelButton(qs(later));
+  {
+    auto* b = panelButton(QStringLiteral("補助作業"));
     b->setEnabled(false);
     b->setToolTip(qs(msg::kNotReady));
     row->addWidget(b);
   }
+  auto* printVouchers = panelButton(QStringLiteral("伝票印刷"));
+  auto* printJournal = panelButton(QStringLiteral("日記帳印刷"));
+  auto* printSingle = panelButton(QStringLiteral("単票印刷"));
+  for (QPushButton* b : {printVouchers, printJournal, printSingle}) row->addWidget(b);
+  connect(printVouchers, &QPushButton::clicked, this, [this] { print(VoucherPrintDialog::Kind::Vouchers, false); });
+  connect(printJournal, &QPushButton::clicked, this, [this] { print(VoucherPrintDialog::Kind::Journal, false); });
+  connect(printSingle, &QPushButton::clicked, this, [this] { print(VoucherPrintDialog::Kind::Vouchers, true); });
   row->addStretch();
   auto* close = panelButton(QStringLiteral("閉じる"));
   row->addWidget(close);
   entryOnly_ = {save, fresh, copy, revert, remove, insertLine, deleteLine, template_};
-  correctionOnly_ = {copy, revert, remove, fresh};
+  correctionOnly_ = {copy, revert, remove, fresh, printSingle};
 
   connect(save, &QPushButton::clicked, this, &Input3Dialog::save);
   connect(fresh, &QPushButton::clicked, this, [this] { command([this] { screen_.newVoucher(); }); });
@@ -489,6 +499,41 @@ void Input3Dialog::onTabChanged(int index) {
   }
   if (from == Tab::Search) search_->updateFooter();
   updatePanel();
+}
+
+void Input3Dialog::print(VoucherPrintDialog::Kind kind, bool single) {
+  if (!commitEntry()) return;
+  session::Session& s = screen_.session();
+  // The print works on the screen's division, with the sub-account names as they stand.
+  s.currentDivision = screen_.division();
+  session::RefreshSubAccountNames(s);
+  journal::VoucherPrintOptions o;
+  journal::LoadVoucherPrintSettings(s, o);
+  o.division = screen_.division();
+  {
+    auto st = s.db().prepare(R"(SELECT "自期日", "至期日" FROM "work"."Head" ORDER BY rowid LIMIT 1)");
+    if (st.step()) {
+      o.from = st.getDate(0).value_or(o.from);
+      o.to = st.getDate(1).value_or(o.to);
+    }
+  }
+  // Each opening of the voucher print starts without the common vouchers in the total.
+  o.includeCommon = false;
+  if (single) {
+    o.byNumber = true;
+    o.first = o.last = std::to_string(screen_.number());
+    o.single = screen_.number();
+  }
+  ui::QtAsk ask(this);
+  VoucherPrintDialog dialog(s, ask, kind, o, this);
+  dialog.exec();
+  // The print may have loaded another division's chart into the work folder: the screen's own
+  // division comes back.
+  s.currentDivision = screen_.division();
+  session::LoadDivisionMasters(s);
+  session::RefreshSubAccountNames(s);
+  journal::MarkPickerAccounts(s, screen_.division());
+  refreshEntry(false);
 }
 
 void Input3Dialog::done(int result) {

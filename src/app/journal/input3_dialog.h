@@ -5,6 +5,7 @@
 
 #include "core/ask.h"
 #include "journal/input3.h"
+#include "journal/voucher_print_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -71,6 +72,8 @@ class Input3Dialog : public QDialog {
   void updateTotals();
   void updateNotice();
   void updatePanel();
+  // "伝票印刷", "日記帳印刷" and "単票印刷" (the voucher on the screen).
+  void print(VoucherPrintDialog::Kind kind, bool single);
 
   journal::TInput3& screen_;
   QTabWidget* tabs_ = nullptr;

@@ -19,6 +19,7 @@
 #include "breakdown/breakdown_dialog.h"
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
+#include "journal/cash_book_dialog.h"
 #include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
 #include "master/allocation_dialog.h"
@@ -136,6 +137,10 @@ void MainWindow::registerScreens() {
     }
     w.controller_.consolidated(w.session_.currentDivisionName);
     return true;
+  };
+  screens_["Tinput4"] = [](MainWindow& w) {
+    RunCashBook(w.session_, w.ask_, &w);
+    return false;
   };
   screens_["TPathRec"] = [](MainWindow& w) {
     shell::PathRegistryController c(w.session_, w.ask_);

@@ -267,11 +267,15 @@ void TInput3::setDivision(int division) {
   s_.currentDivision = division;
   s_.currentDivisionName = divisionName();
   session::RefreshSubAccountNames(s_);
+  MarkPickerAccounts(s_, division);
+}
+
+void MarkPickerAccounts(session::Session& s, int division) {
   // The account picker shows the accounts selected for the division.
   const std::string column = store::quoteId(fmt::format("B{:02}", division));
-  s_.db().exec(fmt::format(R"(UPDATE "work"."kamoku" SET "FlgJ" =
-                                (SELECT k.{0} FROM "data"."kamoku" k WHERE k."code" = "work"."kamoku"."code"))",
-                           column));
+  s.db().exec(fmt::format(R"(UPDATE "work"."kamoku" SET "FlgJ" =
+                               (SELECT k.{0} FROM "data"."kamoku" k WHERE k."code" = "work"."kamoku"."code"))",
+                          column));
 }
 
 bool TInput3::chooseDivision(int division) {

@@ -77,6 +77,10 @@ class EntryGrid : public GridSource {
   std::vector<GridColumn> columns_;
 };
 
+// The work chart's picker marks (FlgJ) := the accounts selected for the division, so the account
+// picker of an entry screen offers them.
+void MarkPickerAccounts(session::Session& s, int division);
+
 // `TInput3` ("伝票入力"): the transfer-voucher screen. Enters new vouchers and corrects, copies,
 // deletes, lists, searches and checks stored ones for one division at a time.
 class TInput3 {

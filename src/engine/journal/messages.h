@@ -37,6 +37,31 @@ inline constexpr const char* kBookRowIncomplete = "は伝票が不備です。";
 inline constexpr const char* kBookBadSubCode = "補助科目コードが不正です。";
 // A row whose number is held by a line of another division is never written over it.
 inline constexpr const char* kBookNumberHeld = "は他の部門の伝票と番号が重なっていますので登録できません。";
+inline constexpr const char* kBookNotAllocation = "この科目は按分対象科目ではありません。";
+
+// Cash and deposit book screen
+inline constexpr const char* kBookCaption = "現金・預金入力";
+inline constexpr const char* kBookSubtotal = "小計には入力できません。";
+inline constexpr const char* kAskAddLine = "枝番追加ですか？";
+inline constexpr const char* kBookSubCleared =
+    " この科目には補助コードはありませんので、補助コードを削除します。";
+inline constexpr const char* kBookSubInvalid = "不正な補助コードです。もしくは補助コードがありません。";
+inline constexpr const char* kBookSameDate = "同じ伝票番号には同じ日付で入力してください。";
+inline constexpr const char* kBookEmpty = "伝票がありませんので伝票新規ボタンをクリックしてください。";
+inline constexpr const char* kBookTooManyLines = "枝番号が20を超えますので、新規作成になります。";
+inline constexpr const char* kAskBookDelete = "の伝票を削除してもよいですか？";
+inline constexpr const char* kBookWriteHint =
+    "終了時点で一括書込みが実行されますので、\r\n必ずしも実行する必要はありませんが、\r\n"
+    "多数の仕訳を入力する場合は、時々実行すると安心できます。";
+inline constexpr const char* kBookReportTitle = "現預金入力";
+
+// Voucher and journal printing
+inline constexpr const char* kPrintSubtotal = "ここは[小計]であるので、選択できません。";
+inline constexpr const char* kPrintFontSize = "摘要名のフォントサイズは1から99までの数字で入力してください。";
+inline constexpr const char* kPrintPeriod = "期間の終わりが始まりより前になっています。";
+inline constexpr const char* kTotalMarkOnly = "合計に含む部門には「１」、含まない部門には「０」を入れてください。";
+inline constexpr const char* kTotalMarksHint = "合計に含む部門の選択に「１」を入れてください。";
+inline constexpr const char* kJournalTitle = "仕訳日記帳（仕訳伝票）";
 
 // Transfer-voucher screen
 inline constexpr const char* kScreenCaption = "伝票入力";

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "journal/messages.h"
+#include "master/pickers.h"
 #include "store/sqlite.h"
 #include "text/strings.h"
 
@@ -58,6 +59,16 @@ std::string DivisionName(session::Session& s, int division) {
   auto st = s.db().prepare(R"(SELECT "Bumonmei" FROM "data"."BUMON" WHERE "code" = ?1)");
   st.bind(1, division);
   return st.step() ? text::StripSpaces(st.getText(0)) : std::string();
+}
+
+std::string CashBookCounterRefusal(session::Session& s, const std::string& code, int division) {
+  auto st = s.db().prepare(R"(SELECT "FlgA", "FlgB", "FlgH", "A00" FROM "data"."kamoku" WHERE "code" = ?1)");
+  st.bind(1, code);
+  if (!st.step()) return fmt::format("【{}】{}", code, msg::kCodeNotInChart);
+  if (!master::PostingAccount(st.getFlag(0), st.getFlag(1), st.getFlag(2)))
+    return fmt::format("【{}】{}", code, msg::kCodeNotPosting);
+  if (division == 0 && !flagIs(st.getFlag(3), "100")) return msg::kBookNotAllocation;
+  return {};
 }
 
 namespace {
@@ -182,11 +193,7 @@ std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuf
     ask.error(std::string(msg::kErrorPrefix) + msg::kNoSuchDay);
     return std::nullopt;
   }
-  std::optional<Date> start = s_.fiscalStart;
-  if (!start) {
-    auto st = s_.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");
-    if (st.step()) start = st.getDate(0);
-  }
+  const std::optional<Date> start = fiscalStart();
   if (start && *date < *start) {
     ask.warn(msg::kBeforeFiscalStart);
     return std::nullopt;
@@ -322,10 +329,14 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
     ask.error(msg::kWriteErrorB);
     return false;
   }
+  const std::optional<Date> start = fiscalStart();
   std::size_t good = 0;
   std::string refusal;
-  auto owner =
-      s_.db().prepare(fmt::format(R"(SELECT "FlgT" FROM {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", kLines));
+  // A row turned from receipt to payment (or back) swaps the line's sides: the tax categories
+  // follow their accounts.
+  std::vector<bool> swapped(rows.size(), false);
+  auto stored = s_.db().prepare(fmt::format(
+      R"(SELECT "FlgT", "Lcode", "Rcode", "LHcode" FROM {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", kLines));
   for (; good < rows.size(); ++good) {
     const CashBookRow& r = rows[good];
     const std::string id = fmt::format("{}-{}", r.number, r.line);
@@ -337,22 +348,42 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
       refusal = id + msg::kBookBadSubCode;
       break;
     }
-    owner.reset();
-    owner.bind(1, r.number).bind(2, r.line);
-    if (owner.step() && owner.getOptInt(0) != std::optional<std::int64_t>(r.division)) {
-      refusal = id + msg::kBookNumberHeld;
+    // A line dated before the year would be stored where no total counts it.
+    if (start && *r.date < *start) {
+      refusal = id + " " + msg::kBeforeFiscalStart;
       break;
+    }
+    if (std::string refused = CashBookCounterRefusal(s_, r.bCode, r.division); !refused.empty()) {
+      refusal = id + " " + refused;
+      break;
+    }
+    stored.reset();
+    stored.bind(1, r.number).bind(2, r.line);
+    if (stored.step()) {
+      if (stored.getOptInt(0) != std::optional<std::int64_t>(r.division)) {
+        refusal = id + msg::kBookNumberHeld;
+        break;
+      }
+      const std::string lcode = stored.getText(1), rcode = stored.getText(2), lsub = stored.getText(3);
+      const bool wasReceipt = lcode == r.aCode && (lcode != rcode || lsub == r.aSubCode);
+      swapped[good] = wasReceipt == r.receipt.isBlank();
     }
   }
   try {
+    // A new line of a stored voucher takes the voucher's adjustment and unsettled marks: both are
+    // one value per voucher.
     auto upd = s_.db().prepare(fmt::format(
-        R"(INSERT INTO {} ("SNo", "Sub_No", "hizuke", "Lcode", "LHcode", "Rcode", "RHcode", "Lkingaku", "Rkingaku",
-             "tekiyou1", "tekiyou2", "FlgT")
-           VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8, ?9, ?10, ?11)
+        R"(INSERT INTO {0} ("SNo", "Sub_No", "hizuke", "Lcode", "LHcode", "Rcode", "RHcode", "Lkingaku", "Rkingaku",
+             "tekiyou1", "tekiyou2", "FlgT", "FlgU", "FlgV")
+           VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8, ?9, ?10, ?11,
+             (SELECT "FlgU" FROM {0} WHERE "SNo" = ?1 AND "FlgT" IS ?11 ORDER BY "Sub_No" LIMIT 1),
+             (SELECT "FlgV" FROM {0} WHERE "SNo" = ?1 AND "FlgT" IS ?11 ORDER BY "Sub_No" LIMIT 1))
            ON CONFLICT ("SNo", "Sub_No") DO UPDATE SET "hizuke" = excluded."hizuke", "Lcode" = excluded."Lcode",
              "LHcode" = excluded."LHcode", "Rcode" = excluded."Rcode", "RHcode" = excluded."RHcode",
              "Lkingaku" = excluded."Lkingaku", "Rkingaku" = excluded."Rkingaku", "tekiyou1" = excluded."tekiyou1",
-             "tekiyou2" = excluded."tekiyou2", "FlgT" = excluded."FlgT")",
+             "tekiyou2" = excluded."tekiyou2", "FlgT" = excluded."FlgT",
+             "LflgS" = CASE WHEN ?12 THEN "RflgS" ELSE "LflgS" END,
+             "RflgS" = CASE WHEN ?12 THEN "LflgS" ELSE "RflgS" END)",
         kLines));
     for (std::size_t i = 0; i < good; ++i) {
       const CashBookRow& r = rows[i];
@@ -368,6 +399,7 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
       upd.bind(6, store::textValue(rcode)).bind(7, store::textValue(rsub));
       upd.bind(8, receipt ? r.receipt : r.payment);
       upd.bind(9, store::textValue(r.desc1)).bind(10, store::textValue(r.desc2)).bind(11, r.division);
+      upd.bind(12, swapped[i] ? 1 : 0);
       upd.run();
     }
     tx->commit();
@@ -380,6 +412,20 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
     return false;
   }
   return true;
+}
+
+void VoucherStore::deleteLine(int number, int line, int division) {
+  auto st = s_.db().prepare(
+      fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1 AND "Sub_No" = ?2 AND "FlgT" IS ?3)", kLines));
+  st.bind(1, number).bind(2, line).bind(3, division);
+  st.run();
+}
+
+std::optional<Date> VoucherStore::fiscalStart() {
+  if (s_.fiscalStart) return s_.fiscalStart;
+  auto st = s_.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");
+  if (st.step()) return st.getDate(0);
+  return std::nullopt;
 }
 
 void VoucherStore::deleteVoucher(int number, std::optional<int> division) {

@@ -108,6 +108,8 @@ class VoucherStore {
   // Stores the cash book's rows in order; stops at the first bad row with its message (the rows
   // before it are stored). Returns false when a row was refused or the write failed.
   bool saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask);
+  // Deletes one stored line of a division (the cash book's "削　除").
+  void deleteLine(int number, int line, int division);
   // Deletes the voucher's lines: those of `division` when given, else every line with the number.
   void deleteVoucher(int number, std::optional<int> division);
 
@@ -127,6 +129,8 @@ class VoucherStore {
   std::string holderNames(int number, std::optional<int> except = std::nullopt);
 
   session::Session& session() { return s_; }
+  // The year's first day: the session's, else the year header's.
+  std::optional<Date> fiscalStart();
 
  private:
   bool perDivision() const { return s_.numberingMode == 1; }
@@ -135,6 +139,11 @@ class VoucherStore {
 
   session::Session& s_;
 };
+
+// Why the cash book may not take `code` as a row's counter account in `division`, or empty: the
+// code must be a posting account of the chart, and in the common division one of the allocated
+// accounts (A00 = 100).
+std::string CashBookCounterRefusal(session::Session& s, const std::string& code, int division);
 
 // "yyyy", "m", "d" typed into the date fields → the date, or the reason it is not one.
 std::optional<Date> DateFromFields(const std::string& year, const std::string& month, const std::string& day);

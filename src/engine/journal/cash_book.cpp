@@ -1,0 +1,737 @@
+#include "journal/cash_book.h"
+
+#include <fmt/format.h>
+
+#include "journal/input3.h"
+#include "journal/messages.h"
+#include "master/pickers.h"
+#include "session/division_masters.h"
+#include "session/init.h"
+#include "shell/division_choice.h"
+#include "store/sqlite.h"
+#include "text/cp932.h"
+#include "text/number_format.h"
+#include "text/strings.h"
+
+namespace y5::journal {
+
+namespace {
+
+constexpr std::size_t kDescriptionBytes = 40;
+constexpr int kBookPeriodDays = 60;
+constexpr int kMaxLines = 20;
+
+int col(BookColumn c) {
+  return static_cast<int>(c);
+}
+
+// An amount as typed: grouping commas allowed; empty text is a blank amount.
+std::string parseAmount(const std::string& typed, Money& out) {
+  std::string t;
+  for (char c : typed) {
+    if (c != ',') t += c;
+  }
+  if (t.empty()) {
+    out = Money::blank();
+    return {};
+  }
+  bool tooLarge = false;
+  auto m = ParseEnteredAmount(t, tooLarge);
+  if (!m) return tooLarge ? kMsgAmountTooLarge : msg::kAmountNotNumber;
+  out = *m;
+  return {};
+}
+
+std::string rowId(const CashBookRow& r) {
+  return fmt::format("{}-{}", r.number, r.line);
+}
+
+}  // namespace
+
+// ---- the grid ---------------------------------------------------------------------------------
+
+CashBookGrid::CashBookGrid(Tinput4& book) : book_(book) {
+  using K = CellKind;
+  columns_ = {
+      GridColumn::of("SNo", "伝票番号", 8, K::Integer, true),
+      GridColumn::of("Sub_No", "枝番", 4, K::Integer, true),
+      GridColumn::of("hizuke", "日付", 10, K::Date),
+      GridColumn::of("BCode", "相手科目", 6, K::Code, false, 5),
+      GridColumn::of("BName", "科目名", 16, K::Text, true),
+      GridColumn::of("BHcode", "補助", 4, K::Code, false, 3),
+      GridColumn::of("BHName", "補助科目", 12, K::Text, true),
+      GridColumn::of("Ikingaku", "収入金額", 12, K::Amount),
+      GridColumn::of("Okingaku", "支出金額", 12, K::Amount),
+      GridColumn::of("tekiyou1", "摘要名１", 24, K::Text, false, 40),
+      GridColumn::of("tekiyou2", "摘要名２", 24, K::Text, false, 40),
+  };
+}
+
+int CashBookGrid::rowCount() const {
+  return book_.rowCount();
+}
+
+std::string CashBookGrid::text(int row, int column) const {
+  return book_.cellText(row, static_cast<BookColumn>(column));
+}
+
+std::string CashBookGrid::editText(int row, int column) const {
+  const CashBookRow& r = book_.row(row).row;
+  if (column == col(BookColumn::Receipt))
+    return r.receipt.isBlank() ? "" : std::to_string(r.receipt.wholeYen());
+  if (column == col(BookColumn::Payment))
+    return r.payment.isBlank() ? "" : std::to_string(r.payment.wholeYen());
+  return text(row, column);
+}
+
+std::string CashBookGrid::setText(int row, int column, const std::string& t) {
+  std::string refused = book_.setField(row, static_cast<BookColumn>(column), t);
+  rowChanged(row);
+  return refused;
+}
+
+std::string CashBookGrid::postRow(int row) {
+  std::string refused = book_.postRow(row);
+  rowChanged(row);
+  return refused;
+}
+
+std::optional<CellPos> CashBookGrid::nextOnEnter(int row, int column) const {
+  CellPos to = book_.enter(row, static_cast<BookColumn>(column));
+  reset();
+  return to;
+}
+
+// ---- opening ----------------------------------------------------------------------------------
+
+Tinput4::Tinput4(session::Session& s, Ask& ask, EntryDialogs& dialogs, std::optional<Date> today)
+    : s_(s), ask_(ask), dialogs_(dialogs), store_(s), today_(today.value_or(Date::today())) {
+  grid_ = std::make_unique<CashBookGrid>(*this);
+  // 1.
+  from_ = today_.addDays(-kBookPeriodDays);
+  to_ = today_;
+  // 2.
+  divisionItems_.assign(1, msg::kCommonDivision);
+  {
+    auto st =
+        s_.db().prepare(R"(SELECT "code", "Bumonmei" FROM "data"."BUMON" WHERE "code" > 0 ORDER BY "code")");
+    while (st.step()) divisionItems_.push_back(st.getText(1));
+  }
+  division_ = s_.currentDivision < 0 ? 1 : s_.currentDivision;
+  // 3.–4.
+  setDivision(division_);
+  // 5.
+  load();
+}
+
+std::string Tinput4::caption() const {
+  return session::DataPathLabel(s_);
+}
+
+std::string Tinput4::divisionName() const {
+  return DivisionName(s_, division_);
+}
+
+std::string Tinput4::accountName() const {
+  for (const BookAccount& a : accounts_) {
+    if (a.code == account_) return a.name;
+  }
+  return {};
+}
+
+std::string Tinput4::subAccountName() const {
+  for (const BookAccount& a : subAccounts_) {
+    if (a.code == subAccount_) return a.name;
+  }
+  return {};
+}
+
+void Tinput4::setDivision(int division) {
+  division_ = division;
+  s_.currentDivision = division;
+  s_.currentDivisionName = divisionName();
+  session::LoadDivisionMasters(s_);
+  session::RefreshSubAccountNames(s_);
+  MarkPickerAccounts(s_, division);
+  chart_.clear();
+  subNames_.clear();
+  loadAccounts();
+}
+
+void Tinput4::loadAccounts() {
+  accounts_.clear();
+  auto st =
+      s_.db().prepare(R"(SELECT "code", "科目名" FROM "work"."kamoku" WHERE "FlgG" = 1 ORDER BY "code")");
+  while (st.step()) accounts_.push_back({st.getText(0), text::StripSpaces(st.getText(1))});
+  const bool kept = std::any_of(accounts_.begin(), accounts_.end(),
+                                [&](const BookAccount& a) { return a.code == account_; });
+  if (!kept) {
+    account_ = accounts_.empty() ? std::string() : accounts_.front().code;
+    subAccount_.clear();
+  }
+  loadSubAccounts();
+}
+
+void Tinput4::loadSubAccounts() {
+  subAccounts_.clear();
+  if (lookup(account_).flgD == Flag(1)) {
+    auto st = s_.db().prepare(
+        R"(SELECT "hojo_CD", "補助科目名" FROM "work"."hojokamoku" WHERE "kamoku_CD" = ?1 ORDER BY "hojo_CD")");
+    st.bind(1, account_);
+    while (st.step()) subAccounts_.push_back({st.getText(0), text::StripSpaces(st.getText(1))});
+  }
+  const bool kept = std::any_of(subAccounts_.begin(), subAccounts_.end(),
+                                [&](const BookAccount& a) { return a.code == subAccount_; });
+  if (!kept) subAccount_ = subAccounts_.empty() ? std::string() : subAccounts_.front().code;
+}
+
+// ---- the chart --------------------------------------------------------------------------------
+
+const Tinput4::Account& Tinput4::lookup(const std::string& code) {
+  auto it = chart_.find(code);
+  if (it != chart_.end()) return it->second;
+  Account a;
+  auto st = s_.db().prepare(
+      R"(SELECT w."科目名", w."FlgA", w."FlgB", w."FlgC", w."FlgD", w."FlgH", d."A00",
+                EXISTS (SELECT 1 FROM "work"."hojokamoku" h WHERE h."kamoku_CD" = w."code")
+         FROM "work"."kamoku" w LEFT JOIN "data"."kamoku" d ON d."code" = w."code" WHERE w."code" = ?1)");
+  st.bind(1, code);
+  if (st.step()) {
+    a.found = true;
+    a.name = text::StripSpaces(st.getText(0));
+    a.flgA = st.getFlag(1);
+    a.flgB = st.getFlag(2);
+    a.flgC = st.getFlag(3);
+    a.flgD = st.getFlag(4);
+    a.flgH = st.getFlag(5);
+    a.a00 = st.getFlag(6);
+    a.hasSubs = a.flgD == Flag(1) && st.getInt(7) != 0;
+  }
+  return chart_.emplace(code, a).first->second;
+}
+
+std::optional<std::string> Tinput4::subName(const std::string& account, const std::string& sub) {
+  if (subNames_.empty()) {
+    auto st = s_.db().prepare(R"(SELECT "kamoku_CD", "hojo_CD", "補助科目名" FROM "work"."hojokamoku")");
+    while (st.step()) subNames_[{st.getText(0), st.getText(1)}] = text::StripSpaces(st.getText(2));
+    // Marks the cache filled even for a chart without sub-accounts.
+    subNames_[{"", ""}] = "";
+  }
+  if (account.empty()) return std::nullopt;
+  auto it = subNames_.find({account, sub});
+  if (it == subNames_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Tinput4::counterRefusal(const std::string& code) {
+  return CashBookCounterRefusal(s_, code, division_);
+}
+
+// ---- loading ----------------------------------------------------------------------------------
+
+void Tinput4::load() {
+  rows_.clear();
+  auto st = s_.db().prepare(
+      R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
+                "tekiyou1", "tekiyou2", "FlgT"
+         FROM "data"."denpyou1"
+         WHERE "FlgT" = ?1 AND ("Lcode" = ?2 OR "Rcode" = ?2) AND "hizuke" >= ?3 AND "hizuke" <= ?4
+         ORDER BY "SNo", "Sub_No")");
+  st.bind(1, division_).bind(2, account_).bind(3, from_).bind(4, to_);
+  while (st.step()) {
+    const std::optional<Money> debit = st.getEnteredMoney(7), credit = st.getEnteredMoney(8);
+    if (!debit || !credit) throw store::VoucherAmountOutOfRange(st.getInt(0), st.getInt(1));
+    // Compound lines are not shown: a book row is one amount.
+    if (*debit != *credit) continue;
+    const std::string lcode = st.getText(3), rcode = st.getText(4);
+    const std::string lsub = st.getText(5), rsub = st.getText(6);
+    bool receipt = false;
+    if (lcode != rcode) {
+      receipt = lcode == account_;
+    } else if (lsub == subAccount_) {
+      receipt = true;
+    } else if (rsub != subAccount_) {
+      continue;
+    }
+    BookRow b;
+    CashBookRow& r = b.row;
+    r.number = static_cast<int>(st.getInt(0));
+    r.line = static_cast<int>(st.getInt(1));
+    r.date = st.getDate(2);
+    r.aCode = receipt ? lcode : rcode;
+    r.aSubCode = receipt ? lsub : rsub;
+    r.bCode = receipt ? rcode : lcode;
+    r.bSubCode = receipt ? rsub : lsub;
+    (receipt ? r.receipt : r.payment) = *debit;
+    r.desc1 = st.getText(9);
+    r.desc2 = st.getText(10);
+    r.division = static_cast<int>(st.getInt(11));
+    // Only the rows of the book's sub-account (none when the account has none).
+    if (r.aSubCode != subAccount_) continue;
+    b.counterName = lookup(r.bCode).name;
+    b.counterSubName = subName(r.bCode, r.bSubCode).value_or("");
+    rows_.push_back(std::move(b));
+  }
+  // An empty book shows one empty row, where Enter asks for a new voucher or line.
+  if (rows_.empty()) rows_.emplace_back();
+  cursor_ = {rowCount() - 1, rows_.back().empty() ? col(BookColumn::Number) : col(BookColumn::Date)};
+  balances_ = computeBalances();
+  grid_->changed();
+}
+
+BookBalances Tinput4::computeBalances() {
+  BookBalances b;
+  const bool sub = !subAccount_.empty();
+  // 1. The opening balance of the division's master.
+  {
+    auto st = s_.db().prepare(
+        sub ? R"(SELECT "期首繰越" FROM "data"."Mhojokamoku" WHERE "kamoku_CD" = ?1 AND "hojo_CD" = ?3 AND "B_ID" = ?2)"
+            : R"(SELECT "期首繰越" FROM "data"."Mkamoku" WHERE "code" = ?1 AND "B_ID" = ?2)");
+    st.bind(1, account_).bind(2, division_);
+    if (sub) st.bind(3, subAccount_);
+    if (st.step() && !st.isNull(0)) b.broughtForward = st.getMoney(0);
+  }
+  // 2.–3. One query per side sums the lines before the period and those in it.
+  const std::optional<Date> start = store_.fiscalStart();
+  const Date before = from_.addDays(-1);
+  auto side = [&](bool debit, Money& earlier, Money& within) {
+    const std::string amount = debit ? R"("Lkingaku")" : R"("Rkingaku")";
+    const std::string code = debit ? R"("Lcode")" : R"("Rcode")";
+    const std::string subCode = debit ? R"("LHcode")" : R"("RHcode")";
+    auto st = s_.db().prepare(fmt::format(
+        R"(SELECT SUM(CASE WHEN "hizuke" <= ?3 THEN {0} END), SUM(CASE WHEN "hizuke" >= ?4 THEN {0} END),
+                  COUNT(CASE WHEN "hizuke" >= ?4 THEN 1 END)
+           FROM "data"."denpyou1"
+           WHERE {1} = ?1 AND "FlgT" = ?2 AND "hizuke" >= ?5 AND "hizuke" <= ?6 {2})",
+        amount, code, sub ? fmt::format(R"(AND {} = ?7)", subCode) : std::string()));
+    st.bind(1, account_).bind(2, division_).bind(3, before).bind(4, from_);
+    // The sums before the period start at the fiscal start.
+    const Date first = start && *start < from_ ? *start : from_;
+    st.bind(5, first).bind(6, to_);
+    if (sub) st.bind(7, subAccount_);
+    std::int64_t n = 0;
+    if (st.step()) {
+      if (!st.isNull(0) && start && *start < from_) earlier = st.getMoney(0);
+      if (!st.isNull(1)) within = st.getMoney(1);
+      n = st.getInt(2);
+    }
+    return n;
+  };
+  Money kl = Money::zero(), kr = Money::zero();
+  b.count = side(true, kl, b.receipts) + side(false, kr, b.payments);
+  // 4.
+  b.broughtForward = b.broughtForward + kl - kr;
+  b.balance = b.broughtForward + b.receipts - b.payments;
+  return b;
+}
+
+std::string Tinput4::broughtForwardText() const {
+  return text::FormatN(Money::yen(balances_.broughtForward.wholeYen()), 10);
+}
+std::string Tinput4::receiptsText() const {
+  return text::FormatN(Money::yen(balances_.receipts.wholeYen()), 10);
+}
+std::string Tinput4::paymentsText() const {
+  return text::FormatN(Money::yen(balances_.payments.wholeYen()), 10);
+}
+std::string Tinput4::balanceText() const {
+  return text::FormatN(Money::yen(balances_.balance.wholeYen()), 10);
+}
+std::string Tinput4::countText() const {
+  return std::to_string(
+      std::count_if(rows_.begin(), rows_.end(), [](const BookRow& b) { return !b.empty(); }));
+}
+
+// ---- selectors --------------------------------------------------------------------------------
+
+bool Tinput4::chooseDivision(int division) {
+  if (division == division_) return true;
+  if (division < 0 || division >= session::kDivisionCount) return false;
+  if (s_.rowKind[static_cast<std::size_t>(division)] >= 2) {
+    ask_.warn(msg::kBookSubtotal);
+    return false;
+  }
+  if (std::string refused = shell::DivisionRefusal(s_, division); !refused.empty()) {
+    ask_.warn(refused);
+    return false;
+  }
+  if (!save()) return false;
+  setDivision(division);
+  load();
+  return true;
+}
+
+bool Tinput4::chooseAccount(const std::string& code) {
+  if (code == account_) return true;
+  if (!save()) return false;
+  account_ = code;
+  subAccount_.clear();
+  loadSubAccounts();
+  load();
+  return true;
+}
+
+bool Tinput4::chooseSubAccount(const std::string& code) {
+  if (code == subAccount_) return true;
+  if (!save()) return false;
+  subAccount_ = code;
+  load();
+  return true;
+}
+
+bool Tinput4::choosePeriod(const Date& from, const Date& to) {
+  if (from == from_ && to == to_) return true;
+  if (!save()) return false;
+  from_ = from;
+  to_ = to;
+  load();
+  return true;
+}
+
+// ---- cells ------------------------------------------------------------------------------------
+
+std::string Tinput4::cellText(int index, BookColumn column) const {
+  const BookRow& b = row(index);
+  const CashBookRow& r = b.row;
+  switch (column) {
+    case BookColumn::Number:
+      return b.empty() ? std::string() : std::to_string(r.number);
+    case BookColumn::Line:
+      return b.empty() ? std::string() : std::to_string(r.line);
+    case BookColumn::Date:
+      return r.date ? r.date->iso() : std::string();
+    case BookColumn::Counter:
+      return r.bCode;
+    case BookColumn::CounterName:
+      return b.counterName;
+    case BookColumn::Sub:
+      return r.bSubCode;
+    case BookColumn::SubName:
+      return b.counterSubName;
+    case BookColumn::Receipt:
+      return text::FormatN(r.receipt);
+    case BookColumn::Payment:
+      return text::FormatN(r.payment);
+    case BookColumn::Desc1:
+      return r.desc1;
+    case BookColumn::Desc2:
+      return r.desc2;
+  }
+  return {};
+}
+
+std::string Tinput4::setField(int index, BookColumn column, const std::string& typed) {
+  if (index < 0 || index >= rowCount()) return {};
+  BookRow& b = rows_[static_cast<std::size_t>(index)];
+  CashBookRow& r = b.row;
+  switch (column) {
+    case BookColumn::Date: {
+      auto d = Date::parse(text::StripSpaces(typed));
+      if (!d) return std::string(msg::kErrorPrefix) + msg::kNoSuchDay;
+      if (auto start = store_.fiscalStart(); start && *d < *start) return msg::kBeforeFiscalStart;
+      r.date = d;
+      break;
+    }
+    case BookColumn::Counter: {
+      const std::string code = text::StripSpaces(typed);
+      if (code == r.bCode) return {};
+      if (code.size() == 5) {
+        if (std::string refused = counterRefusal(code); !refused.empty()) return refused;
+        b.counterName = lookup(code).name;
+      } else {
+        b.counterName.clear();
+      }
+      r.bCode = code;
+      break;
+    }
+    case BookColumn::Sub:
+      r.bSubCode = text::StripSpaces(typed);
+      b.counterSubName = subName(r.bCode, r.bSubCode).value_or("");
+      break;
+    case BookColumn::Receipt:
+    case BookColumn::Payment: {
+      Money m;
+      if (std::string refused = parseAmount(typed, m); !refused.empty()) return refused;
+      (column == BookColumn::Receipt ? r.receipt : r.payment) = m;
+      break;
+    }
+    case BookColumn::Desc1:
+    case BookColumn::Desc2: {
+      const std::string desc = text::ToCp932Form(typed);
+      if (!text::fitsCp932(desc))
+        return fmt::format("「{}」は入力できない文字です。", text::firstNonCp932(desc));
+      (column == BookColumn::Desc1 ? r.desc1 : r.desc2) = text::cutToBytes(desc, kDescriptionBytes);
+      break;
+    }
+    default:
+      return {};
+  }
+  b.changed = true;
+  return {};
+}
+
+CellPos Tinput4::enter(int index, BookColumn column) {
+  const int here = col(column);
+  if (index < 0 || index >= rowCount()) return cursor_;
+  cursor_ = {index, here};
+  BookRow& b = rows_[static_cast<std::size_t>(index)];
+  CashBookRow& r = b.row;
+  switch (column) {
+    case BookColumn::Number:
+      if (b.empty()) {
+        if (ask_.yesNo(msg::kAskAddLine)) {
+          addLine();
+        } else {
+          newVoucher();
+        }
+        return cursor_;
+      }
+      break;
+    case BookColumn::Counter: {
+      if (b.empty()) break;
+      std::string code = r.bCode;
+      if (code.size() != 5) {
+        auto picked = dialogs_.pickAccount(code.empty() ? lastCounter_ : code);
+        if (!picked) return cursor_;
+        code = *picked;
+      }
+      lastCounter_ = code;
+      if (std::string refused = counterRefusal(code); !refused.empty()) {
+        ask_.warn(refused);
+        r.bCode.clear();
+        b.counterName.clear();
+        b.changed = true;
+        return cursor_;
+      }
+      const Account& a = lookup(code);
+      if (code != r.bCode) {
+        r.bCode = code;
+        r.bSubCode.clear();
+        b.counterSubName.clear();
+      }
+      b.counterName = a.name;
+      b.changed = true;
+      if (a.flgD == Flag(1)) {
+        if (auto sub = dialogs_.pickSubAccount(code)) {
+          r.bSubCode = *sub;
+          b.counterSubName = subName(code, *sub).value_or("");
+        }
+      }
+      return cursor_ = {index, col(a.flgC == Flag(1) ? BookColumn::Receipt : BookColumn::Payment)};
+    }
+    case BookColumn::Sub:
+      if (r.bSubCode.empty() && !r.bCode.empty() && lookup(r.bCode).hasSubs) {
+        auto sub = dialogs_.pickSubAccount(r.bCode);
+        if (!sub) return cursor_;
+        r.bSubCode = *sub;
+        b.counterSubName = subName(r.bCode, *sub).value_or("");
+        b.changed = true;
+      }
+      return cursor_ = {index, col(BookColumn::Receipt)};
+    case BookColumn::Desc1:
+      if (r.desc1.empty() && !r.bCode.empty()) {
+        const bool payment = r.receipt.isBlank() && !r.payment.isBlank();
+        r.desc1 = payment ? dialogs_.pickDescription(r.bCode, r.aCode, division_)
+                          : dialogs_.pickDescription(r.aCode, r.bCode, division_);
+        if (!r.desc1.empty()) b.changed = true;
+      }
+      break;
+    case BookColumn::Desc2:
+      // The next row's first column; past the last row a new empty row, where Enter asks again.
+      if (index + 1 >= rowCount()) {
+        BookRow blank;
+        rows_.push_back(blank);
+      }
+      return cursor_ = {index + 1, col(BookColumn::Number)};
+    default:
+      break;
+  }
+  return cursor_ = {index, here + 1};
+}
+
+std::string Tinput4::postRow(int index) {
+  if (index < 0 || index >= rowCount()) return {};
+  BookRow& b = rows_[static_cast<std::size_t>(index)];
+  CashBookRow& r = b.row;
+  if (b.empty()) return {};
+  const std::string id = rowId(r);
+  if (auto start = store_.fiscalStart(); r.date && start && *r.date < *start)
+    return id + " " + msg::kBeforeFiscalStart;
+  if (r.bCode.empty()) return {};
+  if (std::string refused = counterRefusal(r.bCode); !refused.empty()) return id + " " + refused;
+  const Account& a = lookup(r.bCode);
+  // 1.
+  if (a.flgD != Flag(1) && !r.bSubCode.empty()) {
+    ask_.warn(id + msg::kBookSubCleared);
+    r.bSubCode.clear();
+    b.counterSubName.clear();
+    b.changed = true;
+  }
+  // 2.
+  if (a.hasSubs && !subName(r.bCode, r.bSubCode)) {
+    ask_.warn(id + msg::kBookSubInvalid);
+    r.bSubCode = "???";
+    b.counterSubName.clear();
+    b.changed = true;
+  }
+  // 3. One date per voucher: the first stored line's.
+  auto st = s_.db().prepare(R"(SELECT "hizuke" FROM "data"."denpyou1" WHERE "SNo" = ?1 ORDER BY "Sub_No")");
+  st.bind(1, r.number);
+  std::optional<Date> first;
+  int stored = 0;
+  while (st.step()) {
+    if (stored++ == 0) first = st.getDate(0);
+  }
+  if (stored >= 2 && first && r.date != first) {
+    ask_.warn(id + msg::kBookSameDate);
+    r.date = first;
+    b.changed = true;
+    cursor_ = {index, col(BookColumn::Date)};
+  }
+  return {};
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+void Tinput4::dropEmptyRows() {
+  // A row the grid appended and nobody typed into is dropped, never refused: refusing it would
+  // lock the book.
+  const auto before = rows_.size();
+  std::erase_if(rows_, [](const BookRow& b) { return b.empty(); });
+  if (rows_.size() != before) {
+    if (cursor_.row >= rowCount()) cursor_.row = std::max(0, rowCount() - 1);
+    grid_->changed();
+  }
+}
+
+bool Tinput4::save() {
+  dropEmptyRows();
+  std::vector<CashBookRow> changed;
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (!rows_[i].changed) continue;
+    changed.push_back(rows_[i].row);
+    at.push_back(i);
+  }
+  if (changed.empty()) {
+    failed_ = false;
+    return true;
+  }
+  if (!store_.saveCashBook(changed, ask_)) {
+    failed_ = true;
+    return false;
+  }
+  for (std::size_t k : at) rows_[k].changed = false;
+  failed_ = false;
+  return true;
+}
+
+Date Tinput4::lastDate() {
+  for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+    if (!it->empty() && it->row.date) return *it->row.date;
+  }
+  return today_;
+}
+
+void Tinput4::appendRow(int number, int line, const std::optional<Date>& date, std::size_t at) {
+  BookRow b;
+  b.row.number = number;
+  b.row.line = line;
+  b.row.date = date;
+  b.row.division = division_;
+  b.row.aCode = account_;
+  b.row.aSubCode = subAccount_;
+  b.changed = true;
+  at = std::min(at, rows_.size());
+  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), b);
+}
+
+bool Tinput4::newVoucher() {
+  if (!save()) return false;
+  const Date date = lastDate();
+  appendRow(store_.cashBookNumber(division_), 1, date, rows_.size());
+  cursor_ = {rowCount() - 1, col(BookColumn::Date)};
+  grid_->changed();
+  return true;
+}
+
+bool Tinput4::addLine() {
+  // 1. The voucher of the row under the cursor, or of the row above an empty row.
+  int at = std::clamp(cursor_.row, 0, std::max(0, rowCount() - 1));
+  if (at < rowCount() && rows_[static_cast<std::size_t>(at)].empty() && at > 0) --at;
+  std::optional<int> target;
+  std::optional<Date> date;
+  if (at < rowCount() && !rows_[static_cast<std::size_t>(at)].empty()) {
+    target = rows_[static_cast<std::size_t>(at)].row.number;
+    date = rows_[static_cast<std::size_t>(at)].row.date;
+  }
+  // 2.
+  if (!save()) return false;
+  // 3.
+  if (rows_.empty() || !target) {
+    ask_.warn(msg::kBookEmpty);
+    return false;
+  }
+  // 4.
+  const int highest = store_.addedLineNumber(*target) - 1;
+  // 5.
+  if (highest >= kMaxLines) {
+    ask_.warn(msg::kBookTooManyLines);
+    return newVoucher();
+  }
+  // 6.
+  std::size_t pos = rows_.size();
+  if (rows_.back().row.number != *target) {
+    pos = static_cast<std::size_t>(std::min(at, rowCount() - 1)) + 1;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      if (rows_[i].row.number == *target && rows_[i].row.line == highest) pos = i + 1;
+    }
+  }
+  appendRow(*target, highest + 1, date, pos);
+  cursor_ = {static_cast<int>(pos), col(BookColumn::Counter)};
+  grid_->changed();
+  return true;
+}
+
+bool Tinput4::deleteRow() {
+  if (cursor_.row < 0 || cursor_.row >= rowCount()) return false;
+  const std::size_t i = static_cast<std::size_t>(cursor_.row);
+  if (rows_[i].empty()) return false;
+  const CashBookRow r = rows_[i].row;
+  if (!ask_.yesNo(rowId(r) + msg::kAskBookDelete)) return false;
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (rows_.empty()) rows_.emplace_back();
+  // Only the book division's line: another division's line under the same number stays.
+  store_.deleteLine(r.number, r.line, division_);
+  failed_ = false;
+  if (cursor_.row >= rowCount()) cursor_.row = std::max(0, rowCount() - 1);
+  grid_->changed();
+  return true;
+}
+
+bool Tinput4::recalculate() {
+  if (!save()) return false;
+  balances_ = computeBalances();
+  return true;
+}
+
+bool Tinput4::close() {
+  return save();
+}
+
+bool Tinput4::toTransferScreen(const std::function<void()>& open) {
+  if (!save()) return false;
+  open();
+  // The transfer screen may have changed the current division and its work chart.
+  const int division = division_;
+  setDivision(division);
+  load();
+  return true;
+}
+
+std::optional<report::DisplayList> Tinput4::print() {
+  if (!recalculate()) return std::nullopt;
+  return CashBookReport(*this);
+}
+
+}  // namespace y5::journal
