@@ -60,9 +60,9 @@ session::Session& OpenProgramSession(const Args& args, bool create, std::optiona
 // Also opens the data folder it names (or --data, stored first) and runs the start-up
 // initialisation. Shared by every command that works on a data folder.
 session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
-// What the main menu leaves in the session once division N is chosen, for the page headers and
-// the period dialogs: the corporation, the fiscal start (from the year's header when the session
-// has none; kMsgNoFiscalStart without one), the division and its name. Returns the fiscal start.
+// What choosing division N on the main menu does, for the page headers and the period dialogs:
+// the session takes the corporation, the division and its name, the work header its copy of the
+// year's header (shell::WriteWorkHeader). Returns the fiscal start (kMsgNoFiscalStart without one).
 Date EnterDivision(session::Session& s, int division);
 // What "実    行" of Tkikan1B (Tkikan with --statements) runs with the arguments of `y5cli totals`
 // (--division --from --to --adjust --unsettled); false, the refusal on stderr, when it refuses.

@@ -10,6 +10,7 @@
 #include "session/program_folder.h"
 #include "shell/header_settings.h"
 #include "shell/login.h"
+#include "shell/main_menu.h"
 #include "store/sqlite.h"
 #include "totals/period_dialog.h"
 
@@ -67,20 +68,15 @@ session::Session& OpenSession(const Args& args, bool create, std::optional<sessi
 }
 
 Date EnterDivision(session::Session& s, int division) {
-  std::optional<Date> start = s.fiscalStart;
-  if (!start) {
-    auto st = s.db().prepare(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)");
-    if (st.step()) start = st.getDate(0);
-  }
-  if (!start) throw std::runtime_error(totals::kMsgNoFiscalStart);
   s.corporationName = session::ReadInstallation(s).corporationName;
-  s.fiscalStart = start;
   s.currentDivision = division;
   // As "会計の選択" names it: the division's name as stored (division 0: the total's name).
   auto name = s.db().prepare(R"(SELECT "Bumonmei" FROM "data"."BUMON" WHERE "code" = ?1)");
   name.bind(1, division);
   s.currentDivisionName = name.step() ? name.getText(0) : std::string();
-  return *start;
+  shell::WriteWorkHeader(s);
+  if (!s.fiscalStart) throw std::runtime_error(totals::kMsgNoFiscalStart);
+  return *s.fiscalStart;
 }
 
 int RunInit(const Args& args) {

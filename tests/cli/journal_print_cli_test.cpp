@@ -69,4 +69,19 @@ TEST_F(JournalPrintCli, Refusals) {
   }
 }
 
+// Division 0 prints the vouchers of the divisions marked for the total from the data folder: no
+// consolidated work tables are needed, so nothing asks for 合計処理 first.
+TEST_F(JournalPrintCli, DivisionZeroPrintsTheMarkedDivisions) {
+  {
+    y5::store::Database db(home / "data" / "data.sqlite3");
+    db.exec(R"(UPDATE "BUMON" SET "F1" = 1 WHERE "code" = 1)");
+  }
+  const Result r = y5::testing::RunCli("journal-print --home '" + home.string() +
+                                           "' --division 0 --layout 3 --from 2025-05-01 --to 2025-05-31",
+                                       false);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find(R"("51100","11100")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("文具")"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -93,8 +93,12 @@ void MainMenuController::startupBegin() {
   }
 }
 
-std::string MainMenuController::title() const { return oem_ ? msg::kTitleOem : msg::kTitle; }
-std::string MainMenuController::vendor() const { return oem_ ? msg::kVendorOem : ""; }
+std::string MainMenuController::title() const {
+  return oem_ ? msg::kTitleOem : msg::kTitle;
+}
+std::string MainMenuController::vendor() const {
+  return oem_ ? msg::kVendorOem : "";
+}
 
 bool MainMenuController::needsDataFolder(bool tell) {
   session_.dataFolder = session::StoredDataFolder(session_);
@@ -150,7 +154,9 @@ void MainMenuController::resetPeriod() {
   tx.commit();
 }
 
-std::string MainMenuController::dataPathLabel() const { return session::DataPathLabel(session_); }
+std::string MainMenuController::dataPathLabel() const {
+  return session::DataPathLabel(session_);
+}
 
 void MainMenuController::clickDivision(int item) {
   if (item < 0 || item >= session::kDivisionCount) {
@@ -199,15 +205,18 @@ void MainMenuController::commitDivision() {
   session_.currentDivisionName =
       selection_ == session::kNoDivision ? "" : items_[static_cast<std::size_t>(selection_)];
   if (!initialised_) return;
+  WriteWorkHeader(session_);
+}
 
+void WriteWorkHeader(session::Session& s) {
   // The work header takes every value it lacks from the year's header; the seal labels always.
-  auto& db = session_.db();
-  const store::TableDef source = session_.store().describe(Folder::Data, "Head");
-  const store::TableDef target = session_.store().describe(Folder::Work, "Head");
+  auto& db = s.db();
+  const store::TableDef source = s.store().describe(Folder::Data, "Head");
+  const store::TableDef target = s.store().describe(Folder::Work, "Head");
   auto read = db.prepare(fmt::format(R"(SELECT {} FROM "data"."Head" LIMIT 1)", source.fieldList()));
   if (!read.step()) return;
   store::Transaction tx(db);
-  if (session_.store().isEmpty(Folder::Work, "Head")) db.exec(R"(INSERT INTO "work"."Head" DEFAULT VALUES)");
+  if (s.store().isEmpty(Folder::Work, "Head")) db.exec(R"(INSERT INTO "work"."Head" DEFAULT VALUES)");
   auto current = db.prepare(fmt::format(R"(SELECT {} FROM "work"."Head" LIMIT 1)", target.fieldList()));
   current.step();
   const std::size_t n = std::min(source.fields.size(), target.fields.size());
@@ -222,7 +231,8 @@ void MainMenuController::commitDivision() {
     } catch (const store::FieldError&) {
       continue;
     }
-    sets += fmt::format("{}{} = ?{}", sets.empty() ? "" : ", ", store::quoteId(target.fields[i].name), values.size() + 1);
+    sets += fmt::format("{}{} = ?{}", sets.empty() ? "" : ", ", store::quoteId(target.fields[i].name),
+                        values.size() + 1);
     values.push_back(v);
   }
   if (!sets.empty()) {
@@ -231,15 +241,15 @@ void MainMenuController::commitDivision() {
     up.run();
   }
   db.prepare(R"(UPDATE "work"."Head" SET "法人名" = ?1, "施設名" = ?2, "会計期首" = ?3)")
-      .bind(1, store::textValue(session_.corporationName))
-      .bind(2, store::textValue(text::StripSpaces(session_.currentDivisionName)))
+      .bind(1, store::textValue(s.corporationName))
+      .bind(2, store::textValue(text::StripSpaces(s.currentDivisionName)))
       .bind(3, read.value(*source.fieldIndex("会計期首")))
       .run();
   tx.commit();
 
-  session_.numberingMode = static_cast<int>(read.getInt(*source.fieldIndex("PM1")));
-  session_.dateDisplayMode = static_cast<int>(read.getInt(*source.fieldIndex("PM2")));
-  session_.fiscalStart = read.getDate(*source.fieldIndex("会計期首"));
+  s.numberingMode = static_cast<int>(read.getInt(*source.fieldIndex("PM1")));
+  s.dateDisplayMode = static_cast<int>(read.getInt(*source.fieldIndex("PM2")));
+  s.fiscalStart = read.getDate(*source.fieldIndex("会計期首"));
 }
 
 void MainMenuController::tabChanged(MenuTab tab) {
@@ -288,7 +298,8 @@ bool MainMenuController::press(const std::string& control) {
   return true;
 }
 
-std::optional<std::string> MainMenuController::returned(const std::string& control, bool changed, const Date& today) {
+std::optional<std::string> MainMenuController::returned(const std::string& control, bool changed,
+                                                        const Date& today) {
   lock_.reset();  // a settings screen closed: others may edit again
   const MenuButton* b = FindMenuButton(control);
   if (!b) return std::nullopt;

@@ -27,12 +27,12 @@ enum class Needs {
 // What the main window does when the screen returns.
 enum class AfterReturn {
   Nothing,
-  FocusDivision,        // focus back to "会計の選択"
-  ResetAdjustment,      // adjustment-voucher option back to 0
-  ClearStatementsFlag,  // statements flag back to 0
-  ShowReportPanel,      // after the consolidation: report buttons and "内　訳　表" appear
-  RefreshCorporation,   // L1 from the corporation name
-  InitAndResetPeriod,   // Init, then the working period reset
+  FocusDivision,          // focus back to "会計の選択"
+  ResetAdjustment,        // adjustment-voucher option back to 0
+  ClearStatementsFlag,    // statements flag back to 0
+  ShowReportPanel,        // after the consolidation: report buttons and "内　訳　表" appear
+  RefreshCorporation,     // L1 from the corporation name
+  InitAndResetPeriod,     // Init, then the working period reset
   InitAndChartIfChanged,  // when the screen reports a change: Init, then the chart of accounts
   Init,
 };
@@ -42,7 +42,7 @@ struct MenuButton {
   const char* caption;
   MenuTab tab;
   Needs needs;
-  const char* screen;  // the screen it opens (its form name); the main window maps it to a form
+  const char* screen;        // the screen it opens (its form name); the main window maps it to a form
   const char* periodDialog;  // the period dialog that runs first (nullptr: none); cancelling it stops
   AfterReturn after;
   bool hiddenPanel = false;    // on a panel that appears only after a double click
@@ -57,16 +57,16 @@ const std::vector<std::string>& RestrictedButtons();
 
 // Which controls of the main menu are shown.
 struct MenuLayout {
-  bool consolidate = false;   // "合計処理" (Button26)
-  bool entry = true;          // "振替仕訳入力" (Button21)
+  bool consolidate = false;  // "合計処理" (Button26)
+  bool entry = true;         // "振替仕訳入力" (Button21)
   int entryHeight = 40;
-  bool cash = true;           // "現金・預金入力" (Button8)
-  bool breakdown = false;     // "内　訳　表" (Button27)
-  bool reportPanel = true;    // Panel2: the report buttons
-  bool divisionIo = true;     // Panel4: division data export/import
-  bool registers = false;     // Panel5, after a double click on Label9
-  bool conversion = false;    // Btn12, after a double click on Label7 or Label10
-  bool webLinks = true;       // PanelHP
+  bool cash = true;         // "現金・預金入力" (Button8)
+  bool breakdown = false;   // "内　訳　表" (Button27)
+  bool reportPanel = true;  // Panel2: the report buttons
+  bool divisionIo = true;   // Panel4: division data export/import
+  bool registers = false;   // Panel5, after a double click on Label9
+  bool conversion = false;  // Btn12, after a double click on Label7 or Label10
+  bool webLinks = true;     // PanelHP
 };
 
 // The behaviour of the main window `Tmain`: start-up steps, the division choice "会計の選択",
@@ -131,5 +131,11 @@ class MainMenuController {
   MenuLayout layout_;
   std::unique_ptr<ExclusiveLock> lock_;
 };
+
+// The chosen division's work header: every value it lacks from the year's header, the seal labels
+// always, the corporation, the division's name and the fiscal start; the session takes the year's
+// numbering and date modes and fiscal start. What choosing a division on the menu does; the batch
+// commands do the same before they print.
+void WriteWorkHeader(session::Session& s);
 
 }  // namespace y5::shell
