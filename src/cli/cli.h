@@ -72,5 +72,6 @@ int RunTrialBalance(const Args& args);
 int RunStatements(const Args& args);
 int RunBreakdown(const Args& args);
 int RunConsolidate(const Args& args);
+int RunMonthly(const Args& args);
 
 }  // namespace y5::cli
