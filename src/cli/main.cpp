@@ -132,8 +132,8 @@ const std::vector<Command>& commands() {
       {"monthly",
        "y5cli monthly [--home DIR] --division N --to YYYY-MM-DD [--mode 0|1] [--adjust 0|1] [--unsettled "
        "0|1] "
-       "--table tukibetu|tukibetu2",
-       {"home", "division", "to", "mode", "adjust", "unsettled", "table"},
+       "--table tukibetu|tukibetu2 [--pdf FILE --statement bs|pl|cf]",
+       {"home", "division", "to", "mode", "adjust", "unsettled", "table", "pdf", "statement"},
        RunMonthly},
   };
   return list;

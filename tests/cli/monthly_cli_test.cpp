@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "cli/cli_run.h"
@@ -73,6 +75,19 @@ TEST_F(MonthlyCli, PrintsEitherModeOneColumnPerMonth) {
       << r.out;
 }
 
+// "印　刷　Ａ" of the chosen statement into a PDF file, besides the table.
+TEST_F(MonthlyCli, PrintsTheStatementAsPdf) {
+  const auto pdf = dir / "pl.pdf";
+  // The fonts library keeps caches the leak checker of the test build reports.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  Result r = run(monthly("--mode 1 --table tukibetu --statement pl --pdf '" + pdf.string() + "'"), false);
+  unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find(R"("41100","会費収益")"), std::string::npos);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+}
+
 TEST_F(MonthlyCli, RefusesBadArguments) {
   struct Case {
     std::string args;
@@ -81,6 +96,7 @@ TEST_F(MonthlyCli, RefusesBadArguments) {
       {"--table kamoku", "--table must be tukibetu or tukibetu2"},
       {"--mode 2 --table tukibetu", "--mode must be a whole number from 0 to 1"},
       {"--adjust 2 --table tukibetu", "--adjust must be a whole number from 0 to 1"},
+      {"--table tukibetu --pdf x.pdf --statement all", "--statement must be bs, pl or cf"},
   };
   for (const Case& c : cases) {
     Result r = run(monthly(c.args));

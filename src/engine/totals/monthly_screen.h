@@ -75,6 +75,7 @@ class MonthlyScreen {
   bool setMode(MonthlyMode mode);
   MonthlyMode mode() const { return mode_; }
 
+  session::Session& session() const { return s_; }
   std::string caption() const;  // "データパス名【" + data folder + "】" + division name
   const std::vector<std::string>& monthCaptions() const { return captions_; }
   MonthlyGrid& grid(MonthlyTab tab) { return *grids_.at(static_cast<std::size_t>(tab)); }

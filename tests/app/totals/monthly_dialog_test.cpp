@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "../report_dialogs.h"
 #include "fixtures/screenshots.h"
-#include "shell/messages.h"
+#include "print/preview_dialog.h"
 #include "small_books.h"
 #include "totals/period_dialog.h"
 #include "ui/data_grid.h"
@@ -100,9 +102,41 @@ TEST_F(MonthlyDialogTest, BothModesOverTheThreeTabs) {
   d.zeroRowGroup()->button(0)->click();
   EXPECT_GE(rowOf(bs, "31100"), 0);
 
-  // The print is not there yet.
-  EXPECT_FALSE(d.printButton()->isEnabled());
-  EXPECT_EQ(d.printButton()->toolTip().toStdString(), shell::msg::kNotYetAvailable);
+  EXPECT_TRUE(d.printButton()->isEnabled());
+}
+
+// The print dialog over row 210: the active tab preset, "大科目の０円" only with "印刷しない", edits of
+// two characters, "印　刷　Ａ" to the preview, the options back to the row on closing.
+TEST_F(MonthlyDialogTest, PrintDialogPrintsTheChosenStatement) {
+  totals::MonthlyScreen screen(f.session(), f.ask());
+  ASSERT_TRUE(screen.activate());
+  ASSERT_TRUE(screen.setMode(totals::MonthlyMode::Cumulative));
+  totals::MonthlyPrintDialog c(f.session(), f.ask(), totals::MonthlyTab::Activity, screen.mode(),
+                               screen.monthCaptions());
+  c.show();
+  std::vector<std::string> titles;
+  print::SetPreviewOverride(
+      [&](const report::DisplayList& pages) { titles.push_back(pages.pages().empty() ? "" : "pages"); });
+  {
+    MonthlyPrintForm form(c, f.ask());
+    form.show();
+    EXPECT_TRUE(form.group(MonthlyPrintForm::Statement)->button(1)->isChecked());
+    EXPECT_TRUE(form.group(MonthlyPrintForm::ZeroRows)->button(1)->isChecked());
+    EXPECT_TRUE(form.groupBox(MonthlyPrintForm::MajorZero)->isVisible());
+    form.group(MonthlyPrintForm::ZeroRows)->button(0)->click();
+    EXPECT_FALSE(form.groupBox(MonthlyPrintForm::MajorZero)->isVisible());
+    EXPECT_EQ(form.edit(MonthlyPrintForm::Spacing)->maxLength(), 2);
+    EXPECT_EQ(form.edit(MonthlyPrintForm::FontSize)->text().toStdString(), "9");
+    form.group(MonthlyPrintForm::Range)->button(3)->click();
+    testing::SaveScreenshot(form, QStringLiteral("monthly-print-dialog"));
+    form.printButton()->click();
+    EXPECT_EQ(titles, std::vector<std::string>{"pages"});
+    EXPECT_TRUE(form.printButton()->isEnabled());
+    form.accept();
+  }
+  print::SetPreviewOverride(nullptr);
+  EXPECT_EQ(f.rows(R"(SELECT "P1", "P2", "P8", "S1", "S2" FROM "Regist" WHERE "ID" = 210)"),
+            std::vector<std::string>{"0|3|0|5|9"});
 }
 
 // Division 0 without a chosen division: the message, no screen.
