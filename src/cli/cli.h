@@ -87,5 +87,6 @@ int RunFundLedger(const Args& args);
 int RunTrialDetail(const Args& args);
 int RunCashBook(const Args& args);
 int RunJournalPrint(const Args& args);
+int RunMonthly(const Args& args);
 
 }  // namespace y5::cli

@@ -79,34 +79,53 @@ namespace {
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
-      {"init", "y5cli init [--home DIR] [--data DIR] [--corporation NAME]", {"home", "data", "corporation"}, RunInit},
-      {"settings", "y5cli settings [--home DIR] [--master-code CODE] [--default-password TEXT] [--web-links URLS]",
-       {"home", "master-code", "default-password", "web-links"}, RunSettings},
-      {"build-division", "y5cli build-division [--home DIR] --division N", {"home", "division"}, RunBuildDivision},
+      {"init",
+       "y5cli init [--home DIR] [--data DIR] [--corporation NAME]",
+       {"home", "data", "corporation"},
+       RunInit},
+      {"settings",
+       "y5cli settings [--home DIR] [--master-code CODE] [--default-password TEXT] [--web-links URLS]",
+       {"home", "master-code", "default-password", "web-links"},
+       RunSettings},
+      {"build-division",
+       "y5cli build-division [--home DIR] --division N",
+       {"home", "division"},
+       RunBuildDivision},
       {"totals",
-       "y5cli totals [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] [--unsettled 0|1] "
+       "y5cli totals [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
+       "[--unsettled 0|1] "
        "[--statements] --table kamoku|kamoku2|hojokamoku|WTBL7",
        {"home", "division", "from", "to", "adjust", "unsettled", "table"},
        RunTotals,
        {"statements"}},
-      {"consolidate", "y5cli consolidate [--home DIR] [--select CODE[:KIND],...] [--hidden CODE,...] [--name TEXT]",
-       {"home", "select", "hidden", "name"}, RunConsolidate},
+      {"consolidate",
+       "y5cli consolidate [--home DIR] [--select CODE[:KIND],...] [--hidden CODE,...] [--name TEXT]",
+       {"home", "select", "hidden", "name"},
+       RunConsolidate},
       {"breakdown",
        "y5cli breakdown [--home DIR] [--from YYYY-MM-DD] --to YYYY-MM-DD [--adjust 0|1] [--unsettled 0|1] "
        "--statement bs|pl|cf|budget|next [--hide-zero] [--pdf FILE]",
        {"home", "from", "to", "adjust", "unsettled", "statement", "pdf"},
        RunBreakdown,
        {"hide-zero"}},
-      {"demo", "y5cli demo [--home DIR] --data DIR [--template DataN] [--vouchers N] [--seed S]",
-       {"home", "data", "template", "vouchers", "seed"}, RunDemo},
-      {"check-chart", "y5cli check-chart [--home DIR] [--template DataN | --data]", {"home", "template"}, RunCheckChart,
+      {"demo",
+       "y5cli demo [--home DIR] --data DIR [--template DataN] [--vouchers N] [--seed S]",
+       {"home", "data", "template", "vouchers", "seed"},
+       RunDemo},
+      {"check-chart",
+       "y5cli check-chart [--home DIR] [--template DataN | --data]",
+       {"home", "template"},
+       RunCheckChart,
        {"data"}},
       {"trial-balance",
-       "y5cli trial-balance [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1|2] [--xlsx FILE]",
-       {"home", "division", "from", "to", "adjust", "xlsx"}, RunTrialBalance},
+       "y5cli trial-balance [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1|2] "
+       "[--xlsx FILE]",
+       {"home", "division", "from", "to", "adjust", "xlsx"},
+       RunTrialBalance},
       {"statements",
        "y5cli statements [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1] "
-       "[--unsettled 0|1] [--layouts 1,1C,2,2A,3,3A,3D,3E] [--options P1=v,...,S5=v] [--pdf FILE] [--xlsx FILE] "
+       "[--unsettled 0|1] [--layouts 1,1C,2,2A,3,3A,3D,3E] [--options P1=v,...,S5=v] [--pdf FILE] [--xlsx "
+       "FILE] "
        "[--csv bs|pl|cf|kessansyo1]",
        {"home", "division", "from", "to", "adjust", "unsettled", "layouts", "options", "pdf", "xlsx", "csv"},
        RunStatements},
@@ -145,6 +164,12 @@ const std::vector<Command>& commands() {
        {"home", "division", "layout", "from", "to", "order", "first", "last", "single", "kinds", "receipt",
         "counterpart", "total-name", "include-common", "font-size", "page-break", "pdf"},
        RunJournalPrint},
+      {"monthly",
+       "y5cli monthly [--home DIR] --division N --to YYYY-MM-DD [--mode 0|1] [--adjust 0|1] [--unsettled "
+       "0|1] "
+       "--table tukibetu|tukibetu2 [--pdf FILE --statement bs|pl|cf]",
+       {"home", "division", "to", "mode", "adjust", "unsettled", "table", "pdf", "statement"},
+       RunMonthly},
   };
   return list;
 }

@@ -37,6 +37,7 @@
 #include "ledgers/ledger_dialog.h"
 #include "statements/statements_dialog.h"
 #include "totals/kikan_dialog.h"
+#include "totals/monthly_dialog.h"
 #include "totals/trial_balance_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/qt_text.h"
@@ -87,6 +88,10 @@ void MainWindow::registerScreens() {
   };
   screens_["Tmotocyou2"] = [](MainWindow& w) {
     RunFundLedger(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["Ttukibetu"] = [](MainWindow& w) {
+    RunMonthlyTotals(w.session_, &w);
     return false;
   };
   screens_["Tkessansyo1"] = [](MainWindow& w) {
@@ -313,7 +318,8 @@ void MainWindow::loadWebLinks() {
   const bool have = st.step();
   for (int i = 0; i < static_cast<int>(webLinks_.size()); ++i) {
     QUrl url(have ? qs(st.getText(i)) : QString());
-    const bool ok = url.isValid() && (url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http"));
+    const bool ok =
+        url.isValid() && (url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http"));
     webLinks_[static_cast<std::size_t>(i)]->setEnabled(ok);
     if (ok) webLinks_[static_cast<std::size_t>(i)]->setToolTip(url.toString());
   }
@@ -392,7 +398,8 @@ void MainWindow::refresh() {
   const shell::MenuLayout& l = controller_.layout();
   button("Button26")->setVisible(l.consolidate);
   button("Button21")->setVisible(l.entry);
-  button("Button21")->setMinimumHeight(button("Button21")->fontMetrics().height() * (l.entryHeight == 50 ? 3 : 2) + 8);
+  button("Button21")
+      ->setMinimumHeight(button("Button21")->fontMetrics().height() * (l.entryHeight == 50 ? 3 : 2) + 8);
   button("Button8")->setVisible(l.cash);
   button("Button27")->setVisible(l.breakdown);
   panel2_->setVisible(l.reportPanel);

@@ -76,7 +76,7 @@ Row* findAccount(std::vector<Row>& accounts, std::string_view code) {
 
 // The sixty division columns of a row, as the roll-up passes walk them.
 totals::MatrixRow matrixRow(Row& r) {
-  return {r.flgA, r.flgC, r.flgE, std::span<Money>(r.money).subspan(4)};
+  return {r.flgA, r.flgC, r.flgE, std::span<Money>(r.money).subspan(4), r.flgG};
 }
 
 template <class Pred>

@@ -81,6 +81,7 @@ class Checker {
   std::vector<ChartViolation> run() {
     accountFields();
     specialRows();
+    endMarkerRow();
     balanceSheet();
     activity();
     fundLines();
@@ -111,6 +112,10 @@ class Checker {
   void fund(const Row& r, const char* id) { report("kamoku2", &r, id); }
 
   static bool posting(const Row& r) { return is(r.a, 0); }
+  // The chart's end marker: a debit-side total on no statement. Sorting after every debit-side
+  // activity row and before every credit-side row in (FlgC, FlgB, code) order, it closes the last
+  // debit-side sum of a walk over both statements.
+  static bool endMarker(const Row& r) { return is(r.b, 3) && is(r.a, 4) && is(r.c, 0); }
   static bool bs(const Row& r) { return is(r.b, 1); }
   static bool pl(const Row& r) { return is(r.b, 2); }
 
@@ -120,7 +125,7 @@ class Checker {
       if (!fiveDigits(r.code)) acc(r, "K01");
       if (!r.a || !levels.count(*r.a)) acc(r, "K02");
       const bool detailTotal = is(r.a, 100) || is(r.a, 200);
-      if (detailTotal ? (bs(r) || pl(r)) : !(bs(r) || pl(r))) acc(r, "K03");
+      if (is(r.b, 3) ? !endMarker(r) : detailTotal ? (bs(r) || pl(r)) : !(bs(r) || pl(r))) acc(r, "K03");
       if (!(is(r.c, 0) || is(r.c, 1))) acc(r, "K04");
       if (r.d && !(is(r.d, 1) && posting(r))) acc(r, "K05");
       if (!(is(r.e, 0) || is(r.e, 1) || is(r.e, 10)) || (is(r.e, 1) && !posting(r))) acc(r, "K06");
@@ -139,6 +144,20 @@ class Checker {
     if (found.empty()) report("kamoku", nullptr, id);
     for (const Row* r : found) acc(*r, id);
     return nullptr;
+  }
+
+  // Exactly one end marker, with the highest code of the chart.
+  void endMarkerRow() {
+    std::vector<const Row*> markers;
+    std::string highest;
+    for (const Row& r : accounts_) {
+      if (is(r.b, 3)) markers.push_back(&r);
+      highest = std::max(highest, r.code);
+    }
+    if (markers.empty()) report("kamoku", nullptr, "K23");
+    for (const Row* r : markers) {
+      if (markers.size() > 1 || !endMarker(*r) || r->code != highest) acc(*r, "K23");
+    }
   }
 
   void specialRows() {
@@ -375,7 +394,8 @@ const std::vector<ChartRule>& ChartRules() {
       {"K01", "科目コードは5桁の数字です（00000は使えません）。"},
       {"K02", "FlgAは0,1,2,3,4,5,6,7,9,10,100,200のいずれかです。"},
       {"K03",
-       "FlgBは1（貸借対照表）か2（事業活動計算書）です。明細表の計の行（FlgA 100/200）は1,2以外です。"},
+       "FlgBは1（貸借対照表）か2（事業活動計算書）、3は科目の終端マークだけです。明細表の計の行（FlgA "
+       "100/200）は1,2以外です。"},
       {"K04", "FlgCは0か1です。"},
       {"K05", "FlgDは空欄か1で、1は仕訳科目だけです。"},
       {"K06", "FlgEは0,1,10のいずれかで、1（小科目）は仕訳科目だけです。"},
@@ -412,6 +432,7 @@ const std::vector<ChartRule>& ChartRules() {
       {"K22",
        "明細表（FlgH 1、2）の計の行（FlgA 100、200）は、同じ明細表の行だけを集計します。FlgA "
        "200の行はそれより前の両方の明細表の行を合計するので、後の明細表の計はFlgA 100にします。"},
+      {"K23", "科目の終端マーク（FlgB 3、FlgA 4、FlgC 0）は1行だけ、最も大きい科目コードで置きます。"},
       {"F01", "資金収支の行はFlgB 2、FlgC 0か1で、FlgA 5の行は置きません。"},
       {"F02", "前期末支払資金残高（#1020）は、FlgC 1、FlgA 10、FlgG 213の行として1行だけ置きます。"},
       {"F03", "当期末支払資金残高（#0020）は、FlgC 0、FlgA 8、FlgG 216の最後の行として1行だけ置きます。"},

@@ -44,6 +44,12 @@ bool negates(Sign sign, const Flags& r) {
   return sign == Sign::DebitNegative && debitSide(r);
 }
 
+// A posting row's sign in a sum: the side rule, turned once more for a 119 row when asked.
+template <class Flags>
+bool countsNegated(Sign sign, bool negate119, const Flags& r) {
+  return negates(sign, r) != (negate119 && Is(r.flgG, "119"));
+}
+
 // A posting row's contribution: its value, negated on the debit side when `negate` says so;
 // `keepMovements` leaves a chart's 借方 and 貸方 as they stand (net differences).
 template <class Row>
@@ -68,17 +74,20 @@ void clear(Sums& s) {
 }
 
 template <class Walk>
-void headers(const Walk& rows, Sign sign) {
+void headers(const Walk& rows, const HeaderRules& rules) {
+  const Sign sign = rules.sign;
   const std::size_t width = widthOf(rows);
   Sums s1(width), s2(width), s3(width), v(width);
   for (const auto& row : rows) {
     const auto& r = flagsOf(row);
     const Flag& a = r.flgA;
     if (flagCompare(a, "3") > 0 && !Is(a, "9")) {
-      clear(s1), clear(s2), clear(s3);
+      if (rules.highLevelsRestartS1) clear(s1);
+      clear(s2), clear(s3);
     } else if (Is(a, "3")) {
       write(columnsOf(row), s3, negates(sign, r));
-      clear(s1), clear(s2), clear(s3);
+      if (rules.highLevelsRestartS1) clear(s1);
+      clear(s2), clear(s3);
     } else if (Is(a, "2")) {
       write(columnsOf(row), s2, negates(sign, r));
       clear(s1), clear(s2);
@@ -87,7 +96,7 @@ void headers(const Walk& rows, Sign sign) {
       clear(s1);
     } else if (Is(a, "0")) {
       clear(v);
-      add(v, row, negates(sign, r));
+      add(v, row, countsNegated(sign, rules.negate119, r));
       const bool minor = Is(r.flgE, "1");
       for (std::size_t c = 0; c < width; ++c) {
         s3[c] += v[c];
@@ -110,12 +119,18 @@ void totals(const Walk& rows, const TotalRules& rules) {
       clear(t4);
       if (rules.debitLevel4RestartsT5 && debitSide(r)) clear(t5);
     } else if (Is(a, "5") && rules.fillLevel5) {
-      write(columnsOf(row), t5, negates(rules.sign, r));
+      if (rules.level5KeepsTurnedSum && negates(rules.sign, r)) {
+        for (std::int64_t& t : t5) t = -t;
+        write(columnsOf(row), t5, false);
+      } else {
+        write(columnsOf(row), t5, negates(rules.sign, r));
+      }
       if (rules.level5RestartsT4) clear(t4);
       if (rules.level5RestartsT5) clear(t5);
     } else if (Is(a, "0")) {
-      add(t4, row, negates(rules.sign, r));
-      add(t5, row, negates(rules.sign, r));
+      const bool negate = countsNegated(rules.sign, rules.negate119, r);
+      add(t4, row, negate);
+      if (!rules.level5SumsCreditOnly || Is(r.flgC, "1")) add(t5, row, negate);
     }
   }
 }
@@ -151,10 +166,13 @@ void netDifferences(const Walk& rows, const NetRules& rules) {
 }  // namespace
 
 void RollUpHeaders(const RowWalk& rows, Sign sign) {
-  headers(rows, sign);
+  headers(rows, HeaderRules{sign});
 }
 void RollUpHeaders(const MatrixWalk& rows, Sign sign) {
-  headers(rows, sign);
+  headers(rows, HeaderRules{sign});
+}
+void RollUpHeaders(const MatrixWalk& rows, const HeaderRules& rules) {
+  headers(rows, rules);
 }
 void RollUpTotals(const RowWalk& rows, const TotalRules& rules) {
   totals(rows, rules);

@@ -23,6 +23,7 @@ enum class Sign {
 struct MatrixRow {
   Flag flgA, flgC, flgE;
   std::span<Money> columns;
+  Flag flgG = {};  // read only by the rules that count a 119 row negated
 };
 using MatrixWalk = std::vector<MatrixRow>;
 
@@ -31,6 +32,16 @@ using MatrixWalk = std::vector<MatrixRow>;
 // header counts only the minor rows (FlgE 1).
 void RollUpHeaders(const RowWalk& rows, Sign sign);
 void RollUpHeaders(const MatrixWalk& rows, Sign sign);
+// The monthly totals keep the level-1 sum S1 across level-3 and higher rows, and count a row with
+// FlgG 119 negated.
+struct HeaderRules {
+  Sign sign;
+  bool highLevelsRestartS1 = true;  // levels 3–8 restart S1 as well as S2 and S3
+  bool negate119 = false;           // a posting row with FlgG 119 counts negated
+};
+inline constexpr HeaderRules kMonthlyHeaders{Sign::None, false, true};
+inline constexpr HeaderRules kMonthlyFundHeaders{Sign::DebitNegative, false, true};
+void RollUpHeaders(const MatrixWalk& rows, const HeaderRules& rules);
 
 // Levels 4–5, walked from the first row: a total sums the posting rows above it.
 struct TotalRules {
@@ -39,6 +50,9 @@ struct TotalRules {
   bool level5RestartsT5;       // after a level-5 row T5 starts again
   bool debitLevel4RestartsT5;  // a debit-side level-4 row restarts T5 (balance sheet)
   bool level5RestartsT4 = true;
+  bool level5SumsCreditOnly = false;  // T5 counts only credit-side (FlgC 1) posting rows
+  bool negate119 = false;             // a posting row with FlgG 119 counts negated
+  bool level5KeepsTurnedSum = false;  // a debit-side level-5 row turns T5 itself, not a copy
 };
 inline constexpr TotalRules kActivityTotals{Sign::DebitNegative, true, true, false};
 inline constexpr TotalRules kBalanceSheetTotals{Sign::None, true, false, true};
@@ -48,6 +62,11 @@ inline constexpr TotalRules kFundTotals{Sign::DebitNegative, false, false, false
 inline constexpr TotalRules kBreakdownActivityTotals{Sign::DebitNegative, false, false, false};
 inline constexpr TotalRules kBreakdownBalanceSheetTotals{Sign::None, true, true, true, false};
 inline constexpr TotalRules kBreakdownFundTotals = kBreakdownActivityTotals;
+// The monthly totals walk both statements of the chart at once in (FlgC, FlgB, code) order: a
+// level-5 row shows the running sum of every credit-side posting row before it.
+inline constexpr TotalRules kMonthlyTotals{Sign::None, true, false, false, false, true, true, false};
+inline constexpr TotalRules kMonthlyFundTotals{
+    Sign::DebitNegative, true, false, false, false, true, false, true};
 void RollUpTotals(const RowWalk& rows, const TotalRules& rules);
 void RollUpTotals(const MatrixWalk& rows, const TotalRules& rules);
 

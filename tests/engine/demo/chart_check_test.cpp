@@ -80,6 +80,15 @@ TEST(ChartCheck, ReportsPlantedFaults) {
       {"a minor fund line labelled as a main one",
        R"(UPDATE "data"."kamoku2" SET "FlgG" = 500 WHERE "科目名" = '　　　土地売却収入')", "F11",
        "　　　土地売却収入"},
+      {"no end marker", R"(DELETE FROM "data"."kamoku" WHERE "FlgB" = 3)", "K23", ""},
+      {"a second end marker",
+       R"(INSERT INTO "data"."kamoku" ("code", "科目名", "FlgA", "FlgB", "FlgC", "FlgE", "FlgG", "FlgH")
+          VALUES ('99998', '（終端２）', 4, 3, 0, 0, 0, 0))",
+       "K23", "（終端２）"},
+      {"an end marker below the highest code",
+       R"(UPDATE "data"."kamoku" SET "code" = '98999' WHERE "FlgB" = 3)", "K23", "（終端）"},
+      {"an end marker on the credit side", R"(UPDATE "data"."kamoku" SET "FlgC" = 1 WHERE "FlgB" = 3)", "K03",
+       "（終端）"},
       {"an index label on a total",
        R"(UPDATE "data"."kamoku2" SET "FlgG" = 505 WHERE "SNo" = (SELECT min("SNo") FROM "data"."kamoku2"
           WHERE "FlgA" = 4))",
