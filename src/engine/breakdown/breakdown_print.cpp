@@ -257,7 +257,7 @@ void BreakdownPrintOptions::store(store::Database& db) const {
 }
 
 int ColumnsPerReport(const std::string& text) {
-  const auto n = statements::WholeNumberText(text, true);
+  const auto n = y5::text::WholeNumberText(text, true);
   return n && *n >= 1 ? *n : 6;
 }
 

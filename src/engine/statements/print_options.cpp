@@ -7,6 +7,7 @@
 
 #include "statements/two_column_sheet.h"
 #include "store/settings_row.h"
+#include "text/strings.h"
 
 namespace y5::statements {
 
@@ -40,21 +41,6 @@ const std::array<PrintBoxDef, kPrintBoxes>& boxDefs() {
                                                           {"S3", "開始ページ番号", "1"},
                                                           {"S5", "金額のフォントサイズ", "9"}}};
   return defs;
-}
-
-// A whole number written in half-width digits (an optional minus sign when `signedValue`),
-// nothing else; more than six digits are refused as well.
-std::optional<int> wholeNumber(const std::string& text, bool signedValue) {
-  std::size_t i = 0;
-  const bool minus = signedValue && !text.empty() && text[0] == '-';
-  if (minus) i = 1;
-  if (i >= text.size() || text.size() - i > 6) return std::nullopt;
-  int n = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    n = n * 10 + (text[i] - '0');
-  }
-  return minus ? -n : n;
 }
 
 bool allZero(const ChartRow& r, std::initializer_list<Col> cols) {
@@ -111,16 +97,12 @@ std::variant<PrintSizes, std::string> ReadPrintSizes(const PrintSizeTexts& texts
       {PrintBox::AmountFont, &texts.amountFont, &sizes.amountFont},
       {PrintBox::NameFont, &texts.nameFont, &sizes.nameFont}};
   for (const auto& [box, text, out] : sized) {
-    const auto n = wholeNumber(*text, false);
+    const auto n = y5::text::WholeNumberText(*text);
     if (!n || *n < 1) return fmt::format("「{}」には1以上の整数を入力してください。", DefOf(box).caption);
     *out = *n;
   }
-  sizes.firstPage = wholeNumber(texts.firstPage, true).value_or(1);
+  sizes.firstPage = text::WholeNumberText(texts.firstPage, true).value_or(1);
   return sizes;
-}
-
-std::optional<int> WholeNumberText(const std::string& text, bool signedValue) {
-  return wholeNumber(text, signedValue);
 }
 
 const std::array<std::string, kPrintButtons>& PrintButtonCaptions() {

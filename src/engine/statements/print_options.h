@@ -87,9 +87,6 @@ struct PrintSizeTexts {
   std::string rowHeight, nameFont, firstPage, amountFont;
 };
 std::variant<PrintSizes, std::string> ReadPrintSizes(const PrintSizeTexts& texts);
-// A box's whole number: half-width digits only (an optional minus sign when `signedValue`), at
-// most six of them; nullopt otherwise.
-std::optional<int> WholeNumberText(const std::string& text, bool signedValue);
 
 enum class PrintButton { A, B, C, D, E };
 inline constexpr int kPrintButtons = 5;

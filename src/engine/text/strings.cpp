@@ -66,4 +66,17 @@ std::string IndentedNameAfterSlash(std::string_view text) {
   return out;
 }
 
+std::optional<int> WholeNumberText(std::string_view text, bool signedValue) {
+  std::size_t i = 0;
+  const bool minus = signedValue && !text.empty() && text[0] == '-';
+  if (minus) i = 1;
+  if (i >= text.size() || text.size() - i > 6) return std::nullopt;
+  int n = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    n = n * 10 + (text[i] - '0');
+  }
+  return minus ? -n : n;
+}
+
 }  // namespace y5::text

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ std::string NameAfterSlash(std::string_view text);
 // half-width space for each CP932 byte the part before it reaches beyond the fourth (a text
 // without "／" comes back unchanged).
 std::string IndentedNameAfterSlash(std::string_view text);
+
+// A print dialog's number box: half-width digits only (an optional minus sign when
+// `signedValue`), at most six of them; nullopt otherwise.
+std::optional<int> WholeNumberText(std::string_view text, bool signedValue = false);
 
 }  // namespace y5::text

@@ -28,17 +28,6 @@ constexpr const char* kAdjustmentSuffix = " 【整理伝票を除く】";
 constexpr double kPixel = 25.4 / 96.0;  // mm per report unit
 constexpr double kNameWidth = 36;       // mm
 
-// A size box: half-width digits only.
-std::optional<int> wholeNumber(const std::string& text) {
-  if (text.empty() || text.size() > 6) return std::nullopt;
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
 const char* sourceSql(MonthlyTab tab) {
   switch (tab) {
     case MonthlyTab::BalanceSheet:
@@ -106,7 +95,7 @@ MonthlyPrintOptions MonthlyPrintOptions::Load(store::Database& db) {
   // An empty text keeps the default, as a blank field does.
   if (std::string t = row.text("S1", o.spacing); !t.empty()) o.spacing = std::move(t);
   if (std::string t = row.text("S2", o.fontSize); !t.empty()) o.fontSize = std::move(t);
-  if (const auto n = wholeNumber(o.spacing); n && *n > 10) o.spacing = "5";
+  if (const auto n = text::WholeNumberText(o.spacing); n && *n > 10) o.spacing = "5";
   return o;
 }
 
@@ -234,7 +223,8 @@ bool MonthlyPrintDialog::print(const Preview& preview) {
     bool& busy;
     ~Release() { busy = false; }
   } release{busy_};
-  const auto spacing = wholeNumber(options_.spacing), font = wholeNumber(options_.fontSize);
+  const auto spacing = text::WholeNumberText(options_.spacing),
+             font = text::WholeNumberText(options_.fontSize);
   if (!spacing || !font || *spacing < 1 || *font < 1) {
     ask_.warn(kMsgPrintSizes);
     return false;
@@ -261,7 +251,7 @@ bool MonthlyPrintDialog::print(const Preview& preview) {
     in.mode = mode_;
     in.adjustment = s_.adjustmentOption;
     in.captions = captions_;
-    const auto margin = wholeNumber(options_.topMargin);
+    const auto margin = text::WholeNumberText(options_.topMargin);
     in.topMargin = margin ? *margin : 10;
     // The band height in whole report units, as the row spacing in millimetres gives it.
     in.rowHeight = std::trunc(*spacing * 3.7795) * kPixel;
