@@ -238,7 +238,6 @@ void BuildJournalDetail(session::Session& s, const std::string& code) {
   store::Transaction tx(s.db());
   s.store().drop(store::Folder::Work, "WTBL");
   s.store().create(store::Folder::Work, WtblTable());
-  s.store().createIndexes(store::Folder::Work, WtblTable());
   auto insert = s.db().prepare(
       R"(INSERT INTO "work"."WTBL" ("SNo", "ID", "SubID", "tekimeiID", "hizuke", "tekimei", "aitekamoku", "kurikoshi",
            "Lkin", "Rkin") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))");
@@ -275,6 +274,9 @@ void BuildJournalDetail(session::Session& s, const std::string& code) {
     if (lines.getText(3) == code) add(true);
     if (lines.getText(4) == code) add(false);
   }
+  // The key index is built once over the written rows: kept up row by row it costs a search and
+  // a page split for every line.
+  s.store().createIndexes(store::Folder::Work, WtblTable());
   tx.commit();
 }
 
