@@ -295,18 +295,25 @@ class Wtbl2Writer {
   // blocks' rows arrive.
   void write(std::int64_t block, const LedgerRow& r) {
     store::Statement& st = insert_;
+    // An empty text is stored as NULL; the others are bound as they are, without a copy of their own.
+    auto text = [&st](int i, const std::string& v) {
+      v.empty() ? st.bindNull(i) : st.bind(i, std::string_view(v));
+    };
     st.reset();
     st.bind(1, r.sno);
     r.voucher ? st.bind(2, *r.voucher) : st.bindNull(2);
-    st.bind(3, store::textValue(r.hizuke));
-    st.bind(4, store::textValue(r.tekiyou1)).bind(5, store::textValue(r.tekiyou2));
-    st.bind(6, store::textValue(r.ahojo));
+    text(3, r.hizuke);
+    text(4, r.tekiyou1);
+    text(5, r.tekiyou2);
+    text(6, r.ahojo);
     st.bind(7, r.debit).bind(8, r.credit).bind(9, r.balance);
-    st.bind(10, store::textValue(r.aitekamoku)).bind(11, store::textValue(r.aiteCode));
-    st.bind(12, store::textValue(r.bhojo));
+    text(10, r.aitekamoku);
+    text(11, r.aiteCode);
+    text(12, r.bhojo);
     r.subtotal ? st.bind(13, 1) : st.bindNull(13);
     r.sub ? st.bind(14, *r.sub) : st.bindNull(14);
-    st.bind(15, r.bumonmei).bind(16, store::textValue(r.zei));
+    st.bind(15, std::string_view(r.bumonmei));
+    text(16, r.zei);
     st.bind(17, (block << 32) + r.sno + 1);
     st.run();
   }
