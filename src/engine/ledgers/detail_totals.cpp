@@ -262,8 +262,11 @@ void BuildJournalDetail(session::Session& s, const std::string& code) {
       const Money amount = lines.getMoney(debit ? 5 : 6);
       insert.reset();
       insert.bind(1, i++).bind(2, lines.getInt(0)).bind(3, lines.getInt(1));
-      insert.bind(4, totals::DescriptionKey(tekiyou)).bind(5, hizuke).bind(6, store::textValue(tekiyou));
-      insert.bind(7, store::textValue(lines.getText(debit ? 9 : 8)));
+      insert.bind(4, totals::DescriptionKey(tekiyou)).bind(5, hizuke);
+      // An empty text is stored as NULL; the others are bound as they are.
+      tekiyou.empty() ? insert.bindNull(6) : insert.bind(6, std::string_view(tekiyou));
+      const std::string counter = lines.getText(debit ? 9 : 8);
+      counter.empty() ? insert.bindNull(7) : insert.bind(7, std::string_view(counter));
       // Before the period the amount counts as its effect on the account's balance.
       const bool negate = debit ? creditSide : !creditSide;
       before ? insert.bind(8, negate ? -amount.orZero() : amount.orZero()) : insert.bindNull(8);
