@@ -334,7 +334,12 @@ Tshisanhyou3::Tshisanhyou3(session::Session& s, std::string code, const std::str
     }
   }
   grid_.setRows(std::move(rows));
+}
+
+void Tshisanhyou3::buildJournalDetail() const {
+  if (detailBuilt_) return;
   BuildJournalDetail(s_, code_);
+  detailBuilt_ = true;
 }
 
 DetailReport Tshisanhyou3::print() const {
@@ -365,6 +370,7 @@ DetailReport Tshisanhyou3::printDetail(int row) const {
   DetailReport r;
   r.layout = breakdownLayout(s_, key + "の明細書印刷", t, "合　　計");
   std::vector<Row> rows;
+  buildJournalDetail();
   for (const JournalDetailLine& l : JournalDetail(s_.db(), key)) {
     rows.push_back(
         {l.hizuke, l.id, l.tekimei, l.aitekamoku, money(l.kurikoshi), money(l.lkin), money(l.rkin)});
