@@ -159,6 +159,16 @@ void BM_DescriptionTotals_Open(benchmark::State& state) {
   y5::bench::Floor(state, "BM_Floor_SelectAll", 2);
 }
 
+// The screen opened and its first "仕訳明細印刷", which fills the journal detail of the account.
+void BM_DescriptionTotals_FirstDetail(benchmark::State& state) {
+  auto& b = bench();
+  for (auto _ : state) {
+    y5::ledgers::Tshisanhyou3 screen(*b.s, b.code, b.name);
+    benchmark::DoNotOptimize(screen.printDetail(0).rows.get());
+  }
+  y5::bench::Floor(state, "BM_Floor_SelectAll");
+}
+
 // The print of the biggest ledger laid out page by page (the PDF painter draws both the same way).
 std::size_t g_pages = 0;
 void BM_LedgerPrint_Layout(benchmark::State& state) {
@@ -201,6 +211,7 @@ BENCHMARK(BM_Ledger_AllAccounts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FundLedger_Entries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FundLedger_LaterChoice)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_DescriptionTotals_Open)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DescriptionTotals_FirstDetail)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LedgerPrint_Layout)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Synthetic_Layout)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -110,6 +110,7 @@ int RunTrialDetail(const Args& args) {
     }
     return 0;
   }
+  screen.buildJournalDetail();
   const auto key = args.get("key");
   if (key) {
     std::vector<std::vector<text::CsvValue>> lines = {headings(

@@ -238,7 +238,6 @@ void BuildJournalDetail(session::Session& s, const std::string& code) {
   store::Transaction tx(s.db());
   s.store().drop(store::Folder::Work, "WTBL");
   s.store().create(store::Folder::Work, WtblTable());
-  s.store().createIndexes(store::Folder::Work, WtblTable());
   auto insert = s.db().prepare(
       R"(INSERT INTO "work"."WTBL" ("SNo", "ID", "SubID", "tekimeiID", "hizuke", "tekimei", "aitekamoku", "kurikoshi",
            "Lkin", "Rkin") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))");
@@ -263,8 +262,11 @@ void BuildJournalDetail(session::Session& s, const std::string& code) {
       const Money amount = lines.getMoney(debit ? 5 : 6);
       insert.reset();
       insert.bind(1, i++).bind(2, lines.getInt(0)).bind(3, lines.getInt(1));
-      insert.bind(4, totals::DescriptionKey(tekiyou)).bind(5, hizuke).bind(6, store::textValue(tekiyou));
-      insert.bind(7, store::textValue(lines.getText(debit ? 9 : 8)));
+      insert.bind(4, totals::DescriptionKey(tekiyou)).bind(5, hizuke);
+      // An empty text is stored as NULL; the others are bound as they are.
+      tekiyou.empty() ? insert.bindNull(6) : insert.bind(6, std::string_view(tekiyou));
+      const std::string counter = lines.getText(debit ? 9 : 8);
+      counter.empty() ? insert.bindNull(7) : insert.bind(7, std::string_view(counter));
       // Before the period the amount counts as its effect on the account's balance.
       const bool negate = debit ? creditSide : !creditSide;
       before ? insert.bind(8, negate ? -amount.orZero() : amount.orZero()) : insert.bindNull(8);
@@ -275,6 +277,9 @@ void BuildJournalDetail(session::Session& s, const std::string& code) {
     if (lines.getText(3) == code) add(true);
     if (lines.getText(4) == code) add(false);
   }
+  // The key index is built once over the written rows: kept up row by row it costs a search and
+  // a page split for every line.
+  s.store().createIndexes(store::Folder::Work, WtblTable());
   tx.commit();
 }
 
@@ -329,7 +334,12 @@ Tshisanhyou3::Tshisanhyou3(session::Session& s, std::string code, const std::str
     }
   }
   grid_.setRows(std::move(rows));
+}
+
+void Tshisanhyou3::buildJournalDetail() const {
+  if (detailBuilt_) return;
   BuildJournalDetail(s_, code_);
+  detailBuilt_ = true;
 }
 
 DetailReport Tshisanhyou3::print() const {
@@ -360,6 +370,7 @@ DetailReport Tshisanhyou3::printDetail(int row) const {
   DetailReport r;
   r.layout = breakdownLayout(s_, key + "の明細書印刷", t, "合　　計");
   std::vector<Row> rows;
+  buildJournalDetail();
   for (const JournalDetailLine& l : JournalDetail(s_.db(), key)) {
     rows.push_back(
         {l.hizuke, l.id, l.tekimei, l.aitekamoku, money(l.kurikoshi), money(l.lkin), money(l.rkin)});

@@ -121,10 +121,15 @@ class Tshisanhyou3 {
   // "仕訳明細印刷" of the row's description.
   DetailReport printDetail(int row) const;
   void writeSheet(const std::filesystem::path& path) const;
+  // Fills WTBL with the account's journal detail, once for the screen: only the detail print
+  // reads it, and it takes a row for every line of the account, so opening the screen does not
+  // wait for it.
+  void buildJournalDetail() const;
 
  private:
   session::Session& s_;
   std::string code_, label_;
+  mutable bool detailBuilt_ = false;
   std::vector<DescriptionLine> lines_;
   std::array<Money, 4> totals_{};
   TextGrid grid_;

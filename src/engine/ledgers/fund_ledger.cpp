@@ -123,15 +123,27 @@ std::int64_t BuildFundEntries(session::Session& s) {
                               l.orZero() != r.orZero(), totals::kFundLedgerRules);
     if (!b.debit && !b.credit) continue;
     const std::string t1 = scan.getText(7), t2 = scan.getText(8);
+    // An empty text is stored as NULL; the others are bound as they are, without a copy of their own.
+    auto text = [&insert](int i, const std::string& v) {
+      v.empty() ? insert.bindNull(i) : insert.bind(i, std::string_view(v));
+    };
+    std::string merged;
     auto book = [&](std::size_t fund, bool debit) {
       const totals::ChartRow& f = funds[fund];
       // Case B bookings on an income line keep their two descriptions apart.
       const bool apart = b.ownLines && flagIs(f.flgC, "1");
       insert.reset();
-      insert.bind(1, f.sno).bind(2, ++entries).bind(3, store::textValue(f.name));
+      insert.bind(1, f.sno).bind(2, ++entries);
+      text(3, f.name);
       insert.bind(4, scan.getInt(0)).bind(5, scan.getInt(1)).bind(6, hizuke);
-      insert.bind(7, store::textValue(apart ? t1 : t1 + "　" + t2));
-      insert.bind(8, store::textValue(apart ? t2 : std::string()));
+      if (apart) {
+        text(7, t1);
+        text(8, t2);
+      } else {
+        merged.assign(t1).append("　").append(t2);
+        text(7, merged);
+        insert.bindNull(8);
+      }
       if (debit) {
         insert.bind(9, l).bindNull(10);
       } else {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -216,15 +217,42 @@ LedgerTarget subFrom(store::Statement& st) {
 
 constexpr const char* kLineColumns =
     R"(SELECT d."SNo", d."Sub_No", d."hizuke", d."Lcode", d."Rcode", d."LHcode", d."RHcode", d."Lkingaku",
-              d."Rkingaku", d."tekiyou1", d."tekiyou2", d."LflgS", d."RflgS", d."FlgU", d."FlgV",
-              KML."科目名", KMR."科目名", HKL."補助科目名", HKR."補助科目名"
-       FROM "work"."denpyou1" AS d
-       LEFT JOIN "work"."kamoku" AS KML ON d."Lcode" = KML."code"
-       LEFT JOIN "work"."kamoku" AS KMR ON d."Rcode" = KMR."code"
-       LEFT JOIN "work"."hojokamoku" AS HKL ON d."LHcode" = HKL."hojo_CD" AND d."Lcode" = HKL."kamoku_CD"
-       LEFT JOIN "work"."hojokamoku" AS HKR ON d."RHcode" = HKR."hojo_CD" AND d."Rcode" = HKR."kamoku_CD" )";
+              d."Rkingaku", d."tekiyou1", d."tekiyou2", d."LflgS", d."RflgS", d."FlgU", d."FlgV"
+       FROM "work"."denpyou1" AS d )";
 
-void readLine(store::Statement& st, LedgerLine& l) {
+// The names of the work chart's accounts and sub-accounts, read once per build: looking them up
+// for every line of a year would cost four index searches a line.
+class ChartNames {
+ public:
+  explicit ChartNames(store::Database& db) {
+    auto a = db.prepare(R"(SELECT "code", "科目名" FROM "work"."kamoku")");
+    while (a.step()) accounts_.emplace(a.getText(0), a.getText(1));
+    auto h = db.prepare(R"(SELECT "kamoku_CD", "hojo_CD", "補助科目名" FROM "work"."hojokamoku")");
+    while (h.step()) subs_.emplace(subKey(h.getText(0), h.getText(1)), h.getText(2));
+  }
+  const std::string& account(const std::string& code) const { return find(accounts_, code); }
+  const std::string& sub(const std::string& code, const std::string& sub) const {
+    return sub.empty() ? none_ : find(subs_, subKey(code, sub));
+  }
+
+ private:
+  using Map = std::unordered_map<std::string, std::string>;
+  static std::string subKey(const std::string& code, const std::string& sub) {
+    std::string key;
+    key.reserve(code.size() + sub.size() + 1);
+    key.append(code).push_back('\x1f');
+    key.append(sub);
+    return key;
+  }
+  const std::string& find(const Map& map, const std::string& key) const {
+    auto it = map.find(key);
+    return it == map.end() ? none_ : it->second;
+  }
+  Map accounts_, subs_;
+  std::string none_;
+};
+
+void readLine(store::Statement& st, const ChartNames& names, LedgerLine& l) {
   l.sno = st.getInt(0);
   l.subNo = st.getInt(1);
   l.hizuke = st.getText(2);
@@ -240,10 +268,10 @@ void readLine(store::Statement& st, LedgerLine& l) {
   l.rflgS = st.getFlag(12);
   l.flgU = st.getFlag(13);
   l.flgV = st.getFlag(14);
-  l.lname = st.getText(15);
-  l.rname = st.getText(16);
-  l.lhname = st.getText(17);
-  l.rhname = st.getText(18);
+  l.lname = names.account(l.lcode);
+  l.rname = names.account(l.rcode);
+  l.lhname = names.sub(l.lcode, l.lhcode);
+  l.rhname = names.sub(l.rcode, l.rhcode);
 }
 
 bool kept(const LedgerPeriod& period, const std::string& hizuke, const Flag& flgU, const Flag& flgV) {
@@ -259,24 +287,34 @@ class Wtbl2Writer {
           return store.db().prepare(
               R"(INSERT INTO "work"."WTBL2" ("SNo", "Denpyou_No", "hizuke", "tekiyou1", "tekiyou2", "Ahojokamoku",
                    "Lkingaku", "Rkingaku", "zandaka", "aitekamoku", "aiteCode", "Bhojokamoku", "Flg", "Sub_No",
-                   "Bumonmei", "zei")
-                 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16))");
+                   "Bumonmei", "zei", rowid)
+                 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17))");
         }()) {}
 
-  void write(const LedgerRow& r) {
+  // Block `block`'s row `r.sno`: the row id orders WTBL2 by block, then by row, however the
+  // blocks' rows arrive.
+  void write(std::int64_t block, const LedgerRow& r) {
     store::Statement& st = insert_;
+    // An empty text is stored as NULL; the others are bound as they are, without a copy of their own.
+    auto text = [&st](int i, const std::string& v) {
+      v.empty() ? st.bindNull(i) : st.bind(i, std::string_view(v));
+    };
     st.reset();
     st.bind(1, r.sno);
     r.voucher ? st.bind(2, *r.voucher) : st.bindNull(2);
-    st.bind(3, store::textValue(r.hizuke));
-    st.bind(4, store::textValue(r.tekiyou1)).bind(5, store::textValue(r.tekiyou2));
-    st.bind(6, store::textValue(r.ahojo));
+    text(3, r.hizuke);
+    text(4, r.tekiyou1);
+    text(5, r.tekiyou2);
+    text(6, r.ahojo);
     st.bind(7, r.debit).bind(8, r.credit).bind(9, r.balance);
-    st.bind(10, store::textValue(r.aitekamoku)).bind(11, store::textValue(r.aiteCode));
-    st.bind(12, store::textValue(r.bhojo));
+    text(10, r.aitekamoku);
+    text(11, r.aiteCode);
+    text(12, r.bhojo);
     r.subtotal ? st.bind(13, 1) : st.bindNull(13);
     r.sub ? st.bind(14, *r.sub) : st.bindNull(14);
-    st.bind(15, r.bumonmei).bind(16, store::textValue(r.zei));
+    st.bind(15, std::string_view(r.bumonmei));
+    text(16, r.zei);
+    st.bind(17, (block << 32) + r.sno + 1);
     st.run();
   }
 
@@ -325,9 +363,9 @@ std::optional<LedgerTarget> SubAccountTarget(store::Database& db, const std::str
 std::vector<BlockSummary> BuildLedgers(session::Session& s, const std::vector<LedgerTarget>& targets,
                                        const LedgerOptions& options) {
   const LedgerPeriod period = ReadLedgerPeriod(s);
+  const ChartNames names(s.db());
   store::Transaction tx(s.db());
   Wtbl2Writer writer(s.store());
-  auto sink = [&writer](const LedgerRow& r) { writer.write(r); };
   std::vector<BlockSummary> out;
   LedgerLine line;
 
@@ -340,9 +378,9 @@ std::vector<BlockSummary> BuildLedgers(session::Session& s, const std::vector<Le
         R"( AND d."hizuke" BETWEEN ?2 AND ?3 ORDER BY d."hizuke", d."SNo", d."Sub_No")");
     st.bind(1, t.code).bind(2, period.from).bind(3, period.to);
     if (t.isSub()) st.bind(4, t.sub);
-    BlockBuilder block(t, options, sink);
+    BlockBuilder block(t, options, [&writer](const LedgerRow& r) { writer.write(0, r); });
     while (st.step()) {
-      readLine(st, line);
+      readLine(st, names, line);
       if (kept(period, line.hizuke, line.flgU, line.flgV)) block.add(line);
     }
     out.push_back(block.finish());
@@ -350,48 +388,41 @@ std::vector<BlockSummary> BuildLedgers(session::Session& s, const std::vector<Le
     return out;
   }
 
-  // Several blocks: one ordered pass finds each block's lines, then each block reads its own lines
-  // back by row id, in the pass's order.
+  // Several blocks: one ordered pass hands each line to the blocks of its two sides, and every
+  // block writes its rows as it builds them, keyed so that WTBL2's row order is block by block.
   std::unordered_map<std::string, std::size_t> byKey;
   bool subs = false;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     byKey.emplace(targets[i].key(), i);
     subs = subs || targets[i].isSub();
   }
-  std::vector<std::vector<std::int64_t>> rowids(targets.size());
-  {
-    auto scan = s.db().prepare(
-        R"(SELECT rowid, "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "FlgU", "FlgV" FROM "work"."denpyou1"
-           WHERE "hizuke" BETWEEN ?1 AND ?2 ORDER BY "hizuke", "SNo", "Sub_No")");
-    scan.bind(1, period.from).bind(2, period.to);
-    std::string key;
-    while (scan.step()) {
-      if (!kept(period, scan.getText(1), scan.getFlag(6), scan.getFlag(7))) continue;
-      const std::int64_t id = scan.getInt(0);
-      std::optional<std::size_t> debit;
-      for (int side = 0; side < 2; ++side) {
-        key = scan.getText(2 + side);
-        if (subs) key += scan.getText(4 + side);
-        auto it = byKey.find(key);
-        if (it == byKey.end() || (side == 1 && debit == it->second)) continue;
-        rowids[it->second].push_back(id);
-        if (side == 0) debit = it->second;
-      }
-    }
-  }
-  auto fetch = s.db().prepare(std::string(kLineColumns) + R"(WHERE d.rowid = ?1)");
+  std::vector<std::unique_ptr<BlockBuilder>> blocks;
+  blocks.reserve(targets.size());
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    BlockBuilder block(targets[i], options, sink);
-    for (std::int64_t id : rowids[i]) {
-      fetch.reset();
-      fetch.bind(1, id);
-      if (!fetch.step()) continue;
-      readLine(fetch, line);
-      block.add(line);
-    }
-    std::vector<std::int64_t>().swap(rowids[i]);
-    out.push_back(block.finish());
+    blocks.push_back(std::make_unique<BlockBuilder>(targets[i], options, [&writer, i](const LedgerRow& r) {
+      writer.write(static_cast<std::int64_t>(i), r);
+    }));
   }
+  auto scan =
+      s.db().prepare(std::string(kLineColumns) +
+                     R"(WHERE d."hizuke" BETWEEN ?1 AND ?2 ORDER BY d."hizuke", d."SNo", d."Sub_No")");
+  scan.bind(1, period.from).bind(2, period.to);
+  std::string key;
+  while (scan.step()) {
+    readLine(scan, names, line);
+    if (!kept(period, line.hizuke, line.flgU, line.flgV)) continue;
+    std::optional<std::size_t> debit;
+    for (int side = 0; side < 2; ++side) {
+      key = side == 0 ? line.lcode : line.rcode;
+      if (subs) key += side == 0 ? line.lhcode : line.rhcode;
+      auto it = byKey.find(key);
+      // A line on the block's both sides is listed once.
+      if (it == byKey.end() || (side == 1 && debit == it->second)) continue;
+      blocks[it->second]->add(line);
+      if (side == 0) debit = it->second;
+    }
+  }
+  for (auto& block : blocks) out.push_back(block->finish());
   tx.commit();
   return out;
 }

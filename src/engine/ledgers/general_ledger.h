@@ -19,8 +19,9 @@ namespace y5::ledgers {
 // after a carry-forward row holding the balance at the period start. One builder fills WTBL2 for
 // the screen, "全科目エクセル", the prints, the CSV file and the batch command.
 
-// The layout of the ledger work table WTBL2. No index: rows are read back in the order written
-// (rowid order, the table being created anew for every build).
+// The layout of the ledger work table WTBL2. No index: rows are read back in rowid order, which
+// is block by block, each block's rows in the order built (the table is created anew for every
+// build).
 const store::TableDef& Wtbl2Table();
 
 // One row of WTBL2.
@@ -149,8 +150,8 @@ std::optional<LedgerTarget> SubAccountTarget(store::Database& db, const std::str
                                              const std::string& sub);
 
 // Re-creates WTBL2 and writes the blocks of the targets in order. One target reads its lines by
-// query; several read the period's lines in one ordered pass and then each block's lines by row
-// id, so the year is never read once per account. One transaction.
+// query; several build side by side from one ordered pass over the period's lines, so the year is
+// read once whatever the number of accounts. One transaction.
 std::vector<BlockSummary> BuildLedgers(session::Session& s, const std::vector<LedgerTarget>& targets,
                                        const LedgerOptions& options);
 

@@ -6,6 +6,9 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace y5::text {
@@ -92,6 +95,27 @@ int encodeChar(UChar32 cp, char out[4]) {
   int32_t n = ucnv_fromUChars(converter(), out, 4, u, ulen, &err);
   if (U_FAILURE(err) || n <= 0) return 0;
   return n;
+}
+
+// The bytes one character counts in a CP932 length: its CP932 form, or 2 for a character CP932
+// cannot hold. Lengths are taken of a whole year's descriptions, so the widths of the Basic
+// Multilingual Plane are kept once the converter has given them.
+std::size_t charWidth(UChar32 cp) {
+  if (cp >= 0 && cp < 0x80) return 1;
+  auto measure = [cp] {
+    char bytes[4];
+    const int n = encodeChar(cp, bytes);
+    return static_cast<std::uint8_t>(n == 0 ? 2 : n);
+  };
+  if (cp < 0 || cp > 0xFFFF) return measure();
+  static std::array<std::atomic<std::uint8_t>, 0x10000> widths{};
+  std::atomic<std::uint8_t>& known = widths[static_cast<std::size_t>(cp)];
+  std::uint8_t width = known.load(std::memory_order_relaxed);
+  if (width == 0) {
+    width = measure();
+    known.store(width, std::memory_order_relaxed);
+  }
+  return width;
 }
 
 std::string describe(const Utf8Char& c, std::string_view utf8) {
@@ -228,9 +252,7 @@ std::string firstNonCp932(std::string_view utf8) {
 std::size_t cp932Length(std::string_view utf8) {
   std::size_t total = 0;
   forEachChar(utf8, [&](const Utf8Char& c) {
-    char bytes[4];
-    int n = encodeChar(c.cp, bytes);
-    total += n == 0 ? 2 : static_cast<std::size_t>(n);
+    total += charWidth(c.cp);
     return true;
   });
   return total;
@@ -240,9 +262,7 @@ std::string cutToBytes(std::string_view utf8, std::size_t maxBytes) {
   std::size_t total = 0;
   std::size_t end = 0;
   forEachChar(utf8, [&](const Utf8Char& c) {
-    char bytes[4];
-    int n = encodeChar(c.cp, bytes);
-    total += n == 0 ? 2 : static_cast<std::size_t>(n);
+    total += charWidth(c.cp);
     if (total > maxBytes) return false;
     end = c.end;
     return true;
