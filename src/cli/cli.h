@@ -9,6 +9,7 @@
 #include "core/ask.h"
 #include "core/date.h"
 #include "session/session.h"
+#include "store/store.h"
 
 namespace y5::cli {
 
@@ -61,6 +62,10 @@ session::Session& OpenProgramSession(const Args& args, bool create, std::optiona
 session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
 // A work table as CSV on stdout in `order`: blank empty, money in plain yen, texts quoted.
 void PrintWorkTable(session::Session& s, const std::string& table, const std::string& order);
+// The same for chosen fields (all when empty) of the rows of a table that match `where`.
+void PrintRows(session::Session& s, store::Folder folder, const std::string& table,
+               const std::vector<std::string>& fields, const std::string& where,
+               const std::vector<store::Value>& params, const std::string& order);
 
 int RunInit(const Args& args);
 int RunSettings(const Args& args);
@@ -72,5 +77,6 @@ int RunTrialBalance(const Args& args);
 int RunStatements(const Args& args);
 int RunBreakdown(const Args& args);
 int RunConsolidate(const Args& args);
+int RunBudget(const Args& args);
 
 }  // namespace y5::cli
