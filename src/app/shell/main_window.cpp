@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "breakdown/breakdown_dialog.h"
+#include "budget/budget_dialog.h"
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
 #include "journal/input3_dialog.h"
@@ -126,6 +127,10 @@ void MainWindow::registerScreens() {
     }
     w.controller_.consolidated(w.session_.currentDivisionName);
     return true;
+  };
+  screens_["Tyosan"] = [](MainWindow& w) {
+    RunBudgetScreen(w.session_, w.ask_, &w);
+    return false;
   };
   screens_["TPathRec"] = [](MainWindow& w) {
     shell::PathRegistryController c(w.session_, w.ask_);
