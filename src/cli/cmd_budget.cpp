@@ -3,23 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "budget/budget_csv.h"
 #include "budget/tyosan.h"
 #include "cli.h"
 #include "shell/division_choice.h"
+#include "store/csv_exchange.h"
 
 namespace y5::cli {
 
-namespace {
-
-const std::vector<std::string> kPrinted = {
-    "B_ID",       "SNo",        "code",       "科目名",       "FlgA",     "FlgC",     "FlgE",
-    "当初予算",   "補正額１",   "補正額２",   "補正額３",     "補正額４", "補正額５", "予算",
-    "前年度予算", "予算増減額", "次年度予算", "予算増減額２", "注記",     "注記２"};
-
-}  // namespace
-
-// "予算設定" without the window: "再計算" of one division (the total from the stored choice of
-// divisions) or of every division, then the budget rows as CSV on stdout.
+// "予算設定" without the window: an import of typed figures (each division it touched rolled up),
+// "再計算" of one division (the total from the stored choice of divisions) or of every division,
+// an export in the exchange layout, then the budget rows as CSV on stdout.
 int RunBudget(const Args& args) {
   const std::string which = args.require("division");
   const bool all = which == "all";
@@ -27,6 +21,14 @@ int RunBudget(const Args& args) {
 
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
+  if (auto file = args.get("import")) {
+    try {
+      budget::ImportBudgetCsv(s, *file);
+    } catch (const store::CsvImportError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  }
   if (args.get("recalc")) {
     std::vector<int> divisions;
     if (all) {
@@ -57,10 +59,14 @@ int RunBudget(const Args& args) {
       return 1;
     }
   }
+  if (auto file = args.get("export")) {
+    budget::ExportBudgetCsv(s, all ? std::nullopt : std::optional<int>(division), *file);
+  }
   if (all) {
-    PrintRows(s, store::Folder::Data, "Mkamoku2", kPrinted, R"("FlgB" = 2)", {}, R"("B_ID", "SNo")");
+    PrintRows(s, store::Folder::Data, "Mkamoku2", budget::kBudgetCsvFields, R"("FlgB" = 2)", {},
+              R"("B_ID", "SNo")");
   } else {
-    PrintRows(s, store::Folder::Data, "Mkamoku2", kPrinted, R"("B_ID" = ?1 AND "FlgB" = 2)",
+    PrintRows(s, store::Folder::Data, "Mkamoku2", budget::kBudgetCsvFields, R"("B_ID" = ?1 AND "FlgB" = 2)",
               {store::Value{std::int64_t{division}}}, R"("SNo")");
   }
   return 0;

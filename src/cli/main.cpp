@@ -110,7 +110,8 @@ const std::vector<Command>& commands() {
        "[--csv bs|pl|cf|kessansyo1]",
        {"home", "division", "from", "to", "adjust", "unsettled", "layouts", "options", "pdf", "xlsx", "csv"},
        RunStatements},
-      {"budget", "y5cli budget [--home DIR] --division N|all [--recalc]", {"home", "division"}, RunBudget, {"recalc"}},
+      {"budget", "y5cli budget [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
+       {"home", "division", "import", "export"}, RunBudget, {"recalc"}},
   };
   return list;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -8,6 +9,8 @@
 #include "cli/cli_run.h"
 #include "fixtures/temp_dir.h"
 #include "store/sqlite.h"
+#include "text/cp932.h"
+#include "text/csv.h"
 
 namespace {
 
@@ -88,6 +91,97 @@ TEST_F(BudgetCli, RecalculatedTotalIsTheSumOfTheDivisions) {
   EXPECT_NE(one.out.find("\n3,"), std::string::npos);
   EXPECT_EQ(one.out.find("\n2,"), std::string::npos);
   EXPECT_EQ(RunCli(budget("--division 21")).code, 2);
+}
+
+std::string fileText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes UTF-8 lines as the exchange files are: CP932, CR LF.
+void writeLines(const std::filesystem::path& p, const std::vector<std::string>& lines) {
+  std::ofstream out(p, std::ios::binary);
+  for (const std::string& l : lines) out << y5::text::toCp932(l) << "\r\n";
+}
+
+// Export, import and export again give the same bytes; an edited amount (with grouping commas)
+// arrives rolled up into its subtotals; every refusal names its line and changes nothing.
+TEST_F(BudgetCli, ExchangeFileRoundTripEditAndRefusals) {
+  const auto a = dir / "a.csv", b = dir / "b.csv";
+  ASSERT_EQ(RunCli(budget("--division 2 --recalc --export " + Quoted(a)), false).code, 0);
+  ASSERT_EQ(RunCli(budget("--division 2 --import " + Quoted(a) + " --export " + Quoted(b)), false).code, 0);
+  EXPECT_EQ(fileText(a), fileText(b));
+
+  std::vector<std::string> lines = y5::text::ReadCp932Lines(a);
+  // The first posting row (FlgA 0) and the row above it.
+  std::size_t posting = 0;
+  for (std::size_t i = 1; i < lines.size() && !posting; ++i) {
+    if (splitLine(lines[i])[4] == "0") posting = i;
+  }
+  ASSERT_GT(posting, 1U);
+  auto withCell = [&](std::size_t line, std::size_t cell, const std::string& value) {
+    std::vector<std::string> cells = splitLine(lines[line]);
+    cells[cell] = value;
+    std::vector<std::string> edited = lines;
+    std::string joined;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const bool text = c == 2 || c == 3 || c >= 18;
+      joined += (c ? "," : "") + (text ? "\"" + cells[c] + "\"" : cells[c]);
+    }
+    edited[line] = joined;
+    return edited;
+  };
+  const std::vector<std::string> postingCells = splitLine(lines[posting]);
+  const long long before = std::stoll(postingCells[7]);
+  const std::vector<std::string> aboveCells = splitLine(lines[posting - 1]);
+  const long long aboveBefore = aboveCells[13].empty() ? 0 : std::stoll(aboveCells[13]);
+
+  struct Refusal {
+    std::size_t line;
+    std::size_t cell;
+    std::string value;
+    std::string field;
+  };
+  const std::vector<Refusal> refusals = {
+      {posting, 1, "999999", "SNo"},      // an unknown key
+      {posting, 2, "99999", "code"},      // a shifted code
+      {posting - 1, 7, "5", "当初予算"},  // an amount on a subtotal row
+      {posting, 7, "12x", "当初予算"},    // not a number
+      {posting, 0, "0", "B_ID"},          // the consolidated total
+  };
+  for (const Refusal& r : refusals) {
+    writeLines(b, withCell(r.line, r.cell, r.value));
+    const auto refused = RunCli(budget("--division 2 --import " + Quoted(b)));
+    EXPECT_EQ(refused.code, 1) << r.field;
+    EXPECT_EQ(refused.out.rfind(std::to_string(r.line + 1) + "行目の「" + r.field + "」: ", 0), 0U)
+        << refused.out;
+  }
+  ASSERT_EQ(RunCli(budget("--division 2 --export " + Quoted(b)), false).code, 0);
+  EXPECT_EQ(fileText(a), fileText(b));  // nothing changed
+
+  std::vector<std::string> grouped = lines;
+  {
+    // The figure as a spreadsheet writes it: in quotes, with grouping commas.
+    std::vector<std::string> cells = postingCells;
+    cells[7] = "1,234,000";
+    std::string joined;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const bool text = c == 2 || c == 3 || c == 7 || c >= 18;
+      joined += (c ? "," : "") + (text ? "\"" + cells[c] + "\"" : cells[c]);
+    }
+    grouped[posting] = joined;
+  }
+  writeLines(b, grouped);
+  const auto imported = RunCli(budget("--division 2 --import " + Quoted(b)));
+  ASSERT_EQ(imported.code, 0) << imported.out.substr(0, 300);
+  const auto after = RunCli(budget("--division 2"), false);
+  std::istringstream in(after.out);
+  std::string line;
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(in, line)) rows.push_back(splitLine(line));
+  EXPECT_EQ(rows[posting][7], "1234000");
+  const long long aboveAfter = std::stoll(rows[posting - 1][13]);
+  EXPECT_EQ(aboveAfter - aboveBefore, 1234000 - before);
 }
 
 }  // namespace
