@@ -205,8 +205,8 @@ void Tyosan::rollUp() {
   grid_->reload();
 }
 
+// The work folder is the session's own, so a view-only session writes it too.
 void Tyosan::setFacilityName() {
-  if (s_.restricted) return;
   s_.db()
       .prepare(R"(UPDATE "work"."Head" SET "施設名" = ?1)")
       .bind(1, store::textValue(s_.currentDivisionName))
@@ -262,15 +262,16 @@ void Tyosan::recalculate() {
 void Tyosan::close() {
   if (closed_) return;
   closed_ = true;
+  // The borrowed period goes back first, whatever happens to the rest.
+  s_.db()
+      .prepare(R"(UPDATE "work"."Head" SET "自期日" = ?1, "至期日" = ?2)")
+      .bind(1, periodFrom_)
+      .bind(2, periodTo_)
+      .run();
   postPending();
   if (!s_.restricted) {
     SaveRevisionSwitches(s_, switches_);
     RollUpBudget(s_, s_.currentDivision, switches_);
-    s_.db()
-        .prepare(R"(UPDATE "work"."Head" SET "自期日" = ?1, "至期日" = ?2)")
-        .bind(1, periodFrom_)
-        .bind(2, periodTo_)
-        .run();
   }
 }
 
