@@ -68,14 +68,18 @@ void clear(Sums& s) {
 }
 
 template <class Walk>
-void headers(const Walk& rows, Sign sign) {
+void headers(const Walk& rows, const HeaderRules& rules) {
+  const Sign sign = rules.sign;
   const std::size_t width = widthOf(rows);
   Sums s1(width), s2(width), s3(width), v(width);
   for (const auto& row : rows) {
     const auto& r = flagsOf(row);
     const Flag& a = r.flgA;
-    if (flagCompare(a, "3") > 0 && !Is(a, "9")) {
+    if (rules.level9EmptiesAndRestarts && Is(a, "9")) {
+      for (Money& m : columnsOf(row)) m = Money::blank();
       clear(s1), clear(s2), clear(s3);
+    } else if (flagCompare(a, "3") > 0 && !Is(a, "9")) {
+      if (rules.highLevelsRestart) clear(s1), clear(s2), clear(s3);
     } else if (Is(a, "3")) {
       write(columnsOf(row), s3, negates(sign, r));
       clear(s1), clear(s2), clear(s3);
@@ -94,6 +98,12 @@ void headers(const Walk& rows, Sign sign) {
         s2[c] += v[c];
         if (minor) s1[c] += v[c];
       }
+      continue;
+    }
+    if (rules.minorAtAnyLevel && Is(r.flgE, "1")) {
+      clear(v);
+      add(v, row, negates(sign, r));
+      for (std::size_t c = 0; c < width; ++c) s1[c] += v[c];
     }
   }
 }
@@ -115,7 +125,7 @@ void totals(const Walk& rows, const TotalRules& rules) {
       if (rules.level5RestartsT5) clear(t5);
     } else if (Is(a, "0")) {
       add(t4, row, negates(rules.sign, r));
-      add(t5, row, negates(rules.sign, r));
+      if (!rules.t5CreditOnly || Is(r.flgC, "1")) add(t5, row, negates(rules.sign, r));
     }
   }
 }
@@ -151,10 +161,13 @@ void netDifferences(const Walk& rows, const NetRules& rules) {
 }  // namespace
 
 void RollUpHeaders(const RowWalk& rows, Sign sign) {
-  headers(rows, sign);
+  headers(rows, HeaderRules{sign, false, true, false});
 }
 void RollUpHeaders(const MatrixWalk& rows, Sign sign) {
-  headers(rows, sign);
+  headers(rows, HeaderRules{sign, false, true, false});
+}
+void RollUpHeaders(const MatrixWalk& rows, const HeaderRules& rules) {
+  headers(rows, rules);
 }
 void RollUpTotals(const RowWalk& rows, const TotalRules& rules) {
   totals(rows, rules);

@@ -32,6 +32,18 @@ using MatrixWalk = std::vector<MatrixRow>;
 void RollUpHeaders(const RowWalk& rows, Sign sign);
 void RollUpHeaders(const MatrixWalk& rows, Sign sign);
 
+// The same walk with the variant rules of the opening balances: a level-9 row is emptied and
+// restarts the sums while levels 4–8 restart nothing, and every row marked minor (FlgE 1) counts
+// in the level-1 sum whatever its level.
+struct HeaderRules {
+  Sign sign;
+  bool level9EmptiesAndRestarts;
+  bool highLevelsRestart;  // levels 4–8 restart the sums
+  bool minorAtAnyLevel;
+};
+inline constexpr HeaderRules kOpeningHeaders{Sign::None, true, false, true};
+void RollUpHeaders(const MatrixWalk& rows, const HeaderRules& rules);
+
 // Levels 4–5, walked from the first row: a total sums the posting rows above it.
 struct TotalRules {
   Sign sign;
@@ -39,6 +51,7 @@ struct TotalRules {
   bool level5RestartsT5;       // after a level-5 row T5 starts again
   bool debitLevel4RestartsT5;  // a debit-side level-4 row restarts T5 (balance sheet)
   bool level5RestartsT4 = true;
+  bool t5CreditOnly = false;  // only credit-side posting rows count in T5 (opening balances)
 };
 inline constexpr TotalRules kActivityTotals{Sign::DebitNegative, true, true, false};
 inline constexpr TotalRules kBalanceSheetTotals{Sign::None, true, false, true};
@@ -48,6 +61,8 @@ inline constexpr TotalRules kFundTotals{Sign::DebitNegative, false, false, false
 inline constexpr TotalRules kBreakdownActivityTotals{Sign::DebitNegative, false, false, false};
 inline constexpr TotalRules kBreakdownBalanceSheetTotals{Sign::None, true, true, true, false};
 inline constexpr TotalRules kBreakdownFundTotals = kBreakdownActivityTotals;
+// The opening balance sheet: block totals since the previous one, level 5 the credit side's sum.
+inline constexpr TotalRules kOpeningTotals{Sign::None, true, true, false, false, true};
 void RollUpTotals(const RowWalk& rows, const TotalRules& rules);
 void RollUpTotals(const MatrixWalk& rows, const TotalRules& rules);
 
