@@ -10,6 +10,7 @@
 #include "core/date.h"
 #include "ledgers/ledger_print.h"
 #include "session/session.h"
+#include "store/store.h"
 
 namespace y5::cli {
 
@@ -69,6 +70,10 @@ Date EnterDivision(session::Session& s, int division);
 bool RunPeriodArgs(const Args& args, std::optional<session::Session>& holder);
 // A work table as CSV on stdout in `order`: blank empty, money in plain yen, texts quoted.
 void PrintWorkTable(session::Session& s, const std::string& table, const std::string& order);
+// The same for chosen fields (all when empty) of the rows of a table that match `where`.
+void PrintRows(session::Session& s, store::Folder folder, const std::string& table,
+               const std::vector<std::string>& fields, const std::string& where,
+               const std::vector<store::Value>& params, const std::string& order);
 
 int RunInit(const Args& args);
 int RunSettings(const Args& args);
@@ -88,5 +93,6 @@ int RunTrialDetail(const Args& args);
 int RunCashBook(const Args& args);
 int RunJournalPrint(const Args& args);
 int RunMonthly(const Args& args);
+int RunBudget(const Args& args);
 
 }  // namespace y5::cli

@@ -48,10 +48,18 @@ text::CsvValue csvValue(const store::FieldDef& field, const store::Value& v) {
 
 }  // namespace
 
-void PrintWorkTable(session::Session& s, const std::string& table, const std::string& order) {
-  const store::TableDef def = s.store().describe(store::Folder::Work, table);
-  auto rows = s.db().prepare("SELECT " + def.fieldList() + " FROM " +
-                             s.store().table(store::Folder::Work, table) + " ORDER BY " + order);
+void PrintRows(session::Session& s, store::Folder folder, const std::string& table,
+               const std::vector<std::string>& fields, const std::string& where,
+               const std::vector<store::Value>& params, const std::string& order) {
+  const store::TableDef all = s.store().describe(folder, table);
+  store::TableDef def = all;
+  if (!fields.empty()) {
+    def.fields.clear();
+    for (const std::string& f : fields) def.fields.push_back(all.field(f));
+  }
+  auto rows = s.db().prepare("SELECT " + def.fieldList() + " FROM " + s.store().table(folder, table) +
+                             (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order);
+  for (std::size_t i = 0; i < params.size(); ++i) rows.bind(static_cast<int>(i) + 1, params[i]);
   text::CsvWriter csv;
   std::vector<text::CsvValue> line;
   for (const store::FieldDef& f : def.fields) line.push_back(text::CsvValue::quote(f.name));
@@ -63,6 +71,10 @@ void PrintWorkTable(session::Session& s, const std::string& table, const std::st
     csv.addLine(line);
   }
   for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
+}
+
+void PrintWorkTable(session::Session& s, const std::string& table, const std::string& order) {
+  PrintRows(s, store::Folder::Work, table, {}, "", {}, order);
 }
 
 // What "実    行" of Tkikan1B runs for one division (Tkikan with the statements flag set when

@@ -170,6 +170,8 @@ const std::vector<Command>& commands() {
        "--table tukibetu|tukibetu2 [--pdf FILE --statement bs|pl|cf]",
        {"home", "division", "to", "mode", "adjust", "unsettled", "table", "pdf", "statement"},
        RunMonthly},
+      {"budget", "y5cli budget [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
+       {"home", "division", "import", "export"}, RunBudget, {"recalc"}},
   };
   return list;
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "breakdown/breakdown_dialog.h"
+#include "budget/budget_dialog.h"
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
 #include "journal/cash_book_dialog.h"
@@ -145,6 +146,10 @@ void MainWindow::registerScreens() {
   };
   screens_["Tinput4"] = [](MainWindow& w) {
     RunCashBook(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["Tyosan"] = [](MainWindow& w) {
+    RunBudgetScreen(w.session_, w.ask_, &w);
     return false;
   };
   screens_["TPathRec"] = [](MainWindow& w) {

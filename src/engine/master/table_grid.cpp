@@ -171,6 +171,15 @@ std::string TableGrid::postRow(int row) {
   return {};
 }
 
+void TableGrid::setComputed(int row, std::string_view field, Value v) {
+  Row& r = rows_.at(static_cast<std::size_t>(row));
+  Value& cell = r.values[fieldPos(field)];
+  if (cell != v) {
+    cell = std::move(v);
+    r.edited = true;
+  }
+}
+
 void TableGrid::cancelRow(int row) {
   Row& r = rows_.at(static_cast<std::size_t>(row));
   if (!r.rowid) {

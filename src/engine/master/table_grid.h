@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/flags.h"
 #include "core/ask.h"
+#include "core/flags.h"
 #include "core/grid.h"
 #include "session/session.h"
 #include "store/catalogue.h"
@@ -73,6 +73,9 @@ class TableGrid : public GridSource {
  protected:
   // The screen's checks before a row is stored; the message when refused.
   virtual std::string checkRow(int /*row*/) const { return {}; }
+  // A value the screen computes from the row's others (read-only columns included); the row
+  // counts as edited and is stored with it.
+  void setComputed(int row, std::string_view field, store::Value v);
 
  private:
   struct Row {

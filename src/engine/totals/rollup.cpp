@@ -81,9 +81,14 @@ void headers(const Walk& rows, const HeaderRules& rules) {
   for (const auto& row : rows) {
     const auto& r = flagsOf(row);
     const Flag& a = r.flgA;
-    if (flagCompare(a, "3") > 0 && !Is(a, "9")) {
-      if (rules.highLevelsRestartS1) clear(s1);
-      clear(s2), clear(s3);
+    if (rules.level9EmptiesAndRestarts && Is(a, "9")) {
+      for (Money& m : columnsOf(row)) m = Money::blank();
+      clear(s1), clear(s2), clear(s3);
+    } else if (flagCompare(a, "3") > 0 && !Is(a, "9")) {
+      if (rules.highLevelsRestart) {
+        if (rules.highLevelsRestartS1) clear(s1);
+        clear(s2), clear(s3);
+      }
     } else if (Is(a, "3")) {
       write(columnsOf(row), s3, negates(sign, r));
       if (rules.highLevelsRestartS1) clear(s1);
@@ -103,6 +108,12 @@ void headers(const Walk& rows, const HeaderRules& rules) {
         s2[c] += v[c];
         if (minor) s1[c] += v[c];
       }
+      continue;
+    }
+    if (rules.minorAtAnyLevel && Is(r.flgE, "1")) {
+      clear(v);
+      add(v, row, negates(sign, r));
+      for (std::size_t c = 0; c < width; ++c) s1[c] += v[c];
     }
   }
 }

@@ -32,15 +32,21 @@ using MatrixWalk = std::vector<MatrixRow>;
 // header counts only the minor rows (FlgE 1).
 void RollUpHeaders(const RowWalk& rows, Sign sign);
 void RollUpHeaders(const MatrixWalk& rows, Sign sign);
-// The monthly totals keep the level-1 sum S1 across level-3 and higher rows, and count a row with
-// FlgG 119 negated.
+// The same walk with variant rules. The monthly totals keep the level-1 sum S1 across level-3 and
+// higher rows and count a row with FlgG 119 negated; the opening balances empty a level-9 row and
+// restart the sums there while levels 4–8 restart nothing, and count every row marked minor
+// (FlgE 1) in the level-1 sum whatever its level.
 struct HeaderRules {
   Sign sign;
-  bool highLevelsRestartS1 = true;  // levels 3–8 restart S1 as well as S2 and S3
-  bool negate119 = false;           // a posting row with FlgG 119 counts negated
+  bool highLevelsRestartS1 = true;        // levels 3–8 restart S1 as well as S2 and S3
+  bool negate119 = false;                 // a posting row with FlgG 119 counts negated
+  bool level9EmptiesAndRestarts = false;  // a level-9 row is emptied and restarts the sums
+  bool highLevelsRestart = true;          // levels 4–8 restart the sums
+  bool minorAtAnyLevel = false;           // a minor row of any level counts in S1
 };
 inline constexpr HeaderRules kMonthlyHeaders{Sign::None, false, true};
 inline constexpr HeaderRules kMonthlyFundHeaders{Sign::DebitNegative, false, true};
+inline constexpr HeaderRules kOpeningHeaders{Sign::None, true, false, true, false, true};
 void RollUpHeaders(const MatrixWalk& rows, const HeaderRules& rules);
 
 // Levels 4–5, walked from the first row: a total sums the posting rows above it.
@@ -67,6 +73,8 @@ inline constexpr TotalRules kBreakdownFundTotals = kBreakdownActivityTotals;
 inline constexpr TotalRules kMonthlyTotals{Sign::None, true, false, false, false, true, true, false};
 inline constexpr TotalRules kMonthlyFundTotals{
     Sign::DebitNegative, true, false, false, false, true, false, true};
+// The opening balance sheet: block totals since the previous one, level 5 the credit side's sum.
+inline constexpr TotalRules kOpeningTotals{Sign::None, true, true, false, false, true};
 void RollUpTotals(const RowWalk& rows, const TotalRules& rules);
 void RollUpTotals(const MatrixWalk& rows, const TotalRules& rules);
 
