@@ -15,6 +15,7 @@
 
 #include "consolidation/consolidate.h"
 #include "print/preview_dialog.h"
+#include "statements/print_options_form.h"
 #include "totals/kikan_dialog.h"
 #include "totals/trial_balance_dialog.h"
 #include "ui/busy_cursor.h"
@@ -140,16 +141,7 @@ BreakdownPrintForm::BreakdownPrintForm(breakdown::BreakdownPrintDialog& controll
   int cell = 0;
   for (PrintOption option : kShownOrder) {
     const statements::PrintOptionDef& def = breakdown::DefOf(option);
-    auto* box = new QGroupBox(qs(def.caption));
-    auto* boxLayout = new QHBoxLayout(box);
-    auto* group = new QButtonGroup(this);
-    for (std::size_t i = 0; i < def.items.size(); ++i) {
-      auto* r = new QRadioButton(qs(def.items[i]));
-      group->addButton(r, static_cast<int>(i));
-      boxLayout->addWidget(r);
-    }
-    if (auto* checked = group->button(o[option])) checked->setChecked(true);
-    connect(group, &QButtonGroup::idClicked, this, [this, option](int id) {
+    auto [box, group] = MakeOptionGroup(def, o[option], this, [this, option](int id) {
       controller_.setOption(option, id);
       showVisibility();
     });

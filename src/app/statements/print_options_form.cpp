@@ -34,6 +34,21 @@ constexpr PrintOption kShownOrder[] = {
 
 }  // namespace
 
+OptionGroup MakeOptionGroup(const statements::PrintOptionDef& def, int chosen, QObject* owner,
+                            std::function<void(int)> clicked) {
+  auto* box = new QGroupBox(qs(def.caption));
+  auto* boxLayout = new QHBoxLayout(box);
+  auto* group = new QButtonGroup(owner);
+  for (std::size_t i = 0; i < def.items.size(); ++i) {
+    auto* r = new QRadioButton(qs(def.items[i]));
+    group->addButton(r, static_cast<int>(i));
+    boxLayout->addWidget(r);
+  }
+  if (auto* checked = group->button(chosen)) checked->setChecked(true);
+  QObject::connect(group, &QButtonGroup::idClicked, owner, std::move(clicked));
+  return {box, group};
+}
+
 PrintOptionsForm::PrintOptionsForm(statements::PrintOptionsDialog& controller, Ask& ask,
                                    statements::PrintOptionsDialog::Preview preview, QWidget* parent)
     : QDialog(parent), controller_(controller), ask_(ask), preview_(std::move(preview)) {
@@ -62,16 +77,7 @@ PrintOptionsForm::PrintOptionsForm(statements::PrintOptionsDialog& controller, A
   int cell = 0;
   for (PrintOption option : kShownOrder) {
     const statements::PrintOptionDef& def = statements::DefOf(option);
-    auto* box = new QGroupBox(qs(def.caption));
-    auto* boxLayout = new QHBoxLayout(box);
-    auto* group = new QButtonGroup(this);
-    for (std::size_t i = 0; i < def.items.size(); ++i) {
-      auto* r = new QRadioButton(qs(def.items[i]));
-      group->addButton(r, static_cast<int>(i));
-      boxLayout->addWidget(r);
-    }
-    if (auto* checked = group->button(o[option])) checked->setChecked(true);
-    connect(group, &QButtonGroup::idClicked, this, [this, option](int id) {
+    auto [box, group] = MakeOptionGroup(def, o[option], this, [this, option](int id) {
       controller_.setOption(option, id);
       showVisibility();
     });

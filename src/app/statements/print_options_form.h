@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 #include "statements/print_options.h"
 
@@ -12,6 +13,16 @@ class QLineEdit;
 class QPushButton;
 
 namespace y5::app {
+
+// One print option of a print dialog as a framed row of radio buttons: its caption and items, the
+// stored choice checked; `clicked` gets the item chosen. The statements', breakdown's and other
+// print dialogs build their options through it.
+struct OptionGroup {
+  QGroupBox* box;
+  QButtonGroup* group;
+};
+OptionGroup MakeOptionGroup(const statements::PrintOptionDef& def, int chosen, QObject* owner,
+                            std::function<void(int)> clicked);
 
 // `TkessansyoPForm`: the statement to print, the print options of settings row 201 and the print
 // buttons. The options go back to row 201 when the window closes.
