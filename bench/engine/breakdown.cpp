@@ -1,7 +1,9 @@
 // "実    行" of the breakdown period dialog (Tkikan3C) for the consolidated total of the demo
 // corporation's 1,000,000-line year, all four divisions included, next to its floor: one SELECT *
 // over the merged lines on the same connection (within 2 times it). The five breakdown prints are
-// laid out too, against a budget of one second.
+// laid out too, against a budget of one second; the totals of division 0 (Tkikan1B) against the
+// same scan (4 times); and "内　訳　表" end to end (both building steps and "実    行") against
+// copying the year's lines into the work folder (4 times).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -13,6 +15,7 @@
 #include "consolidation/consolidate.h"
 #include "core/ask.h"
 #include "session/init.h"
+#include "totals/period_dialog.h"
 
 namespace {
 
@@ -88,10 +91,58 @@ void BM_LayOutFivePrints(benchmark::State& state) {
   y5::bench::Budget(state, 1000);
 }
 
+// The totals of the consolidated total as "試  算  表" runs them: the stale-total check, the summed
+// charts, the totals over the merged lines.
+void BM_TotalsOfDivisionZero(benchmark::State& state) {
+  auto& s = session();
+  y5::SilentAsk ask;
+  for (auto _ : state) {
+    y5::totals::PeriodDialog dialog(s, ask, y5::totals::PeriodDialogKind::Tkikan1B);
+    dialog.activate();
+    dialog.setFrom(*y5::Date::fromYmd(2025, 4, 1));
+    dialog.setTo(*y5::Date::fromYmd(2026, 3, 31));
+    if (!dialog.execute()) state.SkipWithError("the dialog refused");
+  }
+  peakMemory(state);
+  y5::bench::Floor(state, "BM_Floor_SelectAll", 4.0);
+}
+
+// The copy floor of the building steps: every voucher line into the work folder at once.
+void BM_Floor_CopyAll(benchmark::State& state) {
+  auto& db = session().db();
+  for (auto _ : state) {
+    y5::store::Transaction tx(db);
+    db.exec(R"(DELETE FROM "work"."denpyou1")");
+    db.exec(R"(INSERT INTO "work"."denpyou1" SELECT * FROM "data"."denpyou1")");
+    tx.commit();
+  }
+  peakMemory(state);
+}
+
+// "内　訳　表" up to its screen: both building steps from the stored choice, then "実    行".
+void BM_BreakdownEndToEnd(benchmark::State& state) {
+  auto& s = session();
+  y5::SilentAsk ask;
+  for (auto _ : state) {
+    y5::consolidation::RunBuildingSteps(s);
+    y5::breakdown::Tkikan3C dialog(s, ask);
+    dialog.activate();
+    dialog.setTo(*y5::Date::fromYmd(2026, 3, 31));
+    if (!dialog.execute()) state.SkipWithError("the dialog refused");
+  }
+  peakMemory(state);
+  y5::bench::Floor(state, "BM_Floor_CopyAll", 4.0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Floor_SelectAll)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_Execute)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_LayOutFivePrints)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TotalsOfDivisionZero)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// The copy floor leaves every line of the year in the work folder: the end-to-end run after it
+// builds the merged lines again, as "内　訳　表" does.
+BENCHMARK(BM_Floor_CopyAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BreakdownEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 Y5_BENCHMARK_MAIN()
