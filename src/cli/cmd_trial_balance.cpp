@@ -51,8 +51,9 @@ void applyPrintOptions(const Args& args, totals::TrialPrintOptions& o) {
 }  // namespace
 
 // The trial balance of one division over a period (the fiscal year by default): its three check
-// figures on stdout, with --xlsx each tab as a spreadsheet and with --pdf what "印　刷　Ａ" of the
-// print dialog prints (the balance sheet's tab preset, as the screen opens the dialog).
+// figures on stdout, with --xlsx each tab as a spreadsheet and with --pdf what "印　刷　Ａ" (or
+// with --layout C "印　刷　Ｃ") of the print dialog prints (the balance sheet's tab preset, as the screen
+// opens the dialog).
 int RunTrialBalance(const Args& args) {
   const int division = args.integer("division", 0, session::kMaxDivision);
   const int adjustment = args.get("adjust") ? args.integer("adjust", 0, 2) : 0;
@@ -68,7 +69,11 @@ int RunTrialBalance(const Args& args) {
     }
   }
   const std::optional<std::string> pdf = args.get("pdf");
-  if (auto layout = args.get("layout"); layout && *layout != "A") throw UsageError("--layout takes A only");
+  const std::string layout = args.get("layout").value_or("A");
+  if (layout != "A" && layout != "C") throw UsageError("--layout takes A or C");
+  if (auto statement = args.get("statement");
+      layout == "C" && statement && *statement != "bs" && *statement != "pl")
+    throw UsageError("--layout C prints bs or pl only");
 #ifndef Y5_HAVE_PRINT
   if (pdf) throw std::runtime_error("この y5cli は PDF を出力できません。");
 #endif
@@ -112,8 +117,10 @@ int RunTrialBalance(const Args& args) {
     totals::TrialPrintDialog print(s, printAsk, totals::TrialTab::BalanceSheet);
     print.show();
     applyPrintOptions(args, print.options());
-    if (!print.printA(
-            [&](const report::DisplayList& pages, const std::string&) { print::WritePdf(pages, *pdf); })) {
+    const auto write = [&](const report::DisplayList& pages, const std::string&) {
+      print::WritePdf(pages, *pdf);
+    };
+    if (!(layout == "C" ? print.printC(write) : print.printA(write))) {
       std::fprintf(stderr, "%s\n", printAsk.last.c_str());
       return 1;
     }

@@ -231,11 +231,17 @@ TEST_F(StatementsCli, TrialBalancePdf) {
       "trial-balance --home " + Quoted(home()) + " --division 2 --pdf " + Quoted(pdf) + " ";
   const auto r = RunCli(tb + "--statement all --range 1 --shade 2 --zero-display 0");
   ASSERT_EQ(r.code, 0) << r.out;
-  std::ifstream in(pdf, std::ios::binary);
-  std::string magic(4, '\0');
-  in.read(magic.data(), 4);
-  EXPECT_EQ(magic, "%PDF");
-  in.close();
+  auto magic = [&] {
+    std::ifstream in(pdf, std::ios::binary);
+    std::string m(4, '\0');
+    in.read(m.data(), 4);
+    return m;
+  };
+  EXPECT_EQ(magic(), "%PDF");
+  std::filesystem::remove(pdf);
+  const auto c = RunCli(tb + "--layout C --statement pl");
+  ASSERT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(magic(), "%PDF");
 
   const struct {
     const char* args;
@@ -244,7 +250,8 @@ TEST_F(StatementsCli, TrialBalancePdf) {
   } refused[] = {
       {"--row-height 1", 1, "行間隔とフォントサイズには整数を入力してください"},
       {"--amount-font 9.5", 1, "行間隔とフォントサイズには整数を入力してください"},
-      {"--layout B", 2, "--layout takes A only"},
+      {"--layout B", 2, "--layout takes A or C"},
+      {"--layout C --statement cf", 2, "--layout C prints bs or pl only"},
       {"--statement xx", 2, "--statement must be bs, pl, cf or all"},
       {"--range 3", 2, "--range"},
   };

@@ -353,11 +353,10 @@ TrialPrintForm::TrialPrintForm(session::Session& s, totals::TrialPrintDialog& co
     row->addWidget(button);
     buttons_[b] = button;
   }
-  for (Button b : {PrintB, PrintC}) {
-    buttons_[b]->setEnabled(false);
-    buttons_[b]->setToolTip(qs(shell::msg::kNotYetAvailable));
-  }
-  connect(buttons_[PrintA], &QPushButton::clicked, this, &TrialPrintForm::printA);
+  buttons_[PrintB]->setEnabled(false);
+  buttons_[PrintB]->setToolTip(qs(shell::msg::kNotYetAvailable));
+  connect(buttons_[PrintA], &QPushButton::clicked, this, [this] { print(PrintA); });
+  connect(buttons_[PrintC], &QPushButton::clicked, this, [this] { print(PrintC); });
   connect(buttons_[Details], &QPushButton::clicked, this, [this] { RunDetailTrialBalance(session_, this); });
   auto* close = new QPushButton(QStringLiteral("閉じる"));
   close->setAutoDefault(false);
@@ -373,14 +372,20 @@ void TrialPrintForm::showVisibility() {
   buttons_[PrintC]->setVisible(controller_.printCVisible());
 }
 
-void TrialPrintForm::printA() {
-  buttons_[PrintA]->setEnabled(false);
+void TrialPrintForm::print(Button which) {
+  buttons_[which]->setEnabled(false);
   {
     ui::BusyCursor busy;
-    controller_.printA(
-        [this](const report::DisplayList& pages, const std::string&) { print::ShowPreview(this, pages); });
+    const auto preview = [this](const report::DisplayList& pages, const std::string&) {
+      print::ShowPreview(this, pages);
+    };
+    if (which == PrintC) {
+      controller_.printC(preview);
+    } else {
+      controller_.printA(preview);
+    }
   }
-  buttons_[PrintA]->setEnabled(controller_.printEnabled());
+  buttons_[which]->setEnabled(controller_.printEnabled());
 }
 
 void TrialPrintForm::done(int result) {

@@ -76,9 +76,9 @@ class TrialBalanceDialog : public QDialog {
   std::map<totals::TrialButton, QPushButton*> buttons_;
 };
 
-// `Tshisanhyou1PForm`: the statement and the options of settings row 202, "印　刷　Ａ" and "明細書";
-// the options go back to the row when the window closes. The two-column and sub-account layouts
-// ("印　刷　Ｂ", "印　刷　Ｃ") are not built yet and stay disabled.
+// `Tshisanhyou1PForm`: the statement and the options of settings row 202, "印　刷　Ａ", "印　刷　Ｃ"
+// and "明細書"; the options go back to the row when the window closes. The two-column layouts
+// ("印　刷　Ｂ") are not built yet: that button stays disabled.
 class TrialPrintForm : public QDialog {
   Q_OBJECT
  public:
@@ -95,7 +95,7 @@ class TrialPrintForm : public QDialog {
   void done(int result) override;
 
  private:
-  void printA();
+  void print(Button which);
   void showVisibility();
 
   session::Session& session_;

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <optional>
+#include <stdexcept>
 
 #include "report/layout.h"
 #include "report/report_runner.h"
@@ -48,8 +50,10 @@ bool shaded(const Flag& flgA, int shading) {
 TrialTab tabOf(TrialLayout layout) {
   switch (layout) {
     case TrialLayout::BalanceSheetA:
+    case TrialLayout::BalanceSheetC:
       return TrialTab::BalanceSheet;
     case TrialLayout::ActivityA:
+    case TrialLayout::ActivityC:
       return TrialTab::Activity;
     case TrialLayout::FundsA:
       break;
@@ -72,6 +76,37 @@ report::TableColumn column(std::string heading, std::string field, double width,
 
 report::Value money(Money m) {
   return m.isBlank() ? report::Value() : report::Value(m);
+}
+
+report::Layout headedLayout(const std::string& title, const report::TableSpec& t, const TrialPrintHeading& h,
+                            bool seals) {
+  report::Layout l;
+  l.title = title.substr(title.find_first_not_of(' '));
+  double width = 0;
+  for (const auto& c : t.columns) width += c.width;
+  report::CellStyle big;
+  big.font = report::Font{report::kMincho, 14, true};
+  big.align = report::Align::Center;
+  report::CellStyle small;
+  small.font = report::Font{report::kMincho, 9, false};
+  report::CellStyle centre = small;
+  centre.align = report::Align::Center;
+  report::CellStyle right = small;
+  right.align = report::Align::Right;
+  l.pageHeader.height = 34;
+  l.pageHeader.cells = {
+      report::Cell::label({0, 0, width, 9}, title, big),
+      report::Cell::label({0, 10, width, 5}, h.from + "　" + h.to, centre),
+      report::Cell::label({0, 17, width * 0.6, 5}, h.corporationLabel + "　" + h.corporation, small),
+      report::Cell::label({0, 23, width * 0.6, 5}, h.divisionLabel + "　" + h.division, small),
+      report::Cell::label({width * 0.7, 29, width * 0.3, 5}, "- [PAGE] -", right)};
+  // The seal boxes at the top right, one label each.
+  for (std::size_t i = 0; seals && i < h.seals.size(); ++i) {
+    const double w = 14;
+    l.pageHeader.cells.push_back(report::Cell::label(
+        {width - w * static_cast<double>(h.seals.size() - i), 17, w, 5}, h.seals[i], centre));
+  }
+  return l;
 }
 
 struct LaidOut {
@@ -132,41 +167,89 @@ LaidOut layoutA(store::Database& db, TrialLayout which, const TrialPrintOptions&
     rows.push_back(std::move(row));
   }
 
-  report::Layout l;
-  const std::string title = TrialPrintTitle(which) + h.suffix;
-  l.title = title.substr(title.find_first_not_of(' '));
-  double width = 0;
-  for (const auto& c : t.columns) width += c.width;
-  report::CellStyle big;
-  big.font = report::Font{report::kMincho, 14, true};
-  big.align = report::Align::Center;
-  report::CellStyle small;
-  small.font = report::Font{report::kMincho, 9, false};
-  report::CellStyle centre = small;
-  centre.align = report::Align::Center;
-  report::CellStyle right = small;
-  right.align = report::Align::Right;
-  l.pageHeader.height = 34;
-  l.pageHeader.cells = {
-      report::Cell::label({0, 0, width, 9}, title, big),
-      report::Cell::label({0, 10, width, 5}, h.from + "　" + h.to, centre),
-      report::Cell::label({0, 17, width * 0.6, 5}, h.corporationLabel + "　" + h.corporation, small),
-      report::Cell::label({0, 23, width * 0.6, 5}, h.divisionLabel + "　" + h.division, small),
-      report::Cell::label({width * 0.7, 29, width * 0.3, 5}, "- [PAGE] -", right)};
-  // The seal boxes at the top right, one label each.
-  for (std::size_t i = 0; i < h.seals.size(); ++i) {
-    const double w = 14;
-    l.pageHeader.cells.push_back(report::Cell::label(
-        {width - w * static_cast<double>(h.seals.size() - i), 17, w, 5}, h.seals[i], centre));
-  }
+  report::Layout l = headedLayout(TrialPrintTitle(which) + h.suffix, t, h, true);
   l.columnHeader = report::TableHeader(t);
   l.detail = report::TableDetail(t);
   l.detail.cells.at(0).style.font = report::Font{report::kMincho, static_cast<double>(nameFont), false};
   const int shading = o.shading;
   l.detail.hook = [shading](const report::BandContext& ctx, report::BandFormat& f) {
     const auto* level = std::get_if<std::int64_t>(&ctx.value("FlgA"));
-    if (level && shaded(Flag(static_cast<int>(*level)), shading)) {
+    if (level && shaded(Flag(*level), shading)) {
       for (report::CellFormat& c : f.cells) c.fill = report::Color{kShade};
+    }
+  };
+  return {std::move(l), report::VectorRowSource(report::Fields(fields), std::move(rows))};
+}
+
+LaidOut layoutC(store::Database& db, TrialLayout which, const TrialPrintOptions& o, const TrialPrintSizes& z,
+                const TrialPrintHeading& h) {
+  const bool sheet = which == TrialLayout::BalanceSheetC;
+  report::TableSpec t;
+  t.rowHeight = (z.r - 1) * kUnit;
+  t.headingRowHeight = 7;
+  t.font = report::Font{report::kMincho, static_cast<double>(z.a - 1), false};
+  const double w = sheet ? 20 : 18;
+  t.columns = {column("科　　　　　　目", "name", 36, nullptr)};
+  if (!sheet) t.columns.push_back(column("前年実績(B)", "予算", w, "#,0"));
+  for (auto c : {column("前　残　高", "前残高", w, "#,0"), column("借　　方", "借方", w, "#,0"),
+                 column("貸　　方", "貸方", w, "#,0"), column("当　残　高", "残高合計", w, "#,0"),
+                 column("増　　減", "差異", w, "#,0"), column("補助科目", "補助科目名", 26, nullptr),
+                 column("補助科目残高", "残高合計_1", w, "#,0")})
+    t.columns.push_back(std::move(c));
+  std::vector<std::string> fields{"FlgA", "FlgC", "first"};
+  for (const auto& c : t.columns) fields.push_back(c.field);
+
+  std::map<std::string, std::vector<std::pair<std::string, Money>>> subs;
+  auto st = db.prepare(R"(SELECT "kamoku_CD", "補助科目名", "残高合計" FROM "work"."hojokamoku"
+                           ORDER BY "kamoku_CD", "hojo_CD")");
+  while (st.step()) subs[st.getText(0)].emplace_back(st.getText(1), st.getMoney(2));
+
+  std::vector<report::Row> rows;
+  for (const ChartRow& r : TrialRows(db, tabOf(which))) {
+    if (!TrialRowPrinted(which, r, o)) continue;
+    auto found = subs.find(r.code);
+    const std::vector<std::pair<std::string, Money>> none{{std::string(), Money::blank()}};
+    const auto& list = found == subs.end() ? none : found->second;
+    bool first = true;
+    for (const auto& [subName, subClosing] : list) {
+      report::Row row{r.flgA ? report::Value(*r.flgA) : report::Value(),
+                      r.flgC ? report::Value(*r.flgC) : report::Value(), std::int64_t{first ? 1 : 0}};
+      if (first) {
+        row.push_back(TrialPrintName(r));
+        if (!sheet) row.push_back(money(r[Col::Budget]));
+        for (Col c : {Col::Before, Col::Debit, Col::Credit, Col::Closing, Col::Difference})
+          row.push_back(money(r[c]));
+      } else {
+        for (std::size_t i = 0; i < (sheet ? 6u : 7u); ++i) row.emplace_back();
+      }
+      row.push_back(subName.empty() ? report::Value() : report::Value(subName));
+      row.push_back(money(subClosing));
+      rows.push_back(std::move(row));
+      first = false;
+    }
+  }
+
+  report::Layout l = headedLayout(TrialPrintTitle(which) + h.suffix, t, h, false);
+  l.columnHeader = report::TableHeader(t);
+  l.detail = report::TableDetail(t);
+  l.detail.cells.at(0).style.font = report::Font{report::kMincho, static_cast<double>(z.n - 1), false};
+  if (sheet) {
+    report::Group g;
+    g.field = "FlgC";
+    g.newPage = true;
+    l.groups.push_back(std::move(g));
+  }
+  const int shading = o.shading;
+  l.detail.hook = [shading](const report::BandContext& ctx, report::BandFormat& f) {
+    const auto* level = std::get_if<std::int64_t>(&ctx.value("FlgA"));
+    if (level && shaded(Flag(*level), shading)) {
+      for (report::CellFormat& c : f.cells) c.fill = report::Color{kShade};
+    }
+    // A further row of the same account: the first two columns run on without rules between.
+    const auto* first = std::get_if<std::int64_t>(&ctx.value("first"));
+    if (first && *first == 0) {
+      for (std::size_t c = 0; c < 2 && c < f.cells.size(); ++c)
+        f.cells[c].frame = report::kLeft | report::kRight;
     }
   };
   return {std::move(l), report::VectorRowSource(report::Fields(fields), std::move(rows))};
@@ -225,8 +308,11 @@ std::optional<TrialPrintSizes> ParseTrialPrintSizes(const TrialPrintOptions& o) 
 bool TrialRowPrinted(TrialLayout layout, const ChartRow& row, const TrialPrintOptions& o) {
   // The range, flags compared as text; a blank FlgE passes "FlgE<>1".
   if (o.range == 1 && Is(row.flgE, "1")) return false;
-  if (o.range == 2 && !(row.flgA && flagCompare(row.flgA, "2") >= 0)) return false;
-  const bool sheet = layout == TrialLayout::BalanceSheetA;
+  // The sub-account layouts ask "FlgA>1", the others "FlgA>=2": as text "10" passes only the first.
+  const bool c = layout == TrialLayout::BalanceSheetC || layout == TrialLayout::ActivityC;
+  if (o.range == 2 && !(row.flgA && (c ? flagCompare(row.flgA, "1") > 0 : flagCompare(row.flgA, "2") >= 0)))
+    return false;
+  const bool sheet = layout == TrialLayout::BalanceSheetA || layout == TrialLayout::BalanceSheetC;
   if (!sheet && Is(row.flgH, "999")) return false;
   if (o.zeroRows == 0) return true;
   const bool major = row.flgA && flagCompare(row.flgA, o.threshold()) >= 0;
@@ -269,8 +355,10 @@ void ApplyTrialZeroDisplay(store::Database& db, bool showZero) {
 std::string TrialPrintTitle(TrialLayout layout) {
   switch (layout) {
     case TrialLayout::BalanceSheetA:
+    case TrialLayout::BalanceSheetC:
       return " 試算表（貸借対照表）";
     case TrialLayout::ActivityA:
+    case TrialLayout::ActivityC:
       return " 試算表（事業活動収支計算書）";
     case TrialLayout::FundsA:
       break;
@@ -293,6 +381,19 @@ report::DisplayList LayOutTrialPrintA(store::Database& db, const TrialPrintOptio
   for (LaidOut& p : parts) job.push_back({p.layout, p.rows});
   report::DisplayList list;
   report::RunJob(job, list);
+  return list;
+}
+
+report::DisplayList LayOutTrialPrintC(store::Database& db, const TrialPrintOptions& o,
+                                      const TrialPrintSizes& sizes, const TrialPrintHeading& heading) {
+  if (o.statement != TrialPrintStatement::BalanceSheet && o.statement != TrialPrintStatement::Activity)
+    throw std::invalid_argument("the sub-account layout prints the balance sheet or the activity statement");
+  LaidOut part = layoutC(
+      db,
+      o.statement == TrialPrintStatement::BalanceSheet ? TrialLayout::BalanceSheetC : TrialLayout::ActivityC,
+      o, sizes, heading);
+  report::DisplayList list;
+  report::RunJob({{part.layout, part.rows}}, list);
   return list;
 }
 
@@ -327,6 +428,15 @@ TrialPrintHeading TrialPrintDialog::heading() const {
 }
 
 bool TrialPrintDialog::printA(const Preview& preview) {
+  return print(false, preview);
+}
+
+bool TrialPrintDialog::printC(const Preview& preview) {
+  if (!printCVisible()) return false;
+  return print(true, preview);
+}
+
+bool TrialPrintDialog::print(bool layoutC, const Preview& preview) {
   busy_ = true;
   struct Release {
     bool& busy;
@@ -344,7 +454,9 @@ bool TrialPrintDialog::printA(const Preview& preview) {
                                   ? TrialLayout::BalanceSheetA
                                   : static_cast<TrialLayout>(static_cast<int>(options_.statement));
     const std::string title = TrialPrintTitle(first) + h.suffix;
-    preview(LayOutTrialPrintA(s_.db(), options_, *sizes, h), title.substr(title.find_first_not_of(' ')));
+    preview(layoutC ? LayOutTrialPrintC(s_.db(), options_, *sizes, h)
+                    : LayOutTrialPrintA(s_.db(), options_, *sizes, h),
+            title.substr(title.find_first_not_of(' ')));
     return true;
   } catch (const std::exception& e) {
     ask_.error(e.what());

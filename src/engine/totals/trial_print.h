@@ -51,8 +51,9 @@ struct TrialPrintSizes {
 // numbers or would fall below 1 somewhere give nothing.
 std::optional<TrialPrintSizes> ParseTrialPrintSizes(const TrialPrintOptions& o);
 
-// The one-column layouts ("印　刷　Ａ") of each statement.
-enum class TrialLayout { BalanceSheetA, ActivityA, FundsA };
+// The one-column layouts ("印　刷　Ａ") of each statement and the layouts with the sub-accounts
+// beside each account ("印　刷　Ｃ", balance sheet and activity statement only).
+enum class TrialLayout { BalanceSheetA, ActivityA, FundsA, BalanceSheetC, ActivityC };
 
 // Whether the detail band prints this row: the range filter, then the zero rule with the
 // threshold, and the fund and activity lines that never print (FlgH 999).
@@ -74,6 +75,11 @@ struct TrialPrintHeading {
 };
 // The title of a layout without the suffix (with its leading blank where it has one).
 std::string TrialPrintTitle(TrialLayout layout);
+// Print C of the balance sheet or the activity statement: one row per sub-account, the account's
+// own columns and the frame of the first two columns only on its first row; the balance sheet
+// starts a new page where the credit side begins.
+report::DisplayList LayOutTrialPrintC(store::Database& db, const TrialPrintOptions& o,
+                                      const TrialPrintSizes& sizes, const TrialPrintHeading& heading);
 // Print A of the chosen statement (or the three) as one job.
 report::DisplayList LayOutTrialPrintA(store::Database& db, const TrialPrintOptions& o,
                                       const TrialPrintSizes& sizes, const TrialPrintHeading& heading);
@@ -99,11 +105,14 @@ class TrialPrintDialog {
   // do not parse give a message and print nothing; the button is enabled again on every path.
   using Preview = std::function<void(const report::DisplayList&, const std::string& jobName)>;
   bool printA(const Preview& preview);
+  // "印　刷　Ｃ" likewise; false without printing for the fund statement and the three.
+  bool printC(const Preview& preview);
   // On close: row 202 (a view-only session stores nothing).
   void close();
 
  private:
   TrialPrintHeading heading() const;
+  bool print(bool layoutC, const Preview& preview);
   session::Session& s_;
   Ask& ask_;
   TrialTab active_;

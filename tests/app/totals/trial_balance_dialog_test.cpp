@@ -279,8 +279,8 @@ TEST_F(TrialBalanceDialogTest, TheCheckListAndItsPrint) {
   }
 }
 
-// "印　　刷" opens the print dialog on the active tab's statement; "印　刷　Ａ" previews the
-// pages, its button comes back, and the options reach row 202 when the dialog closes.
+// "印　　刷" opens the print dialog on the active tab's statement; "印　刷　Ｃ" and "印　刷　Ａ"
+// preview their pages, the buttons come back, and the options reach row 202 when the dialog closes.
 TEST_F(TrialBalanceDialogTest, ThePrintDialog) {
   TrialBalanceDialog d(f.session(), tb);
   d.tabs()->setCurrentIndex(1);
@@ -295,12 +295,12 @@ TEST_F(TrialBalanceDialogTest, ThePrintDialog) {
     EXPECT_TRUE(form->groupBox(TrialPrintForm::MajorZero)->isVisible());
     EXPECT_EQ(form->edit(TrialPrintForm::RowHeight)->text().toStdString(), "16");
     EXPECT_EQ(form->edit(TrialPrintForm::RowHeight)->maxLength(), 2);
-    // The layouts not built yet stay disabled and say so.
-    for (auto b : {TrialPrintForm::PrintB, TrialPrintForm::PrintC}) {
-      EXPECT_FALSE(form->button(b)->isEnabled());
-      EXPECT_EQ(form->button(b)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
-    }
+    // The two-column layouts are not built yet: disabled, and saying so.
+    EXPECT_FALSE(form->button(TrialPrintForm::PrintB)->isEnabled());
+    EXPECT_EQ(form->button(TrialPrintForm::PrintB)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
     EXPECT_TRUE(form->button(TrialPrintForm::PrintC)->isVisible());
+    form->button(TrialPrintForm::PrintC)->click();
+    EXPECT_TRUE(form->button(TrialPrintForm::PrintC)->isEnabled());
     form->group(TrialPrintForm::Statement)->button(3)->click();
     EXPECT_FALSE(form->button(TrialPrintForm::PrintC)->isVisible());
     form->group(TrialPrintForm::ZeroRows)->button(0)->click();
@@ -325,8 +325,9 @@ TEST_F(TrialBalanceDialogTest, ThePrintDialog) {
   print::SetPreviewOverride(nullptr);
   EXPECT_EQ(watcher.seen, std::vector<std::string>{"Tshisanhyou1PForm"});
   // The three statements, each on its own pages.
-  ASSERT_EQ(previews.size(), 1u);
-  EXPECT_GE(previews[0], 3u);
+  ASSERT_EQ(previews.size(), 2u);
+  EXPECT_GE(previews[0], 1u);  // C of the activity statement
+  EXPECT_GE(previews[1], 3u);
   EXPECT_EQ(f.rows(R"(SELECT "P1", "P2", "P7", "P8", "S1", "S2", "S5" FROM "Regist" WHERE "ID" = 202)"),
             std::vector<std::string>{"0|2|1|1|18|8|9"});
 }

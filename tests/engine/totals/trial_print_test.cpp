@@ -113,6 +113,7 @@ class TrialPrint : public TotalsFixture {
   void SetUp() override {
     TotalsFixture::SetUp();
     BuildSampleChart(*this);
+    subAccount("11200", "003", 0);
     BuildSampleVouchers(*this);
     run("2025-04-01", "2025-06-30");
   }
@@ -205,6 +206,44 @@ TEST_F(TrialPrint, GoldenLayoutsA) {
     }));
     EXPECT_EQ(job.front(), "試"[0]);
     ExpectGolden(golden, dump);
+  }
+}
+
+// Print C: 普通預金 with three sub-accounts prints its own columns on the first of its three rows
+// only; 現金 without sub-accounts prints one row; the credit side starts a new page; the fund
+// statement and the three have no such layout.
+TEST_F(TrialPrint, GoldenLayoutsCWithSubAccounts) {
+  totals::TrialPrintDialog dialog(session(), ask(), totals::TrialTab::BalanceSheet);
+  dialog.show();
+  auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  std::vector<std::string> pages;
+  std::string dump;
+  ASSERT_TRUE(dialog.printC([&](const report::DisplayList& list, const std::string&) {
+    dump = report::Dump(list);
+    for (const auto& page : list.pages()) pages.push_back(report::Dump(page));
+  }));
+  EXPECT_EQ(count(dump, "\"  普通預金\""), 1u);
+  for (const char* sub : {"\"補助001\"", "\"補助002\"", "\"補助003\""})
+    EXPECT_EQ(count(dump, sub), 1u) << sub;
+  EXPECT_EQ(count(dump, "\"  現金\""), 1u);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(count(pages[0], "負債"), 0u);
+  EXPECT_GT(count(pages[1], "負債"), 0u);
+  ExpectGolden("trial_print_c_bs", dump);
+
+  dialog.options().statement = totals::TrialPrintStatement::Activity;
+  ASSERT_TRUE(
+      dialog.printC([&](const report::DisplayList& list, const std::string&) { dump = report::Dump(list); }));
+  ExpectGolden("trial_print_c_pl", dump);
+
+  for (auto statement : {totals::TrialPrintStatement::Funds, totals::TrialPrintStatement::AllThree}) {
+    dialog.options().statement = statement;
+    EXPECT_FALSE(dialog.printCVisible());
+    EXPECT_FALSE(dialog.printC([](const report::DisplayList&, const std::string&) { FAIL(); }));
   }
 }
 
