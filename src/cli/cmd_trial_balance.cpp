@@ -10,6 +10,10 @@
 #include "text/number_format.h"
 #include "totals/period_dialog.h"
 #include "totals/trial_balance.h"
+#include "totals/trial_print.h"
+#ifdef Y5_HAVE_PRINT
+#include "print/pdf_file.h"
+#endif
 
 namespace y5::cli {
 
@@ -22,10 +26,34 @@ std::filesystem::path tabFile(const std::filesystem::path& file, int tab) {
   return out;
 }
 
+totals::TrialPrintStatement printStatementOf(const std::string& name) {
+  if (name == "bs") return totals::TrialPrintStatement::BalanceSheet;
+  if (name == "pl") return totals::TrialPrintStatement::Activity;
+  if (name == "cf") return totals::TrialPrintStatement::Funds;
+  if (name == "all") return totals::TrialPrintStatement::AllThree;
+  throw UsageError("--statement must be bs, pl, cf or all");
+}
+
+// The print dialog's choices: row 202 as the dialog loads it, then what the options give (the
+// radio groups by item index, the sizes as typed). Nothing is stored back.
+void applyPrintOptions(const Args& args, totals::TrialPrintOptions& o) {
+  if (auto v = args.get("statement")) o.statement = printStatementOf(*v);
+  if (args.get("zero")) o.zeroRows = args.integer("zero", 0, 1);
+  if (args.get("major-zero")) o.majorZero = args.integer("major-zero", 0, 1);
+  if (args.get("zero-display")) o.zeroDisplay = args.integer("zero-display", 0, 1);
+  if (args.get("range")) o.range = args.integer("range", 0, 2);
+  if (args.get("shade")) o.shading = args.integer("shade", 0, 3);
+  if (auto v = args.get("row-height")) o.rowHeight = *v;
+  if (auto v = args.get("name-font")) o.nameFont = *v;
+  if (auto v = args.get("amount-font")) o.amountFont = *v;
+}
+
 }  // namespace
 
 // The trial balance of one division over a period (the fiscal year by default): its three check
-// figures on stdout and, with --xlsx, each tab as a spreadsheet.
+// figures on stdout, with --xlsx each tab as a spreadsheet and with --pdf what "印　刷　Ａ" (or
+// with --layout C "印　刷　Ｃ") of the print dialog prints (the balance sheet's tab preset, as the screen
+// opens the dialog).
 int RunTrialBalance(const Args& args) {
   const int division = args.integer("division", 0, session::kMaxDivision);
   const int adjustment = args.get("adjust") ? args.integer("adjust", 0, 2) : 0;
@@ -40,6 +68,15 @@ int RunTrialBalance(const Args& args) {
       throw UsageError("--xlsx must name a file, not a folder");
     }
   }
+  const std::optional<std::string> pdf = args.get("pdf");
+  const std::string layout = args.get("layout").value_or("A");
+  if (layout != "A" && layout != "C") throw UsageError("--layout takes A or C");
+  if (auto statement = args.get("statement");
+      layout == "C" && statement && *statement != "bs" && *statement != "pl")
+    throw UsageError("--layout C prints bs or pl only");
+#ifndef Y5_HAVE_PRINT
+  if (pdf) throw std::runtime_error("この y5cli は PDF を出力できません。");
+#endif
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
   const Date start = EnterDivision(s, division);
@@ -74,6 +111,21 @@ int RunTrialBalance(const Args& args) {
       std::printf("%s\n", std::filesystem::absolute(file).string().c_str());
     }
   }
+#ifdef Y5_HAVE_PRINT
+  if (pdf) {
+    RecordingAsk printAsk;
+    totals::TrialPrintDialog print(s, printAsk, totals::TrialTab::BalanceSheet);
+    print.show();
+    applyPrintOptions(args, print.options());
+    const auto write = [&](const report::DisplayList& pages, const std::string&) {
+      print::WritePdf(pages, *pdf);
+    };
+    if (!(layout == "C" ? print.printC(write) : print.printA(write))) {
+      std::fprintf(stderr, "%s\n", printAsk.last.c_str());
+      return 1;
+    }
+  }
+#endif
   return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,6 +215,53 @@ TEST_F(StatementsCli, DemoFootnoteRunsOntoASecondPage) {
   pclose(p);
   EXPECT_NE(pages.find("事後に生じた事象"), std::string::npos) << pages;
   EXPECT_NE(PdfText(pdf).find("重要な会計方針"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The trial balance's print: the three statements of "印　刷　Ａ" in one PDF; sizes the layouts
+// cannot use and the layouts not offered are refused without a file.
+TEST_F(StatementsCli, TrialBalancePdf) {
+  // The fonts' library keeps caches the leak checker would report in the child.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const auto pdf = home().parent_path() / "trial.pdf";
+  const std::string tb =
+      "trial-balance --home " + Quoted(home()) + " --division 2 --pdf " + Quoted(pdf) + " ";
+  const auto r = RunCli(tb + "--statement all --range 1 --shade 2 --zero-display 0");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto magic = [&] {
+    std::ifstream in(pdf, std::ios::binary);
+    std::string m(4, '\0');
+    in.read(m.data(), 4);
+    return m;
+  };
+  EXPECT_EQ(magic(), "%PDF");
+  std::filesystem::remove(pdf);
+  const auto c = RunCli(tb + "--layout C --statement pl");
+  ASSERT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(magic(), "%PDF");
+
+  const struct {
+    const char* args;
+    int code;
+    const char* message;
+  } refused[] = {
+      {"--row-height 1", 1, "行間隔とフォントサイズには整数を入力してください"},
+      {"--amount-font 9.5", 1, "行間隔とフォントサイズには整数を入力してください"},
+      {"--layout B", 2, "--layout takes A or C"},
+      {"--layout C --statement cf", 2, "--layout C prints bs or pl only"},
+      {"--statement xx", 2, "--statement must be bs, pl, cf or all"},
+      {"--range 3", 2, "--range"},
+  };
+  for (const auto& c : refused) {
+    std::filesystem::remove(pdf);
+    const auto bad = RunCli(tb + c.args);
+    EXPECT_EQ(bad.code, c.code) << c.args << "\n" << bad.out;
+    EXPECT_NE(bad.out.find(c.message), std::string::npos) << c.args << "\n" << bad.out;
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << c.args;
+  }
 }
 
 }  // namespace

@@ -14,18 +14,19 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ledgers/detail_dialogs.h"
+#include "print/preview_dialog.h"
 #include "shell/messages.h"
 #include "text/era_date.h"
-#include "ledgers/detail_dialogs.h"
 #include "totals/check_list_dialog.h"
 #include "totals/kikan_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/edits.h"
+#include "ui/labels.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
 #include "ui/sheet_file.h"
-#include "ui/labels.h"
 
 namespace y5::app {
 
@@ -169,7 +170,7 @@ TrialBalanceDialog::TrialBalanceDialog(session::Session& s, totals::TrialBalance
   add(TrialButton::Export, [this] { exportToDesktop(); });
   add(TrialButton::SubAccountTotals, [this] { openSubAccountTotals(); });
   add(TrialButton::DescriptionTotals, [this] { openDescriptionTotals(); });
-  add(TrialButton::Print, [] {});
+  add(TrialButton::Print, [this] { openPrint(); });
   add(TrialButton::PlCfCheck, [this] { openCheckList(); });
   add(TrialButton::Wages, [] {});
   row->addStretch();
@@ -256,6 +257,147 @@ void TrialBalanceDialog::openDescriptionTotals() {
   // Only a posting account of the balance-sheet or activity tab; elsewhere nothing happens.
   if (auto target = controller_.descriptionTarget(currentRow()))
     RunDescriptionTotals(session_, target->first, target->second, this);
+}
+
+void TrialBalanceDialog::openPrint() {
+  ui::QtAsk ask(this);
+  totals::TrialPrintDialog print(session_, ask, static_cast<totals::TrialTab>(controller_.activeTab()));
+  try {
+    print.show();
+  } catch (const std::exception& e) {
+    ask.error(e.what());
+    return;
+  }
+  TrialPrintForm form(session_, print, ask, this);
+  form.exec();
+  // The print's zero display changed the work tables: the grids show it until the next run.
+  showAll();
+}
+
+TrialPrintForm::TrialPrintForm(session::Session& s, totals::TrialPrintDialog& controller, Ask& ask,
+                               QWidget* parent)
+    : QDialog(parent), session_(s), controller_(controller), ask_(ask) {
+  setObjectName(QStringLiteral("Tshisanhyou1PForm"));
+  setWindowTitle(QStringLiteral("試算表の印刷"));
+  totals::TrialPrintOptions& o = controller_.options();
+  auto* layout = new QVBoxLayout(this);
+  static const std::vector<std::string> printOrNot{"印刷する", "印刷しない"};
+  static const std::vector<std::string> showOrNot{"する", "しない"};
+  struct Def {
+    const char* caption;
+    const std::vector<std::string>* items;
+    int* value;
+  };
+  int statement = static_cast<int>(o.statement);
+  const Def defs[] = {{"", &totals::TrialPrintStatementItems(), &statement},
+                      {"０円の科目", &printOrNot, &o.zeroRows},
+                      {"大科目の0円", &printOrNot, &o.majorZero},
+                      {"０円の表示", &showOrNot, &o.zeroDisplay},
+                      {"印刷範囲", &totals::TrialPrintRangeItems(), &o.range},
+                      {"網掛け", &totals::TrialPrintShadingItems(), &o.shading}};
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    auto* box = new QGroupBox(qs(defs[g].caption));
+    auto* boxLayout =
+        g == Statement || g == Shading ? static_cast<QLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
+    auto* group = new QButtonGroup(this);
+    for (std::size_t i = 0; i < defs[g].items->size(); ++i) {
+      auto* r = new QRadioButton(qs((*defs[g].items)[i]));
+      group->addButton(r, static_cast<int>(i));
+      boxLayout->addWidget(r);
+    }
+    group->button(*defs[g].value)->setChecked(true);
+    groups_[g] = group;
+    boxes_[g] = box;
+    layout->addWidget(box);
+  }
+  connect(groups_[Statement], &QButtonGroup::idClicked, this, [this](int id) {
+    controller_.options().statement = static_cast<totals::TrialPrintStatement>(id);
+    showVisibility();
+  });
+  connect(groups_[ZeroRows], &QButtonGroup::idClicked, this, [this](int id) {
+    controller_.options().zeroRows = id;
+    showVisibility();
+  });
+  connect(groups_[MajorZero], &QButtonGroup::idClicked, this,
+          [this](int id) { controller_.options().majorZero = id; });
+  connect(groups_[ZeroDisplay], &QButtonGroup::idClicked, this,
+          [this](int id) { controller_.options().zeroDisplay = id; });
+  connect(groups_[Range], &QButtonGroup::idClicked, this,
+          [this](int id) { controller_.options().range = id; });
+  connect(groups_[Shading], &QButtonGroup::idClicked, this,
+          [this](int id) { controller_.options().shading = id; });
+
+  auto* sizes = new QGridLayout;
+  const char* labels[] = {"行間隔\r\n(標準　16)", "科目名のフォントサイズ\r\n(標準　8)",
+                          "金額のフォントサイズ\r\n(標準　9)"};
+  std::string* values[] = {&o.rowHeight, &o.nameFont, &o.amountFont};
+  for (int b = 0; b < 3; ++b) {
+    auto* label = new QLabel(qs(labels[b]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    auto* edit = new QLineEdit(qs(*values[b]));
+    edit->setMaxLength(2);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6);
+    std::string* value = values[b];
+    connect(edit, &QLineEdit::textEdited, this, [value](const QString& text) { *value = ss(text); });
+    sizes->addWidget(label, 0, b * 2);
+    sizes->addWidget(edit, 0, b * 2 + 1);
+    edits_[static_cast<std::size_t>(b)] = edit;
+  }
+  layout->addLayout(sizes);
+
+  auto* row = new QHBoxLayout;
+  const char* captions[] = {"印　刷　Ａ", "印　刷　Ｂ", "印　刷　Ｃ", "明細書"};
+  for (std::size_t b = 0; b < buttons_.size(); ++b) {
+    auto* button = new QPushButton(qs(captions[b]));
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    buttons_[b] = button;
+  }
+  buttons_[PrintB]->setEnabled(false);
+  buttons_[PrintB]->setToolTip(qs(shell::msg::kNotYetAvailable));
+  connect(buttons_[PrintA], &QPushButton::clicked, this, [this] { print(PrintA); });
+  connect(buttons_[PrintC], &QPushButton::clicked, this, [this] { print(PrintC); });
+  connect(buttons_[Details], &QPushButton::clicked, this, [this] { RunDetailTrialBalance(session_, this); });
+  auto* close = new QPushButton(QStringLiteral("閉じる"));
+  close->setAutoDefault(false);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  row->addStretch();
+  row->addWidget(close);
+  layout->addLayout(row);
+  showVisibility();
+}
+
+void TrialPrintForm::showVisibility() {
+  boxes_[MajorZero]->setVisible(controller_.majorZeroVisible());
+  buttons_[PrintC]->setVisible(controller_.printCVisible());
+}
+
+void TrialPrintForm::print(Button which) {
+  buttons_[which]->setEnabled(false);
+  {
+    ui::BusyCursor busy;
+    const auto preview = [this](const report::DisplayList& pages, const std::string&) {
+      print::ShowPreview(this, pages);
+    };
+    if (which == PrintC) {
+      controller_.printC(preview);
+    } else {
+      controller_.printA(preview);
+    }
+  }
+  buttons_[which]->setEnabled(controller_.printEnabled());
+}
+
+void TrialPrintForm::done(int result) {
+  if (!closed_) {
+    closed_ = true;
+    try {
+      controller_.close();
+    } catch (const std::exception& e) {
+      ask_.error(e.what());
+    }
+  }
+  QDialog::done(result);
 }
 
 void TrialBalanceDialog::openCheckList() {

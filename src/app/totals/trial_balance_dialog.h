@@ -7,6 +7,7 @@
 #include <map>
 
 #include "totals/trial_balance.h"
+#include "totals/trial_print.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -57,6 +58,7 @@ class TrialBalanceDialog : public QDialog {
   void openCheckList();
   void openSubAccountTotals();
   void openDescriptionTotals();
+  void openPrint();
   int currentRow() const;
 
   session::Session& session_;
@@ -72,6 +74,38 @@ class TrialBalanceDialog : public QDialog {
   QLabel* wagesLabel_;
   QButtonGroup* zeroRows_;
   std::map<totals::TrialButton, QPushButton*> buttons_;
+};
+
+// `Tshisanhyou1PForm`: the statement and the options of settings row 202, "印　刷　Ａ", "印　刷　Ｃ"
+// and "明細書"; the options go back to the row when the window closes. The two-column layouts
+// ("印　刷　Ｂ") are not built yet: that button stays disabled.
+class TrialPrintForm : public QDialog {
+  Q_OBJECT
+ public:
+  enum Group { Statement, ZeroRows, MajorZero, ZeroDisplay, Range, Shading };
+  enum Box { RowHeight, NameFont, AmountFont };
+  enum Button { PrintA, PrintB, PrintC, Details };
+  TrialPrintForm(session::Session& s, totals::TrialPrintDialog& controller, Ask& ask,
+                 QWidget* parent = nullptr);
+
+  QButtonGroup* group(Group g) const { return groups_.at(static_cast<std::size_t>(g)); }
+  QGroupBox* groupBox(Group g) const { return boxes_.at(static_cast<std::size_t>(g)); }
+  QLineEdit* edit(Box b) const { return edits_.at(static_cast<std::size_t>(b)); }
+  QPushButton* button(Button b) const { return buttons_.at(static_cast<std::size_t>(b)); }
+  void done(int result) override;
+
+ private:
+  void print(Button which);
+  void showVisibility();
+
+  session::Session& session_;
+  totals::TrialPrintDialog& controller_;
+  Ask& ask_;
+  std::array<QButtonGroup*, 6> groups_{};
+  std::array<QGroupBox*, 6> boxes_{};
+  std::array<QLineEdit*, 3> edits_{};
+  std::array<QPushButton*, 4> buttons_{};
+  bool closed_ = false;
 };
 
 // A report tab's read-only grid of chart rows: code and name fixed, whole rows selected.

@@ -282,7 +282,7 @@ ButtonState TrialBalance::button(TrialButton b) const {
     case TrialButton::DescriptionTotals:
       return {"摘要名集計"};
     case TrialButton::Print:
-      return {"印　　刷", true, false, kNotYet};
+      return {"印　　刷", true, true, "貸借形式での印刷をします。"};
     case TrialButton::Wages:
       break;
   }

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "fixtures/screenshots.h"
 #include "fixtures/temp_dir.h"
 #include "print/pdf_file.h"
+#include "print/preview_dialog.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "small_books.h"
@@ -122,11 +124,9 @@ TEST_F(TrialBalanceDialogTest, TheThreeTabsWithTheirCheckFigures) {
   d.zeroRowGroup()->button(0)->click();
   EXPECT_EQ(bs->model()->rowCount(), all);
 
-  // The screens of later work stay disabled and say so; the hidden wage button likewise.
-  for (TrialButton b : {TrialButton::Print}) {
-    EXPECT_FALSE(d.button(b)->isEnabled());
-    EXPECT_EQ(d.button(b)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
-  }
+  // The print is open to use; the hidden wage button stays disabled and says so.
+  EXPECT_TRUE(d.button(TrialButton::Print)->isEnabled());
+  EXPECT_EQ(d.button(TrialButton::Print)->toolTip().toStdString(), "貸借形式での印刷をします。");
   EXPECT_FALSE(d.button(TrialButton::Wages)->isVisibleTo(&d));
   QTest::mouseDClick(d.wagesLabel(), Qt::LeftButton);
   EXPECT_TRUE(d.button(TrialButton::Wages)->isVisibleTo(&d));
@@ -277,6 +277,59 @@ TEST_F(TrialBalanceDialogTest, TheCheckListAndItsPrint) {
   if (const char* dir = std::getenv("Y5_SCREENSHOT_DIR")) {
     print::WritePdf(pages, std::filesystem::path(dir) / "check-list.pdf");
   }
+}
+
+// "印　　刷" opens the print dialog on the active tab's statement; "印　刷　Ｃ" and "印　刷　Ａ"
+// preview their pages, the buttons come back, and the options reach row 202 when the dialog closes.
+TEST_F(TrialBalanceDialogTest, ThePrintDialog) {
+  TrialBalanceDialog d(f.session(), tb);
+  d.tabs()->setCurrentIndex(1);
+  std::vector<std::size_t> previews;
+  print::SetPreviewOverride(
+      [&](const report::DisplayList& pages) { previews.push_back(pages.pages().size()); });
+  ModalWatcher watcher([&](QDialog* dialog) {
+    auto* form = qobject_cast<TrialPrintForm*>(dialog);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->group(TrialPrintForm::Statement)->button(1)->isChecked());
+    EXPECT_TRUE(form->group(TrialPrintForm::ZeroRows)->button(1)->isChecked());
+    EXPECT_TRUE(form->groupBox(TrialPrintForm::MajorZero)->isVisible());
+    EXPECT_EQ(form->edit(TrialPrintForm::RowHeight)->text().toStdString(), "16");
+    EXPECT_EQ(form->edit(TrialPrintForm::RowHeight)->maxLength(), 2);
+    // The two-column layouts are not built yet: disabled, and saying so.
+    EXPECT_FALSE(form->button(TrialPrintForm::PrintB)->isEnabled());
+    EXPECT_EQ(form->button(TrialPrintForm::PrintB)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
+    EXPECT_TRUE(form->button(TrialPrintForm::PrintC)->isVisible());
+    form->button(TrialPrintForm::PrintC)->click();
+    EXPECT_TRUE(form->button(TrialPrintForm::PrintC)->isEnabled());
+    form->group(TrialPrintForm::Statement)->button(3)->click();
+    EXPECT_FALSE(form->button(TrialPrintForm::PrintC)->isVisible());
+    form->group(TrialPrintForm::ZeroRows)->button(0)->click();
+    EXPECT_FALSE(form->groupBox(TrialPrintForm::MajorZero)->isVisible());
+    form->group(TrialPrintForm::Range)->button(2)->click();
+    form->group(TrialPrintForm::Shading)->button(1)->click();
+    testing::SaveScreenshot(*form, QStringLiteral("trial-print-dialog"));
+    form->button(TrialPrintForm::PrintA)->click();
+    EXPECT_TRUE(form->button(TrialPrintForm::PrintA)->isEnabled());
+    // A size the layouts cannot use: a message, no preview, the button back.
+    QLineEdit* height = form->edit(TrialPrintForm::RowHeight);
+    height->clear();
+    QTest::keyClicks(height, QStringLiteral("1"));
+    form->button(TrialPrintForm::PrintA)->click();
+    EXPECT_EQ(f.ask().last(), totals::kMsgTrialPrintSizes);
+    EXPECT_TRUE(form->button(TrialPrintForm::PrintA)->isEnabled());
+    height->clear();
+    QTest::keyClicks(height, QStringLiteral("18"));
+    dialog->accept();
+  });
+  d.button(TrialButton::Print)->click();
+  print::SetPreviewOverride(nullptr);
+  EXPECT_EQ(watcher.seen, std::vector<std::string>{"Tshisanhyou1PForm"});
+  // The three statements, each on its own pages.
+  ASSERT_EQ(previews.size(), 2u);
+  EXPECT_GE(previews[0], 1u);  // C of the activity statement
+  EXPECT_GE(previews[1], 3u);
+  EXPECT_EQ(f.rows(R"(SELECT "P1", "P2", "P7", "P8", "S1", "S2", "S5" FROM "Regist" WHERE "ID" = 202)"),
+            std::vector<std::string>{"0|2|1|1|18|8|9"});
 }
 
 TEST(TrialBalanceRoute, Button23OpensThePeriodDialogThenTheTrialBalance) {

@@ -153,10 +153,8 @@ TEST_F(TrialBalanceTest, PeriodChangeRefreshesWhateverTheDialogDid) {
 TEST_F(TrialBalanceTest, ButtonsAndTheHiddenWageButton) {
   EXPECT_TRUE(tb.button(TrialButton::ChangePeriod).enabled);
   EXPECT_TRUE(tb.button(TrialButton::PlCfCheck).enabled);
-  for (TrialButton b : {TrialButton::Print}) {
-    EXPECT_FALSE(tb.button(b).enabled);
-    EXPECT_EQ(tb.button(b).hint, "準備中");
-  }
+  EXPECT_TRUE(tb.button(TrialButton::Print).enabled);
+  EXPECT_EQ(tb.button(TrialButton::Print).hint, "貸借形式での印刷をします。");
   EXPECT_EQ(tb.button(TrialButton::Print).caption, "印　　刷");
   EXPECT_FALSE(tb.button(TrialButton::Wages).visible);
   tb.revealWages();
