@@ -255,12 +255,12 @@ TEST_F(StatementsCli, TrialBalancePdf) {
       {"--statement xx", 2, "--statement must be bs, pl, cf or all"},
       {"--range 3", 2, "--range"},
   };
-  for (const auto& c : refused) {
+  for (const auto& r : refused) {
     std::filesystem::remove(pdf);
-    const auto bad = RunCli(tb + c.args);
-    EXPECT_EQ(bad.code, c.code) << c.args << "\n" << bad.out;
-    EXPECT_NE(bad.out.find(c.message), std::string::npos) << c.args << "\n" << bad.out;
-    EXPECT_FALSE(std::filesystem::exists(pdf)) << c.args;
+    const auto bad = RunCli(tb + r.args);
+    EXPECT_EQ(bad.code, r.code) << r.args << "\n" << bad.out;
+    EXPECT_NE(bad.out.find(r.message), std::string::npos) << r.args << "\n" << bad.out;
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << r.args;
   }
 }
 
