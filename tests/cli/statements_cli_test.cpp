@@ -255,12 +255,12 @@ TEST_F(StatementsCli, TrialBalancePdf) {
       {"--statement xx", 2, "--statement must be bs, pl, cf or all"},
       {"--range 3", 2, "--range"},
   };
-  for (const auto& r : refused) {
+  for (const auto& refusal : refused) {
     std::filesystem::remove(pdf);
-    const auto bad = RunCli(tb + r.args);
-    EXPECT_EQ(bad.code, r.code) << r.args << "\n" << bad.out;
-    EXPECT_NE(bad.out.find(r.message), std::string::npos) << r.args << "\n" << bad.out;
-    EXPECT_FALSE(std::filesystem::exists(pdf)) << r.args;
+    const auto bad = RunCli(tb + refusal.args);
+    EXPECT_EQ(bad.code, refusal.code) << refusal.args << "\n" << bad.out;
+    EXPECT_NE(bad.out.find(refusal.message), std::string::npos) << refusal.args << "\n" << bad.out;
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << refusal.args;
   }
 }
 
