@@ -15,6 +15,7 @@
 #include "print/preview_dialog.h"
 #include "statements/statement_layouts.h"
 #include "ui/qt_text.h"
+#include "ui/radio_group.h"
 
 namespace y5::app {
 
@@ -36,15 +37,7 @@ constexpr PrintOption kShownOrder[] = {
 
 OptionGroup MakeOptionGroup(const statements::PrintOptionDef& def, int chosen, QObject* owner,
                             std::function<void(int)> clicked) {
-  auto* box = new QGroupBox(qs(def.caption));
-  auto* boxLayout = new QHBoxLayout(box);
-  auto* group = new QButtonGroup(owner);
-  for (std::size_t i = 0; i < def.items.size(); ++i) {
-    auto* r = new QRadioButton(qs(def.items[i]));
-    group->addButton(r, static_cast<int>(i));
-    boxLayout->addWidget(r);
-  }
-  if (auto* checked = group->button(chosen)) checked->setChecked(true);
+  auto [box, group] = ui::MakeRadioGroup(qs(def.caption), def.items, chosen, owner);
   QObject::connect(group, &QButtonGroup::idClicked, owner, std::move(clicked));
   return {box, group};
 }

@@ -26,6 +26,7 @@
 #include "ui/labels.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
+#include "ui/radio_group.h"
 #include "ui/sheet_file.h"
 
 namespace y5::app {
@@ -296,16 +297,8 @@ TrialPrintForm::TrialPrintForm(session::Session& s, totals::TrialPrintDialog& co
                       {"印刷範囲", &totals::TrialPrintRangeItems(), &o.range},
                       {"網掛け", &totals::TrialPrintShadingItems(), &o.shading}};
   for (std::size_t g = 0; g < groups_.size(); ++g) {
-    auto* box = new QGroupBox(qs(defs[g].caption));
-    auto* boxLayout =
-        g == Statement || g == Shading ? static_cast<QLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
-    auto* group = new QButtonGroup(this);
-    for (std::size_t i = 0; i < defs[g].items->size(); ++i) {
-      auto* r = new QRadioButton(qs((*defs[g].items)[i]));
-      group->addButton(r, static_cast<int>(i));
-      boxLayout->addWidget(r);
-    }
-    group->button(*defs[g].value)->setChecked(true);
+    auto [box, group] = ui::MakeRadioGroup(qs(defs[g].caption), *defs[g].items, *defs[g].value, this,
+                                           g == Statement || g == Shading);
     groups_[g] = group;
     boxes_[g] = box;
     layout->addWidget(box);
@@ -331,18 +324,8 @@ TrialPrintForm::TrialPrintForm(session::Session& s, totals::TrialPrintDialog& co
   const char* labels[] = {"行間隔\r\n(標準　16)", "科目名のフォントサイズ\r\n(標準　8)",
                           "金額のフォントサイズ\r\n(標準　9)"};
   std::string* values[] = {&o.rowHeight, &o.nameFont, &o.amountFont};
-  for (int b = 0; b < 3; ++b) {
-    auto* label = new QLabel(qs(labels[b]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    auto* edit = new QLineEdit(qs(*values[b]));
-    edit->setMaxLength(2);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6);
-    std::string* value = values[b];
-    connect(edit, &QLineEdit::textEdited, this, [value](const QString& text) { *value = ss(text); });
-    sizes->addWidget(label, 0, b * 2);
-    sizes->addWidget(edit, 0, b * 2 + 1);
-    edits_[static_cast<std::size_t>(b)] = edit;
-  }
+  for (int b = 0; b < 3; ++b)
+    edits_[static_cast<std::size_t>(b)] = ui::AddSizeBox(sizes, b, labels[b], values[b], this);
   layout->addLayout(sizes);
 
   auto* row = new QHBoxLayout;
