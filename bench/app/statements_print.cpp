@@ -5,7 +5,6 @@
 // computes (at most 1.3 times them). Opening the statements screen after the totals has a budget
 // of 300 ms. bench/statements.sh compares the two commands' peak memory.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <deque>
 #include <filesystem>
@@ -32,22 +31,13 @@ y5::session::Session& session() {
   static std::unique_ptr<y5::session::Session> s = [] {
     auto home = y5::bench::DemoYear(std::filesystem::temp_directory_path() / "y5bench", kLines);
     auto out = std::make_unique<y5::session::Session>(home);
-    y5::SilentAsk ask;
-    y5::session::OpenProgramFolder(*out, ask);
-    out->dataFolder = y5::session::StoredDataFolder(*out);
-    y5::session::Init(*out, ask, *y5::Date::fromYmd(2025, 6, 1));
+    y5::bench::OpenDemoSession(*out);
     out->currentDivision = y5::bench::kDemoDivision;
     y5::session::LoadDivisionMasters(*out);
     y5::session::EnsureDivisionVouchers(*out);
     return out;
   }();
   return *s;
-}
-
-void peakMemory(benchmark::State& state) {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
 // The floor: every column of every line of the division read once.
@@ -114,14 +104,14 @@ void statementsPdf(benchmark::State& state) {
   }
   state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(pdf)) / 1024.0;
   std::filesystem::remove(pdf);
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
 }
 
 // `y5cli totals --statements`'s work: the totals the statements read.
 void BM_Totals_Statements(benchmark::State& state) {
   auto& s = session();
   for (auto _ : state) statementTotals(state, s);
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
 }
 BENCHMARK(BM_Totals_Statements)->Iterations(3)->Unit(benchmark::kMillisecond);
 

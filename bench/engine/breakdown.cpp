@@ -5,7 +5,6 @@
 // same scan (4 times); and "内　訳　表" end to end (both building steps and "実    行") against
 // copying the year's lines into the work folder (4 times).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
@@ -26,10 +25,7 @@ y5::session::Session& session() {
     // A folder of its own: the building steps rewrite the work folder.
     auto home = y5::bench::DemoYear(std::filesystem::temp_directory_path() / "y5bench-breakdown", kLines);
     auto out = std::make_unique<y5::session::Session>(home);
-    y5::SilentAsk ask;
-    y5::session::OpenProgramFolder(*out, ask);
-    out->dataFolder = y5::session::StoredDataFolder(*out);
-    y5::session::Init(*out, ask, *y5::Date::fromYmd(2025, 6, 1));
+    y5::bench::OpenDemoSession(*out);
     out->currentDivision = 0;
     out->db().exec(
         R"(UPDATE "data"."BUMON" SET "F1" = CASE WHEN "code" BETWEEN 1 AND 4 THEN 1 END WHERE "code" > 0)");
@@ -37,12 +33,6 @@ y5::session::Session& session() {
     return out;
   }();
   return *s;
-}
-
-void peakMemory(benchmark::State& state) {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
 // The floor: every column of every merged line read once.
@@ -59,7 +49,7 @@ void BM_Floor_SelectAll(benchmark::State& state) {
     }
   }
   state.counters["lines"] = static_cast<double>(rows);
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
 }
 
 // The whole "実    行": the period stored, CalcA, CalcB, CalcG, CalcE, CalcH, the tables written.
@@ -72,7 +62,7 @@ void BM_Execute(benchmark::State& state) {
     dialog.setTo(*y5::Date::fromYmd(2026, 3, 31));
     if (!dialog.execute()) state.SkipWithError("the dialog refused");
   }
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
   y5::bench::Floor(state, "BM_Floor_SelectAll", 2.0);
 }
 
@@ -103,7 +93,7 @@ void BM_TotalsOfDivisionZero(benchmark::State& state) {
     dialog.setTo(*y5::Date::fromYmd(2026, 3, 31));
     if (!dialog.execute()) state.SkipWithError("the dialog refused");
   }
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
   y5::bench::Floor(state, "BM_Floor_SelectAll", 4.0);
 }
 
@@ -116,7 +106,7 @@ void BM_Floor_CopyAll(benchmark::State& state) {
     db.exec(R"(INSERT INTO "work"."denpyou1" SELECT * FROM "data"."denpyou1")");
     tx.commit();
   }
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
 }
 
 // "内　訳　表" up to its screen: both building steps from the stored choice, then "実    行".
@@ -130,7 +120,7 @@ void BM_BreakdownEndToEnd(benchmark::State& state) {
     dialog.setTo(*y5::Date::fromYmd(2026, 3, 31));
     if (!dialog.execute()) state.SkipWithError("the dialog refused");
   }
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
   y5::bench::Floor(state, "BM_Floor_CopyAll", 4.0);
 }
 

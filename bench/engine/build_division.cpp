@@ -1,7 +1,6 @@
 // BuildDivisionVouchers for one division of a 1,000,000-line year, next to the floor: the same
 // connection copying the division's and the common lines with one INSERT ... SELECT.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "../fixtures/big_year.h"
 #include "../fixtures/figures.h"
@@ -28,30 +27,25 @@ y5::session::Session& session() {
   return *s;
 }
 
-void peakMemory(benchmark::State& state) {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
 void BM_Floor_InsertSelect(benchmark::State& state) {
   auto& db = session().db();
   for (auto _ : state) {
     y5::store::Transaction tx(db);
     db.exec(R"(DELETE FROM "work"."denpyou1")");
-    auto st = db.prepare(R"(INSERT INTO "work"."denpyou1" SELECT * FROM "data"."denpyou1" WHERE "FlgT" IN (0, ?1))");
+    auto st = db.prepare(
+        R"(INSERT INTO "work"."denpyou1" SELECT * FROM "data"."denpyou1" WHERE "FlgT" IN (0, ?1))");
     st.bind(1, kDivision).run();
     tx.commit();
   }
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
 }
 
 void BM_BuildDivisionVouchers(benchmark::State& state) {
   auto& s = session();
   for (auto _ : state) y5::session::BuildDivisionVouchers(s);
-  state.counters["lines"] = static_cast<double>(
-      std::get<std::int64_t>(s.db().scalar(R"(SELECT count(*) FROM "work"."denpyou1")")));
-  peakMemory(state);
+  state.counters["lines"] =
+      static_cast<double>(std::get<std::int64_t>(s.db().scalar(R"(SELECT count(*) FROM "work"."denpyou1")")));
+  y5::bench::PeakMemory(state);
   y5::bench::Floor(state, "BM_Floor_InsertSelect");
 }
 

@@ -2,7 +2,6 @@
 // lines) for the demo's four divisions over a 1,000,000-line year, next to the floor: the same
 // connection copying every voucher line into the work folder with one INSERT ... SELECT.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
@@ -18,20 +17,11 @@ y5::session::Session& session() {
   static std::unique_ptr<y5::session::Session> s = [] {
     auto home = y5::bench::DemoYear(std::filesystem::temp_directory_path() / "y5bench", kLines);
     auto out = std::make_unique<y5::session::Session>(home);
-    y5::SilentAsk ask;
-    y5::session::OpenProgramFolder(*out, ask);
-    out->dataFolder = y5::session::StoredDataFolder(*out);
-    y5::session::Init(*out, ask, *y5::Date::fromYmd(2025, 6, 1));
+    y5::bench::OpenDemoSession(*out);
     out->currentDivision = 0;
     return out;
   }();
   return *s;
-}
-
-void peakMemory(benchmark::State& state) {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
 void BM_Floor_CopyAll(benchmark::State& state) {
@@ -42,7 +32,7 @@ void BM_Floor_CopyAll(benchmark::State& state) {
     db.exec(R"(INSERT INTO "work"."denpyou1" SELECT * FROM "data"."denpyou1")");
     tx.commit();
   }
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
 }
 
 // THeigou2 + THeigou3 with every division of the demo chosen (the demo stores that choice).
@@ -51,7 +41,7 @@ void BM_BuildingSteps(benchmark::State& state) {
   for (auto _ : state) y5::consolidation::RunBuildingSteps(s);
   state.counters["lines"] =
       static_cast<double>(std::get<std::int64_t>(s.db().scalar(R"(SELECT count(*) FROM "work"."denpyou1")")));
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
   y5::bench::Floor(state, "BM_Floor_CopyAll", 2.0);
 }
 

@@ -4,7 +4,6 @@
 // SELECT * of the division's lines; a later fund-line choice against a fixed budget; the layout of
 // the biggest ledger's print against the synthetic ledger report at the same page count.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 // First: its layout code names the report's Align, which the grid's Align would shadow.
 #include "report_ledger.h"
@@ -38,10 +37,8 @@ Bench& bench() {
     Bench out;
     auto home = y5::bench::DemoYear(std::filesystem::temp_directory_path() / "y5bench-ledgers", kLines);
     out.s = std::make_unique<y5::session::Session>(home);
+    y5::bench::OpenDemoSession(*out.s);
     y5::SilentAsk ask;
-    y5::session::OpenProgramFolder(*out.s, ask);
-    out.s->dataFolder = y5::session::StoredDataFolder(*out.s);
-    y5::session::Init(*out.s, ask, *y5::Date::fromYmd(2025, 6, 1));
     out.s->currentDivision = y5::bench::kDemoDivision;
     y5::totals::PeriodDialog dialog(*out.s, ask, y5::totals::PeriodDialogKind::Tkikan1B);
     dialog.activate();
@@ -66,12 +63,6 @@ Bench& bench() {
     return out;
   }();
   return b;
-}
-
-void peakMemory(benchmark::State& state) {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
 void BM_Floor_AccountQuery(benchmark::State& state) {
@@ -105,7 +96,7 @@ void BM_Floor_SelectAll(benchmark::State& state) {
     }
   }
   state.counters["lines"] = static_cast<double>(rows);
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
 }
 
 // The account choice: query with the name joins, layout, WTBL2 in one transaction, the first
@@ -131,7 +122,7 @@ void BM_Ledger_AllAccounts(benchmark::State& state) {
     const auto blocks = y5::ledgers::BuildLedgers(*b.s, y5::ledgers::PostingAccounts(b.s->db()), o);
     benchmark::DoNotOptimize(blocks.size());
   }
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
   y5::bench::Floor(state, "BM_Floor_SelectAll", 4);
 }
 
@@ -185,7 +176,7 @@ void BM_LedgerPrint_Layout(benchmark::State& state) {
     g_pages = sink.pages;
   }
   state.counters["pages"] = static_cast<double>(g_pages);
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
   y5::bench::Floor(state, "BM_Synthetic_Layout", 1.5);
 }
 
@@ -201,7 +192,7 @@ void BM_Synthetic_Layout(benchmark::State& state) {
     pages = sink.pages;
   }
   state.counters["pages"] = static_cast<double>(pages);
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
 }
 
 BENCHMARK(BM_Floor_AccountQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -5,7 +5,6 @@
 // (at most 1.5 times them). The parts are timed too, and the opening of the trial balance after
 // the dialog.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
@@ -31,10 +30,7 @@ y5::session::Session& session() {
   static std::unique_ptr<y5::session::Session> s = [] {
     auto home = y5::bench::DemoYear(std::filesystem::temp_directory_path() / "y5bench", kLines);
     auto out = std::make_unique<y5::session::Session>(home);
-    y5::SilentAsk ask;
-    y5::session::OpenProgramFolder(*out, ask);
-    out->dataFolder = y5::session::StoredDataFolder(*out);
-    y5::session::Init(*out, ask, *y5::Date::fromYmd(2025, 6, 1));
+    y5::bench::OpenDemoSession(*out);
     out->currentDivision = y5::bench::kDemoDivision;
     // The work folder holds the division's lines for the benchmarks that start from them.
     y5::session::LoadDivisionMasters(*out);
@@ -46,12 +42,6 @@ y5::session::Session& session() {
 
 y5::totals::Period period() {
   return {*y5::Date::fromYmd(2025, 4, 1), kFrom, kTo};
-}
-
-void peakMemory(benchmark::State& state) {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
 // The floor: every column of every line read once.
@@ -68,7 +58,7 @@ void BM_Floor_SelectAll(benchmark::State& state) {
     }
   }
   state.counters["lines"] = static_cast<double>(rows);
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
 }
 
 void execute(benchmark::State& state, y5::session::Session& s) {
@@ -89,7 +79,7 @@ void BM_Execute_First(benchmark::State& state) {
     state.ResumeTiming();
     execute(state, s);
   }
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
   y5::bench::Floor(state, "BM_Floor_SelectAll");
 }
 
@@ -98,7 +88,7 @@ void BM_Execute_Again(benchmark::State& state) {
   auto& s = session();
   execute(state, s);
   for (auto _ : state) execute(state, s);
-  peakMemory(state);
+  y5::bench::PeakMemory(state);
   y5::bench::Floor(state, "BM_Part_Totals", 1.5);
 }
 
