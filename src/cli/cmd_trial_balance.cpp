@@ -52,8 +52,8 @@ void applyPrintOptions(const Args& args, totals::TrialPrintOptions& o) {
 
 // The trial balance of one division over a period (the fiscal year by default): its three check
 // figures on stdout, with --xlsx each tab as a spreadsheet and with --pdf what "印　刷　Ａ" (or
-// with --layout C "印　刷　Ｃ") of the print dialog prints (the balance sheet's tab preset, as the screen
-// opens the dialog).
+// with --layout B or C "印　刷　Ｂ" or "印　刷　Ｃ") of the print dialog prints (the balance sheet's tab
+// preset, as the screen opens the dialog).
 int RunTrialBalance(const Args& args) {
   const int division = args.integer("division", 0, session::kMaxDivision);
   const int adjustment = args.get("adjust") ? args.integer("adjust", 0, 2) : 0;
@@ -70,7 +70,7 @@ int RunTrialBalance(const Args& args) {
   }
   const std::optional<std::string> pdf = args.get("pdf");
   const std::string layout = args.get("layout").value_or("A");
-  if (layout != "A" && layout != "C") throw UsageError("--layout takes A or C");
+  if (layout != "A" && layout != "B" && layout != "C") throw UsageError("--layout takes A, B or C");
   if (auto statement = args.get("statement");
       layout == "C" && statement && *statement != "bs" && *statement != "pl")
     throw UsageError("--layout C prints bs or pl only");
@@ -120,7 +120,10 @@ int RunTrialBalance(const Args& args) {
     const auto write = [&](const report::DisplayList& pages, const std::string&) {
       print::WritePdf(pages, *pdf);
     };
-    if (!(layout == "C" ? print.printC(write) : print.printA(write))) {
+    const bool printed = layout == "C"   ? print.printC(write)
+                         : layout == "B" ? print.printB(write)
+                                         : print.printA(write);
+    if (!printed) {
       std::fprintf(stderr, "%s\n", printAsk.last.c_str());
       return 1;
     }

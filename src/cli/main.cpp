@@ -119,7 +119,7 @@ const std::vector<Command>& commands() {
        {"data"}},
       {"trial-balance",
        "y5cli trial-balance [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1|2] "
-       "[--xlsx FILE] [--pdf FILE [--layout A|C] [--statement bs|pl|cf|all] [--zero 0|1] [--major-zero 0|1] "
+       "[--xlsx FILE] [--pdf FILE [--layout A|B|C] [--statement bs|pl|cf|all] [--zero 0|1] [--major-zero 0|1] "
        "[--zero-display 0|1] [--range 0|1|2] [--shade 0..3] [--row-height N] [--name-font N] "
        "[--amount-font N]]",
        {"home", "division", "from", "to", "adjust", "xlsx", "pdf", "layout", "statement", "zero",

@@ -221,8 +221,8 @@ TEST_F(StatementsCli, DemoFootnoteRunsOntoASecondPage) {
 
 namespace {
 
-// The trial balance's print: the three statements of "印　刷　Ａ" in one PDF; sizes the layouts
-// cannot use and the layouts not offered are refused without a file.
+// The trial balance's print: the three statements of "印　刷　Ａ" (and of "印　刷　Ｂ") in one PDF; sizes the
+// layouts cannot use and the layouts not offered are refused without a file.
 TEST_F(StatementsCli, TrialBalancePdf) {
   // The fonts' library keeps caches the leak checker would report in the child.
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -242,6 +242,10 @@ TEST_F(StatementsCli, TrialBalancePdf) {
   const auto c = RunCli(tb + "--layout C --statement pl");
   ASSERT_EQ(c.code, 0) << c.out;
   EXPECT_EQ(magic(), "%PDF");
+  std::filesystem::remove(pdf);
+  const auto b = RunCli(tb + "--layout B --statement all");
+  ASSERT_EQ(b.code, 0) << b.out;
+  EXPECT_EQ(magic(), "%PDF");
 
   const struct {
     const char* args;
@@ -250,7 +254,7 @@ TEST_F(StatementsCli, TrialBalancePdf) {
   } refused[] = {
       {"--row-height 1", 1, "行間隔とフォントサイズには整数を入力してください"},
       {"--amount-font 9.5", 1, "行間隔とフォントサイズには整数を入力してください"},
-      {"--layout B", 2, "--layout takes A or C"},
+      {"--layout D", 2, "--layout takes A, B or C"},
       {"--layout C --statement cf", 2, "--layout C prints bs or pl only"},
       {"--statement xx", 2, "--statement must be bs, pl, cf or all"},
       {"--range 3", 2, "--range"},

@@ -336,9 +336,8 @@ TrialPrintForm::TrialPrintForm(session::Session& s, totals::TrialPrintDialog& co
     row->addWidget(button);
     buttons_[b] = button;
   }
-  buttons_[PrintB]->setEnabled(false);
-  buttons_[PrintB]->setToolTip(qs(shell::msg::kNotYetAvailable));
   connect(buttons_[PrintA], &QPushButton::clicked, this, [this] { print(PrintA); });
+  connect(buttons_[PrintB], &QPushButton::clicked, this, [this] { print(PrintB); });
   connect(buttons_[PrintC], &QPushButton::clicked, this, [this] { print(PrintC); });
   connect(buttons_[Details], &QPushButton::clicked, this, [this] { RunDetailTrialBalance(session_, this); });
   auto* close = new QPushButton(QStringLiteral("閉じる"));
@@ -364,6 +363,8 @@ void TrialPrintForm::print(Button which) {
     };
     if (which == PrintC) {
       controller_.printC(preview);
+    } else if (which == PrintB) {
+      controller_.printB(preview);
     } else {
       controller_.printA(preview);
     }

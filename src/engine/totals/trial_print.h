@@ -1,12 +1,16 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ask.h"
 #include "report/display_list.h"
 #include "session/session.h"
+#include "store/store.h"
 #include "totals/chart.h"
 #include "totals/trial_balance.h"
 
@@ -51,15 +55,72 @@ struct TrialPrintSizes {
 // numbers or would fall below 1 somewhere give nothing.
 std::optional<TrialPrintSizes> ParseTrialPrintSizes(const TrialPrintOptions& o);
 
-// The one-column layouts ("印　刷　Ａ") of each statement and the layouts with the sub-accounts
-// beside each account ("印　刷　Ｃ", balance sheet and activity statement only).
-enum class TrialLayout { BalanceSheetA, ActivityA, FundsA, BalanceSheetC, ActivityC };
+// The one-column layouts ("印　刷　Ａ") of each statement, the layouts with the sub-accounts
+// beside each account ("印　刷　Ｃ", balance sheet and activity statement only) and the "印　刷　Ｂ"
+// family: the balance sheet in two columns, the other two with vertical section labels.
+enum class TrialLayout {
+  BalanceSheetA,
+  ActivityA,
+  FundsA,
+  BalanceSheetC,
+  ActivityC,
+  BalanceSheetB,
+  ActivityB,
+  FundsB
+};
 
 // Whether the detail band prints this row: the range filter, then the zero rule with the
 // threshold, and the fund and activity lines that never print (FlgH 999).
 bool TrialRowPrinted(TrialLayout layout, const ChartRow& row, const TrialPrintOptions& o);
 // The printed name: blanks removed, then indented by level.
 std::string TrialPrintName(const ChartRow& row);
+
+// Whether a balance-sheet row belongs to the range of "印刷範囲" (0 every row, 1 FlgE<>1, 2 the
+// levels from 2 up); flags compare as text.
+bool TrialRowInRange(TrialLayout layout, const ChartRow& row, int range);
+
+// One side of a line of the two-column balance sheet (WTBL9).
+struct TwoColumnSide {
+  std::string code;
+  std::string name;  // blanks removed, indented by level with half-width blanks
+  Money before, debit, credit, closing;
+  Flag flgA, flgB, flgC, flgD, flgE;
+};
+struct TwoColumnLine {
+  std::optional<TwoColumnSide> left, right;  // assets; liabilities and net assets
+};
+// The lines of the two-column balance sheet from the accounts in code order: the asset rows
+// (FlgB 1, FlgC 0) down the left side, the liability and net-asset rows (FlgB 1, FlgC 1) down the
+// right, each taking the levels 5 and below and 10, within the range.
+std::vector<TwoColumnLine> TwoColumnLines(const std::vector<ChartRow>& accounts, int range);
+// The work table WTBL9 that holds those lines.
+const store::TableDef& TwoColumnTable();
+// Drops WTBL9 in the work folder and writes it anew from the work kamoku (one transaction).
+void BuildTwoColumnTable(store::Store& st, int range);
+// The printed name of a side: blanks removed, then "　　" for levels 0 and 1, "　" for 2, one "　"
+// more for a FlgE 1 row.
+std::string TwoColumnPrintName(std::string_view name, const Flag& flgA, const Flag& flgE);
+
+// The vertical labels of activity B and fund B, fed with every row of the statement in order:
+// a caption row (FlgA 9, FlgC 1) opens a section whose name runs down the first label column two
+// characters a row, the side label ("　収入", then "支出") down the second one character a row;
+// rules go under total and difference rows. The fourth section has no sides.
+struct TrialLabelCells {
+  std::string section;                                           // at most two characters
+  std::string side;                                              // at most one
+  bool sectionRule = false, sideRule = false, bodyRule = false;  // rules under the row
+};
+class TrialSectionLabels {
+ public:
+  // The label cells of a printed row; nullopt for a row that does not print.
+  std::optional<TrialLabelCells> next(const ChartRow& row, bool printed);
+
+ private:
+  std::vector<std::string> section_, side_;  // characters still to show
+  std::size_t sectionAt_ = 0, sideAt_ = 0;
+  int state_ = 0;     // 1 after a caption, 2 on its income side, 0 on its expense side
+  int captions_ = 0;  // 5 while in the fourth section
+};
 
 // The common start's zero display, on every row of the work kamoku and kamoku2 in one
 // transaction: "する" turns blanks into 0, "しない" blanks what rounds to 0; rows with FlgA blank or
@@ -83,6 +144,9 @@ report::DisplayList LayOutTrialPrintC(store::Database& db, const TrialPrintOptio
 // Print A of the chosen statement (or the three) as one job.
 report::DisplayList LayOutTrialPrintA(store::Database& db, const TrialPrintOptions& o,
                                       const TrialPrintSizes& sizes, const TrialPrintHeading& heading);
+// Print B of the chosen statement (or the three) as one job; the balance sheet rebuilds WTBL9.
+report::DisplayList LayOutTrialPrintB(store::Store& st, const TrialPrintOptions& o,
+                                      const TrialPrintSizes& sizes, const TrialPrintHeading& heading);
 
 inline constexpr const char* kMsgTrialPrintSizes =
     "行間隔とフォントサイズには整数を入力してください（行間隔と科目名は2以上、金額は4以上）。";
@@ -105,6 +169,8 @@ class TrialPrintDialog {
   // do not parse give a message and print nothing; the button is enabled again on every path.
   using Preview = std::function<void(const report::DisplayList&, const std::string& jobName)>;
   bool printA(const Preview& preview);
+  // "印　刷　Ｂ" likewise.
+  bool printB(const Preview& preview);
   // "印　刷　Ｃ" likewise; false without printing for the fund statement and the three.
   bool printC(const Preview& preview);
   // On close: row 202 (a view-only session stores nothing).
@@ -112,7 +178,7 @@ class TrialPrintDialog {
 
  private:
   TrialPrintHeading heading() const;
-  bool print(bool layoutC, const Preview& preview);
+  bool print(char family, const Preview& preview);
   session::Session& s_;
   Ask& ask_;
   TrialTab active_;

@@ -279,8 +279,9 @@ TEST_F(TrialBalanceDialogTest, TheCheckListAndItsPrint) {
   }
 }
 
-// "印　　刷" opens the print dialog on the active tab's statement; "印　刷　Ｃ" and "印　刷　Ａ"
-// preview their pages, the buttons come back, and the options reach row 202 when the dialog closes.
+// "印　　刷" opens the print dialog on the active tab's statement; "印　刷　Ｂ", "印　刷　Ｃ" and
+// "印　刷　Ａ" preview their pages, the buttons come back, and the options reach row 202 when the dialog
+// closes.
 TEST_F(TrialBalanceDialogTest, ThePrintDialog) {
   TrialBalanceDialog d(f.session(), tb);
   d.tabs()->setCurrentIndex(1);
@@ -295,9 +296,8 @@ TEST_F(TrialBalanceDialogTest, ThePrintDialog) {
     EXPECT_TRUE(form->groupBox(TrialPrintForm::MajorZero)->isVisible());
     EXPECT_EQ(form->edit(TrialPrintForm::RowHeight)->text().toStdString(), "16");
     EXPECT_EQ(form->edit(TrialPrintForm::RowHeight)->maxLength(), 2);
-    // The two-column layouts are not built yet: disabled, and saying so.
-    EXPECT_FALSE(form->button(TrialPrintForm::PrintB)->isEnabled());
-    EXPECT_EQ(form->button(TrialPrintForm::PrintB)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
+    form->button(TrialPrintForm::PrintB)->click();
+    EXPECT_TRUE(form->button(TrialPrintForm::PrintB)->isEnabled());
     EXPECT_TRUE(form->button(TrialPrintForm::PrintC)->isVisible());
     form->button(TrialPrintForm::PrintC)->click();
     EXPECT_TRUE(form->button(TrialPrintForm::PrintC)->isEnabled());
@@ -325,9 +325,10 @@ TEST_F(TrialBalanceDialogTest, ThePrintDialog) {
   print::SetPreviewOverride(nullptr);
   EXPECT_EQ(watcher.seen, std::vector<std::string>{"Tshisanhyou1PForm"});
   // The three statements, each on its own pages.
-  ASSERT_EQ(previews.size(), 2u);
-  EXPECT_GE(previews[0], 1u);  // C of the activity statement
-  EXPECT_GE(previews[1], 3u);
+  ASSERT_EQ(previews.size(), 3u);
+  EXPECT_GE(previews[0], 1u);  // B of the activity statement
+  EXPECT_GE(previews[1], 1u);  // C of the activity statement
+  EXPECT_GE(previews[2], 3u);
   EXPECT_EQ(f.rows(R"(SELECT "P1", "P2", "P7", "P8", "S1", "S2", "S5" FROM "Regist" WHERE "ID" = 202)"),
             std::vector<std::string>{"0|2|1|1|18|8|9"});
 }
