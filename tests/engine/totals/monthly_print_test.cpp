@@ -150,5 +150,31 @@ TEST_F(MonthlyPrint, SizesThatAreNotWholeNumbersPrintNothing) {
   }
 }
 
+// The print of each statement in "累　計" up to June, with the shading of the major rows.
+TEST_F(MonthlyPrint, GoldenPrintOfEachStatement) {
+  BuildSampleChart(*this);
+  BuildSampleVouchers(*this);
+  totals::PeriodDialog period(session(), ask(), totals::PeriodDialogKind::TkikanD);
+  period.activate();
+  ASSERT_TRUE(period.setTo(D("2025-06-30")));
+  ASSERT_TRUE(period.execute());
+  totals::Ttukibetu calc(session());
+  calc.Run(totals::MonthlyMode::Cumulative);
+  const std::pair<totals::MonthlyTab, const char*> cases[] = {
+      {totals::MonthlyTab::BalanceSheet, "monthly_print_bs"},
+      {totals::MonthlyTab::Activity, "monthly_print_pl"},
+      {totals::MonthlyTab::Funds, "monthly_print_cf"},
+  };
+  for (const auto& [statement, golden] : cases) {
+    totals::MonthlyPrintDialog dialog(session(), ask(), statement, totals::MonthlyMode::Cumulative,
+                                      calc.captions());
+    dialog.show();
+    std::string dump;
+    ASSERT_TRUE(dialog.print(
+        [&](const report::DisplayList& list, const std::string&) { dump = report::Dump(list); }));
+    ExpectTotalsGolden(golden, dump);
+  }
+}
+
 }  // namespace
 }  // namespace y5::testing

@@ -3,6 +3,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "store/sqlite.h"
 #include "totals/period_dialog.h"
 
@@ -213,6 +218,20 @@ void BuildSampleVouchers(TotalsFixture& f) {
   f.line({10010, 1, "2025-06-12", "51100", "", 8000, {}, {}, {}, "給料／追加"});
   f.line({10010, 2, "2025-06-12", "", "11100", {}, 8000});
   tx.commit();
+}
+
+void ExpectTotalsGolden(const std::string& name, const std::string& dump) {
+  const auto path = std::filesystem::path(Y5_TEST_DATA_DIR) / "totals" / (name + ".txt");
+  if (const char* update = std::getenv("Y5_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << dump;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "no golden file " << path << " (run with Y5_UPDATE_GOLDEN=1 to create it)";
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(expected.str(), dump) << "golden " << path << " differs";
 }
 
 }  // namespace y5::testing

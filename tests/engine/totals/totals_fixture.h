@@ -76,4 +76,8 @@ void BuildSampleVouchers(TotalsFixture& f);
 
 Date D(const std::string& iso);
 
+// Compares a print's dump with tests/fixtures/totals/<name>.txt. Y5_UPDATE_GOLDEN=1 writes the
+// file anew; read the diff before committing it.
+void ExpectTotalsGolden(const std::string& name, const std::string& dump);
+
 }  // namespace y5::testing

@@ -1,14 +1,11 @@
-// The trial-balance print: settings row 202, the row rules of the one-column layouts, the zero
-// display and golden dumps of the layouts. Y5_UPDATE_GOLDEN=1 rewrites the files under
-// tests/fixtures/totals; read the diff before committing it.
+// The trial-balance print: settings row 202, the row rules of the layouts, the two-column table,
+// the vertical labels, the zero display and golden dumps of the layouts. Y5_UPDATE_GOLDEN=1 rewrites the
+// files under tests/fixtures/totals; read the diff before committing it.
 
 #include "totals/trial_print.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,20 +21,6 @@ using totals::ChartRow;
 using totals::Col;
 using totals::TrialLayout;
 using totals::TrialPrintOptions;
-
-void ExpectGolden(const std::string& name, const std::string& dump) {
-  const auto path = std::filesystem::path(Y5_TEST_DATA_DIR) / "totals" / (name + ".txt");
-  if (const char* update = std::getenv("Y5_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << dump;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "no golden file " << path << " (run with Y5_UPDATE_GOLDEN=1 to create it)";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(expected.str(), dump) << "golden " << path << " differs";
-}
 
 ChartRow Row(Flag flgA, Flag flgE, Flag flgH, std::int64_t closing, std::int64_t budget = 0) {
   ChartRow r;
@@ -355,7 +338,7 @@ TEST_F(TrialPrint, GoldenLayoutsA) {
       dump = report::Dump(list);
     }));
     EXPECT_EQ(job.front(), "試"[0]);
-    ExpectGolden(golden, dump);
+    ExpectTotalsGolden(golden, dump);
   }
 }
 
@@ -381,7 +364,7 @@ TEST_F(TrialPrint, GoldenLayoutsB) {
     EXPECT_EQ(job, statement == totals::TrialPrintStatement::Activity ? "試算表（事業活動収支計算書）"
                    : statement == totals::TrialPrintStatement::Funds ? "試算表（資金収支計算書）"
                                                                      : "貸借対照表（試算表）");
-    ExpectGolden(golden, dump);
+    ExpectTotalsGolden(golden, dump);
   }
 }
 
@@ -442,12 +425,12 @@ TEST_F(TrialPrint, GoldenLayoutsCWithSubAccounts) {
   ASSERT_GE(pages.size(), 2u);
   EXPECT_EQ(count(pages[0], "負債"), 0u);
   EXPECT_GT(count(pages[1], "負債"), 0u);
-  ExpectGolden("trial_print_c_bs", dump);
+  ExpectTotalsGolden("trial_print_c_bs", dump);
 
   dialog.options().statement = totals::TrialPrintStatement::Activity;
   ASSERT_TRUE(
       dialog.printC([&](const report::DisplayList& list, const std::string&) { dump = report::Dump(list); }));
-  ExpectGolden("trial_print_c_pl", dump);
+  ExpectTotalsGolden("trial_print_c_pl", dump);
 
   for (auto statement : {totals::TrialPrintStatement::Funds, totals::TrialPrintStatement::AllThree}) {
     dialog.options().statement = statement;
