@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../demo/template_folder.h"
+#include "consolidation/consolidate.h"
 #include "demo/demo_corporation.h"
 #include "fixtures/session_fixture.h"
 #include "totals/monthly_totals.h"
@@ -110,6 +111,63 @@ TEST(MonthlyTieOut, DemoCorporationOnEveryTemplate) {
           if (::testing::Test::HasFailure()) return;
         }
       }
+    }
+  }
+}
+
+// Division 0 after consolidating divisions 1 to 4: its monthly tables tie out with its own trial
+// balance as any division's do, and in "累　計" the period-end month of every row is the sum of the
+// four divisions' figures.
+TEST(MonthlyTieOut, ConsolidatedDivisionIsTheSumOfItsDivisions) {
+  SessionFixture fx;
+  demo::BuildDemoCorporation(fx.session(), ShippedTemplate(fx.dir() / "templates", 0), {0, 0, 7}, fx.ask());
+  session::Session& s = fx.session();
+  fx.db().exec(R"(UPDATE "data"."BUMON" SET "F1" = NULL WHERE "code" > 0)");
+  fx.db().exec(R"(UPDATE "data"."BUMON" SET "F1" = 1 WHERE "code" BETWEEN 1 AND 4)");
+  s.currentDivision = 0;
+  consolidation::RunBuildingSteps(s);
+
+  const Date start = demo::DemoFiscalStart();
+  const std::vector<Date> ends{demo::DemoFiscalEnd(), *Date::fromYmd(start.year(), start.month(), 30)};
+  for (const Date& to : ends) {
+    for (int adjustment : {0, 1}) {
+      const std::string where = fmt::format("division 0 to {} adjustment {}", to.iso(), adjustment);
+      tieOut(fx, 0, to, adjustment, where);
+      if (::testing::Test::HasFailure()) return;
+
+      const std::string last = fmt::format("M{}", totals::LastMonthIndex(start, to) + 1);
+      const std::string accounts = "SELECT \"code\", " + num(last) +
+                                   R"( FROM "work"."tukibetu" WHERE "FlgA" <> 9 AND "FlgB" IN (1, 2))";
+      const std::string funds =
+          "SELECT \"SNo\", " + num(last) + R"( FROM "work"."tukibetu2" WHERE "FlgA" <> 9)";
+      // Each row's figure keyed "a" + code or "f" + SNo, summed over the divisions run.
+      std::map<std::string, Money> sum;
+      auto add = [&](const std::string& key, const std::string& value) {
+        const auto yen = Money::parse(value);
+        ASSERT_TRUE(yen.has_value()) << where << " " << key << " " << value;
+        sum.try_emplace(key, Money::zero()).first->second += *yen;
+      };
+      auto collect = [&] {
+        for (const auto& [code, value] : keyed(fx, accounts)) add("a" + code, value);
+        for (const auto& [sno, value] : keyed(fx, funds)) add("f" + sno, value);
+      };
+      for (int division = 1; division <= 4; ++division) {
+        s.currentDivision = division;
+        ASSERT_NO_FATAL_FAILURE(runMonthly(fx, to, adjustment, MonthlyMode::Cumulative));
+        collect();
+      }
+      std::map<std::string, Money> divisions;
+      divisions.swap(sum);
+      s.currentDivision = 0;
+      ASSERT_NO_FATAL_FAILURE(runMonthly(fx, to, adjustment, MonthlyMode::Cumulative));
+      collect();
+      ASSERT_GT(sum.size(), 100u) << where;
+      for (const auto& [key, value] : sum) {
+        const auto found = divisions.find(key);
+        ASSERT_NE(found, divisions.end()) << where << " " << key;
+        EXPECT_EQ(value.plainText(), found->second.plainText()) << where << " " << key;
+      }
+      EXPECT_EQ(divisions.size(), sum.size()) << where;
     }
   }
 }
