@@ -13,6 +13,7 @@
 
 #include "shell/messages.h"
 #include "statements/footnote_dialog.h"
+#include "statements/inventory_dialog.h"
 #include "statements/print_options_form.h"
 #include "text/era_date.h"
 #include "totals/trial_balance.h"
@@ -87,8 +88,8 @@ StatementsDialog::StatementsDialog(session::Session& s, statements::StatementsSc
   add(ScreenButton::BalanceSheetNote,
       [this] { openFootnote(static_cast<int>(statements::FootnoteKind::BalanceSheet)); });
   add(ScreenButton::FundsNote, [this] { openFootnote(static_cast<int>(statements::FootnoteKind::Funds)); });
-  // The schedules and the property inventory are screens still to come.
-  add(ScreenButton::Inventory, [] {});
+  add(ScreenButton::Inventory, [this] { RunInventory(session_, this); });
+  // The schedules are screens still to come.
   add(ScreenButton::CostSchedules, [] {});
   add(ScreenButton::Schedules, [] {});
   row->addStretch();

@@ -116,9 +116,9 @@ totals::ButtonState StatementsScreen::button(ScreenButton b) const {
       return {"貸借対照表脚注"};
     case ScreenButton::FundsNote:
       return {"収支計算書脚注"};
-    // The schedules and the property inventory have screens of their own, still to come.
     case ScreenButton::Inventory:
-      return {"財産目録印刷", true, false, shell::msg::kNotYetAvailable};
+      return {"財産目録印刷"};
+    // The schedules have screens of their own, still to come.
     case ScreenButton::CostSchedules:
       return {"製造原価＆販売管理明細書", true, false, shell::msg::kNotYetAvailable};
     case ScreenButton::Schedules:

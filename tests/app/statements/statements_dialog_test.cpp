@@ -29,7 +29,9 @@
 #include "fixtures/screenshots.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "print/preview_dialog.h"
 #include "statements/footnote_dialog.h"
+#include "statements/inventory_dialog.h"
 #include "statements/print_options_form.h"
 #include "totals/kikan_dialog.h"
 #include "totals/period_dialog.h"
@@ -118,8 +120,9 @@ TEST_F(StatementsDialogTest, TabsZeroRowsAndTheButtonsStillToCome) {
   d.zeroRowGroup()->button(0)->click();
   for (int t = 0; t < 3; ++t) EXPECT_EQ(d.grid(t)->model()->rowCount(), all[t]) << t;
 
-  // The inventory and the schedules are screens still to come; the last exists for division 0 only.
-  for (ScreenButton b : {ScreenButton::Inventory, ScreenButton::CostSchedules, ScreenButton::Schedules}) {
+  // The schedules are screens still to come; the last exists for division 0 only.
+  EXPECT_TRUE(d.button(ScreenButton::Inventory)->isEnabled());
+  for (ScreenButton b : {ScreenButton::CostSchedules, ScreenButton::Schedules}) {
     EXPECT_FALSE(d.button(b)->isEnabled());
     EXPECT_EQ(d.button(b)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
   }
@@ -391,6 +394,64 @@ TEST(StatementsRoute, PrintButtonShowsTheLayoutInThePreviewAndComesBack) {
   EXPECT_EQ(refused, "「行間隔」には1以上の整数を入力してください。");
   EXPECT_TRUE(backAfterRefusal);
   ui::QtAsk::setOverride(nullptr);
+}
+
+// Tzaisan: the lines of the period end, a note typed from the keyboard and kept at the next
+// opening, the options as the print reads them.
+TEST_F(StatementsDialogTest, InventoryNoteTypedAndKeptAndPrinted) {
+  const QString note = QStringLiteral("普通預金　みどり銀行");
+  {
+    statements::InventoryScreen controller(f.session(), f.ask());
+    controller.open();
+    InventoryDialog d(controller, f.ask());
+    d.resize(1100, 700);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    EXPECT_EQ(d.windowTitle().toStdString(), "データパス名【" + f.session().dataFolder.string() + "】");
+    ui::DataGrid* g = d.grid();
+    ASSERT_GT(g->model()->rowCount(), 0);
+    EXPECT_EQ(g->currentIndex().column(), statements::InventoryGrid::kNoteColumn);
+    int cash = -1;
+    for (int r = 0; r < g->model()->rowCount(); ++r) {
+      if (g->model()->index(r, 0).data().toString() == QStringLiteral("11100")) cash = r;
+    }
+    ASSERT_GE(cash, 0);
+    EXPECT_EQ(g->model()->index(cash, 3).data().toString().toStdString(), "1,183,000");
+    g->setCurrentIndex(g->model()->index(cash, statements::InventoryGrid::kNoteColumn));
+    QTest::keyClick(g, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    editor->insert(note);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    // Enter moved on to the balance; from there Enter goes back to the code.
+    EXPECT_EQ(g->currentIndex().column(), statements::InventoryGrid::kBalanceColumn);
+
+    // "注記印刷" "しない" also sets "注記あり0円科目印刷" to "しない"; the start page only shows with page numbers.
+    d.notes()->button(1)->click();
+    EXPECT_EQ(d.zeroWithNotes()->checkedId(), 1);
+    d.pageNumbers()->button(1)->click();
+    EXPECT_FALSE(d.firstPage()->isVisibleTo(&d));
+    d.pageNumbers()->button(0)->click();
+    EXPECT_TRUE(d.firstPage()->isVisibleTo(&d));
+    d.firstPage()->setText(QStringLiteral("2"));
+    testing::SaveScreenshot(d, QStringLiteral("inventory"));
+    std::string dump;
+    print::SetPreviewOverride([&](const report::DisplayList& pages) { dump = report::Dump(pages); });
+    d.printButton()->click();
+    print::SetPreviewOverride({});
+    EXPECT_NE(dump.find("財　　産　　目　　録"), std::string::npos);
+    EXPECT_NE(dump.find("\"- 2 -\""), std::string::npos);
+    EXPECT_EQ(dump.find("金　　額"), std::string::npos);  // the arrangement without notes
+    d.accept();
+  }
+  statements::InventoryScreen again(f.session(), f.ask());
+  again.open();
+  bool kept = false;
+  for (int r = 0; r < again.grid().rowCount(); ++r)
+    kept = kept || again.grid().text(r, statements::InventoryGrid::kNoteColumn) == note.toStdString();
+  EXPECT_TRUE(kept);
 }
 
 }  // namespace
