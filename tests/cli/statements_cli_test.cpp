@@ -265,3 +265,45 @@ TEST_F(StatementsCli, TrialBalancePdf) {
 }
 
 }  // namespace
+
+namespace {
+
+// The property inventory of the nursing home: the balance-sheet lines of the year end and the net
+// assets as total assets less total liabilities; the print and the spreadsheet beside it.
+TEST_F(StatementsCli, InventoryOfTheYearEnd) {
+  for (const char* args : {"--division 2", "--division 2 --kind kifu", "--division 2 --kind zaisan --adjust 2",
+                           "--division 2 --kind zaisan --pdf"}) {
+    EXPECT_EQ(RunCli("schedules --home " + Quoted(home()) + " " + args).code, 2) << args;
+  }
+  const std::filesystem::path pdf = *dir / "zaisan.pdf", xlsx = *dir / "zaisan.xlsx";
+  // The fonts' library keeps caches the leak checker would report in the child.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const auto r = RunCli("schedules --home " + Quoted(home()) + " --division 2 --kind zaisan --pdf " + Quoted(pdf) +
+                            " --xlsx " + Quoted(xlsx),
+                        false);
+  unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto rows = csv(r.out);
+  ASSERT_GT(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"\"code\"", "\"科目名\"", "\"FlgA\"", "\"FlgB\"", "\"FlgC\"",
+                                               "\"残高\"", "\"注記\""}));
+  long long assets = 0, liabilities = 0;
+  for (const auto& row : rows) {
+    if (row[2] == "4" && row[4] == "0") assets = std::stoll(row[5]);
+    if (row[2] == "4" && row[4] == "1") liabilities = std::stoll(row[5]);
+  }
+  EXPECT_GT(assets, 0);
+  EXPECT_EQ(rows.back()[1], "\"正味財産\"");
+  EXPECT_EQ(std::stoll(rows.back()[5]), assets - liabilities);
+  EXPECT_EQ(std::stoll(rows.back()[0].substr(1)), std::stoll(rows[rows.size() - 2][0].substr(1)) + 1);
+  std::ifstream in(pdf, std::ios::binary);
+  std::string head(4, '\0');
+  in.read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
+  EXPECT_GT(std::filesystem::file_size(xlsx), 0u);
+  // A second run finds one net-assets line, not two.
+  const auto again = RunCli("schedules --home " + Quoted(home()) + " --division 2 --kind zaisan", false);
+  EXPECT_EQ(again.out, r.out);
+}
+
+}  // namespace
