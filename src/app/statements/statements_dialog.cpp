@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "shell/messages.h"
+#include "statements/detail_schedules_dialog.h"
 #include "statements/footnote_dialog.h"
 #include "statements/inventory_dialog.h"
 #include "statements/print_options_form.h"
@@ -89,8 +90,8 @@ StatementsDialog::StatementsDialog(session::Session& s, statements::StatementsSc
       [this] { openFootnote(static_cast<int>(statements::FootnoteKind::BalanceSheet)); });
   add(ScreenButton::FundsNote, [this] { openFootnote(static_cast<int>(statements::FootnoteKind::Funds)); });
   add(ScreenButton::Inventory, [this] { RunInventory(session_, this); });
-  // The schedules are screens still to come.
-  add(ScreenButton::CostSchedules, [] {});
+  add(ScreenButton::CostSchedules, [this] { RunCostSchedules(session_, this); });
+  // The donation and subsidy schedules are a screen still to come.
   add(ScreenButton::Schedules, [] {});
   row->addStretch();
   auto* close = new QPushButton(QStringLiteral("閉じる"));

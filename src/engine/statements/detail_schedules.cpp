@@ -280,15 +280,6 @@ void DetailSchedulesScreen::setSubAccounts(bool show) {
   reload();
 }
 
-const char* DetailSchedulesScreen::InfoText() {
-  return "明細表を出力するには科目設定が必要です。\n次のボタンを押すと、インターネットに接続して科目設定の説"
-         "明書がでます。";
-}
-
-const char* DetailSchedulesScreen::InfoNote() {
-  return "この機能は、”就労支援会計”のためのものです。";
-}
-
 std::string DetailSchedulesScreen::manualLink() const {
   // The installation's web manual (settings row 410, S4); only web addresses are offered.
   auto st = s_.db().prepare(R"(SELECT "S4" FROM "main"."Regist" WHERE "ID" = 410)");

@@ -101,9 +101,7 @@ class DetailSchedulesScreen {
   bool subAccounts() const { return subAccounts_; }
   void setSubAccounts(bool show);
 
-  // The information tab's texts and the address of the web manual (empty: none configured).
-  static const char* InfoText();
-  static const char* InfoNote();
+  // The address of the web manual the information tab's button opens (empty: none configured).
   std::string manualLink() const;
 
   // "印　　刷" of the active schedule, handed to `preview`; a failure is shown as a message.

@@ -118,9 +118,9 @@ totals::ButtonState StatementsScreen::button(ScreenButton b) const {
       return {"収支計算書脚注"};
     case ScreenButton::Inventory:
       return {"財産目録印刷"};
-    // The schedules have screens of their own, still to come.
     case ScreenButton::CostSchedules:
-      return {"製造原価＆販売管理明細書", true, false, shell::msg::kNotYetAvailable};
+      return {"製造原価＆販売管理明細書"};
+    // The donation and subsidy schedules have a screen of their own, still to come.
     case ScreenButton::Schedules:
       break;
   }

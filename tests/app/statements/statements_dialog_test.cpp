@@ -30,6 +30,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "print/preview_dialog.h"
+#include "statements/detail_schedules_dialog.h"
 #include "statements/footnote_dialog.h"
 #include "statements/inventory_dialog.h"
 #include "statements/print_options_form.h"
@@ -120,12 +121,11 @@ TEST_F(StatementsDialogTest, TabsZeroRowsAndTheButtonsStillToCome) {
   d.zeroRowGroup()->button(0)->click();
   for (int t = 0; t < 3; ++t) EXPECT_EQ(d.grid(t)->model()->rowCount(), all[t]) << t;
 
-  // The schedules are screens still to come; the last exists for division 0 only.
+  // The donation and subsidy schedules are a screen still to come, for division 0 only.
   EXPECT_TRUE(d.button(ScreenButton::Inventory)->isEnabled());
-  for (ScreenButton b : {ScreenButton::CostSchedules, ScreenButton::Schedules}) {
-    EXPECT_FALSE(d.button(b)->isEnabled());
-    EXPECT_EQ(d.button(b)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
-  }
+  EXPECT_TRUE(d.button(ScreenButton::CostSchedules)->isEnabled());
+  EXPECT_FALSE(d.button(ScreenButton::Schedules)->isEnabled());
+  EXPECT_EQ(d.button(ScreenButton::Schedules)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
   EXPECT_TRUE(d.button(ScreenButton::Inventory)->isVisibleTo(&d));
   EXPECT_FALSE(d.button(ScreenButton::Schedules)->isVisibleTo(&d));
   EXPECT_EQ(d.button(ScreenButton::Print)->text().toStdString(), "印　　刷");
@@ -452,6 +452,41 @@ TEST_F(StatementsDialogTest, InventoryNoteTypedAndKeptAndPrinted) {
   for (int r = 0; r < again.grid().rowCount(); ++r)
     kept = kept || again.grid().text(r, statements::InventoryGrid::kNoteColumn) == note.toStdString();
   EXPECT_TRUE(kept);
+}
+
+// Tmeisai over the period's work chart: the two schedules, the information tab, the rebuild on
+// "補助科目表示" and the print of the active schedule.
+TEST_F(StatementsDialogTest, DetailSchedulesTabsRebuildAndPrint) {
+  f.db().exec(R"(UPDATE "work"."kamoku" SET "FlgH" = 1 WHERE "code" IN ('50100', '51100', '51200'))");
+  f.db().exec(R"(UPDATE "work"."kamoku" SET "FlgH" = 2 WHERE "code" = '52100')");
+  f.db().exec(R"(INSERT INTO "work"."hojokamoku" ("kamoku_CD", "hojo_CD", "補助科目名", "残高合計")
+                 VALUES ('51100', '010', '指導員', 100000))");
+  statements::DetailSchedulesScreen controller(f.session(), f.ask());
+  controller.open();
+  DetailSchedulesDialog d(controller);
+  d.resize(1100, 700);
+  d.show();
+  ASSERT_EQ(d.tabs()->count(), 3);
+  EXPECT_EQ(d.tabs()->tabText(0).toStdString(), "製造原価");
+  EXPECT_EQ(d.tabs()->tabText(1).toStdString(), "販売費及び一般管理費");
+  EXPECT_EQ(d.grid(0)->model()->rowCount(), 3);
+  EXPECT_EQ(d.grid(1)->model()->rowCount(), 1);
+  EXPECT_EQ(d.zeroGroup()->checkedId(), 1);
+  EXPECT_EQ(d.subAccountGroup()->checkedId(), 1);
+  d.subAccountGroup()->button(0)->click();
+  EXPECT_EQ(d.grid(0)->model()->rowCount(), 4);  // 51100's own line and its sub-account
+  testing::SaveScreenshot(d, QStringLiteral("detail-schedules"));
+  d.tabs()->setCurrentIndex(2);
+  EXPECT_FALSE(d.webButton()->isEnabled());  // no web manual configured
+  EXPECT_FALSE(d.printButton()->isEnabled());
+  testing::SaveScreenshot(d, QStringLiteral("detail-schedules-info"));
+  d.tabs()->setCurrentIndex(1);
+  std::string dump;
+  print::SetPreviewOverride([&](const report::DisplayList& pages) { dump = report::Dump(pages); });
+  d.printButton()->click();
+  print::SetPreviewOverride({});
+  EXPECT_NE(dump.find("販売費及び一般管理費明細表"), std::string::npos);
+  EXPECT_NE(dump.find("給食費"), std::string::npos);
 }
 
 }  // namespace
