@@ -6,6 +6,7 @@
 
 #include "cli.h"
 #include "report/report_runner.h"
+#include "statements/detail_schedules.h"
 #include "statements/inventory.h"
 #include "store/store.h"
 
@@ -35,6 +36,27 @@ void inventory(session::Session& s, const Args& args, const std::optional<std::s
   PrintRows(s, statements::InventoryFolder(s), statements::kInventoryTable, {}, "", {}, R"("code")");
 }
 
+// meisai1 and meisai2: the detail schedule of FlgH 1 or 2 as the screen builds it.
+void detailSchedule(session::Session& s, const Args& args, int schedule,
+                    const std::optional<std::string>& pdf, const std::optional<std::string>& xlsx) {
+  RecordingAsk ask;
+  statements::DetailSchedulesScreen screen(s, ask);
+  screen.open();
+  screen.setSubAccounts(args.get("sub-accounts").has_value());
+  screen.setPrintZero(args.get("zero").has_value());
+  screen.setActiveTab(schedule);
+  if (pdf) {
+    statements::DetailScheduleReport r = screen.report();
+    report::VectorRowSource source(r.fields, r.rows);
+#ifdef Y5_HAVE_PRINT
+    print::WriteReportPdf({{r.layout, source}}, *pdf);
+#endif
+  }
+  if (xlsx) screen.writeSheet(*xlsx);
+  PrintRows(s, store::Folder::Work, statements::kMeisaiTable, {}, R"("FlgH" = ?1)",
+            {std::int64_t{schedule + 1}}, R"("code", "hcode")");
+}
+
 }  // namespace
 
 // The statements route for one division, then the opening of one of the schedules' screens: its
@@ -43,7 +65,8 @@ int RunSchedules(const Args& args) {
   const int division = args.integer("division", 0, session::kMaxDivision);
   const int adjustment = args.get("adjust") ? args.integer("adjust", 0, 1) : 0;
   const std::string kind = args.require("kind");
-  if (kind != "zaisan") throw UsageError("--kind must be zaisan");
+  if (kind != "zaisan" && kind != "meisai1" && kind != "meisai2")
+    throw UsageError("--kind must be zaisan, meisai1 or meisai2");
   const std::optional<std::string> pdf = args.get("pdf");
   const std::optional<std::string> xlsx = args.get("xlsx");
   if ((pdf && pdf->empty()) || (xlsx && xlsx->empty())) throw UsageError("--pdf and --xlsx need a file name");
@@ -53,7 +76,10 @@ int RunSchedules(const Args& args) {
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
   RunStatementsPeriod(s, division, args.optionalDate("from"), args.optionalDate("to"), adjustment, 0);
-  inventory(s, args, pdf, xlsx);
+  if (kind == "zaisan")
+    inventory(s, args, pdf, xlsx);
+  else
+    detailSchedule(s, args, kind == "meisai1" ? 0 : 1, pdf, xlsx);
   return 0;
 }
 

@@ -307,3 +307,39 @@ TEST_F(StatementsCli, InventoryOfTheYearEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The detail schedules on the Data6 demo (the employment-support chart): the total lines take
+// every counted line above them, the print beside the CSV.
+TEST(SchedulesCli, DetailScheduleOnTheEmploymentSupportChart) {
+  y5::testing::TempDir dir;
+  const std::string home = Quoted(dir / "home");
+  const auto demo = RunCli("demo --home " + home + " --data data --template Data6");
+  ASSERT_EQ(demo.code, 0) << demo.out;
+  const std::filesystem::path pdf = dir / "meisai1.pdf";
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const auto r =
+      RunCli("schedules --home " + home + " --division 2 --kind meisai1 --sub-accounts --pdf " + Quoted(pdf), false);
+  unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto rows = csv(r.out);
+  ASSERT_GT(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], "\"code\"");
+  EXPECT_EQ(rows[0][1], "\"hcode\"");
+  long long counted = 0, totals = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    EXPECT_EQ(row[8], "1") << row[0];
+    const bool subAccount = row[1] != "\"\"" && row[1] != "\"000\"";
+    if ((row[4].empty() || row[4] == "0") && !subAccount && !row[9].empty()) counted += std::stoll(row[9]);
+    if (row[4] == "200") {
+      ++totals;
+      EXPECT_EQ(std::stoll(row[9]), counted) << row[0];
+    }
+  }
+  EXPECT_GT(totals, 0);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+}  // namespace
