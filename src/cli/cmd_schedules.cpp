@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -7,8 +8,10 @@
 #include "cli.h"
 #include "report/report_runner.h"
 #include "statements/detail_schedules.h"
+#include "statements/grant_lists.h"
 #include "statements/inventory.h"
 #include "store/store.h"
+#include "text/csv.h"
 
 #ifdef Y5_HAVE_PRINT
 #include "print/pdf_file.h"
@@ -57,6 +60,36 @@ void detailSchedule(session::Session& s, const Args& args, int schedule,
             {std::int64_t{schedule + 1}}, R"("code", "hcode")");
 }
 
+// kifu and hojo: the donation or subsidy list of the consolidated total as "実　　行" prints it.
+void grantList(session::Session& s, statements::GrantList list, const std::optional<std::string>& pdf) {
+  const statements::GrantHeading heading = statements::GrantHeadingOf(s);
+  if (!heading.fromDate || !heading.toDate) throw std::runtime_error("期間が設定されていません。");
+  const std::vector<statements::GrantLine> lines =
+      statements::GrantLines(s, list, *heading.fromDate, *heading.toDate);
+  if (pdf) {
+    statements::GrantReport r = statements::MakeGrantReport(list, heading, lines, s);
+    report::VectorRowSource source(r.fields, r.rows);
+#ifdef Y5_HAVE_PRINT
+    print::WriteReportPdf({{r.layout, source}}, *pdf);
+#endif
+  }
+  text::CsvWriter csv;
+  std::vector<text::CsvValue> line;
+  for (const char* f : {"FlgT", "division", "hizuke", "tekiyou1", "tekiyou2", "letter", "amount", "part"})
+    line.push_back(text::CsvValue::quote(f));
+  csv.addLine(line);
+  auto money = [](const Money& m) {
+    return text::CsvValue::bare(m.isBlank() ? std::string() : m.plainText());
+  };
+  for (const statements::GrantLine& l : lines) {
+    csv.addLine({text::CsvValue::bare(std::to_string(l.entry)), text::CsvValue::quote(l.division),
+                 text::CsvValue::quote(l.date ? l.date->iso() : std::string()),
+                 text::CsvValue::quote(l.tekiyou1), text::CsvValue::quote(l.tekiyou2),
+                 text::CsvValue::quote(l.letter), money(l.amount), money(l.part)});
+  }
+  for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
+}
+
 }  // namespace
 
 // The statements route for one division, then the opening of one of the schedules' screens: its
@@ -65,19 +98,26 @@ int RunSchedules(const Args& args) {
   const int division = args.integer("division", 0, session::kMaxDivision);
   const int adjustment = args.get("adjust") ? args.integer("adjust", 0, 1) : 0;
   const std::string kind = args.require("kind");
-  if (kind != "zaisan" && kind != "meisai1" && kind != "meisai2")
-    throw UsageError("--kind must be zaisan, meisai1 or meisai2");
+  const bool list = kind == "kifu" || kind == "hojo";
+  if (kind != "zaisan" && kind != "meisai1" && kind != "meisai2" && !list)
+    throw UsageError("--kind must be zaisan, meisai1, meisai2, kifu or hojo");
   const std::optional<std::string> pdf = args.get("pdf");
   const std::optional<std::string> xlsx = args.get("xlsx");
   if ((pdf && pdf->empty()) || (xlsx && xlsx->empty())) throw UsageError("--pdf and --xlsx need a file name");
 #ifndef Y5_HAVE_PRINT
   if (pdf) throw UsageError("--pdf needs the print library, which this build does not have");
 #endif
+  if (list && division != 0) {
+    std::fprintf(stderr, "%s\n", "付属明細表は合計（部門0）でのみ出力できます。");
+    return 1;
+  }
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
   RunStatementsPeriod(s, division, args.optionalDate("from"), args.optionalDate("to"), adjustment, 0);
   if (kind == "zaisan")
     inventory(s, args, pdf, xlsx);
+  else if (list)
+    grantList(s, kind == "kifu" ? statements::GrantList::Donations : statements::GrantList::Subsidies, pdf);
   else
     detailSchedule(s, args, kind == "meisai1" ? 0 : 1, pdf, xlsx);
   return 0;

@@ -134,7 +134,7 @@ const std::vector<Command>& commands() {
        RunStatements},
       {"schedules",
        "y5cli schedules [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1] "
-       "--kind zaisan|meisai1|meisai2 [--sub-accounts] [--zero] [--no-notes] [--pdf FILE] [--xlsx FILE]",
+       "--kind zaisan|meisai1|meisai2|kifu|hojo [--sub-accounts] [--zero] [--no-notes] [--pdf FILE] [--xlsx FILE]",
        {"home", "division", "from", "to", "adjust", "kind", "pdf", "xlsx"},
        RunSchedules,
        {"sub-accounts", "zero", "no-notes"}},
