@@ -14,6 +14,7 @@
 #include "shell/messages.h"
 #include "statements/detail_schedules_dialog.h"
 #include "statements/footnote_dialog.h"
+#include "statements/grant_lists_dialog.h"
 #include "statements/inventory_dialog.h"
 #include "statements/print_options_form.h"
 #include "text/era_date.h"
@@ -91,8 +92,7 @@ StatementsDialog::StatementsDialog(session::Session& s, statements::StatementsSc
   add(ScreenButton::FundsNote, [this] { openFootnote(static_cast<int>(statements::FootnoteKind::Funds)); });
   add(ScreenButton::Inventory, [this] { RunInventory(session_, this); });
   add(ScreenButton::CostSchedules, [this] { RunCostSchedules(session_, this); });
-  // The donation and subsidy schedules are a screen still to come.
-  add(ScreenButton::Schedules, [] {});
+  add(ScreenButton::Schedules, [this] { RunGrantLists(session_, this); });
   row->addStretch();
   auto* close = new QPushButton(QStringLiteral("閉じる"));
   close->setObjectName(QStringLiteral("close"));

@@ -32,6 +32,7 @@
 #include "print/preview_dialog.h"
 #include "statements/detail_schedules_dialog.h"
 #include "statements/footnote_dialog.h"
+#include "statements/grant_lists_dialog.h"
 #include "statements/inventory_dialog.h"
 #include "statements/print_options_form.h"
 #include "totals/kikan_dialog.h"
@@ -78,7 +79,7 @@ class StatementsDialogTest : public ::testing::Test {
   statements::StatementsScreen screen{f.session()};
 };
 
-TEST_F(StatementsDialogTest, TabsZeroRowsAndTheButtonsStillToCome) {
+TEST_F(StatementsDialogTest, TabsZeroRowsAndTheScheduleButtons) {
   StatementsDialog d(f.session(), screen);
   d.resize(1280, 760);
   EXPECT_EQ(d.windowTitle().toStdString(),
@@ -121,11 +122,9 @@ TEST_F(StatementsDialogTest, TabsZeroRowsAndTheButtonsStillToCome) {
   d.zeroRowGroup()->button(0)->click();
   for (int t = 0; t < 3; ++t) EXPECT_EQ(d.grid(t)->model()->rowCount(), all[t]) << t;
 
-  // The donation and subsidy schedules are a screen still to come, for division 0 only.
-  EXPECT_TRUE(d.button(ScreenButton::Inventory)->isEnabled());
-  EXPECT_TRUE(d.button(ScreenButton::CostSchedules)->isEnabled());
-  EXPECT_FALSE(d.button(ScreenButton::Schedules)->isEnabled());
-  EXPECT_EQ(d.button(ScreenButton::Schedules)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
+  // The donation and subsidy lists are offered for division 0 only.
+  for (ScreenButton b : {ScreenButton::Inventory, ScreenButton::CostSchedules, ScreenButton::Schedules})
+    EXPECT_TRUE(d.button(b)->isEnabled());
   EXPECT_TRUE(d.button(ScreenButton::Inventory)->isVisibleTo(&d));
   EXPECT_FALSE(d.button(ScreenButton::Schedules)->isVisibleTo(&d));
   EXPECT_EQ(d.button(ScreenButton::Print)->text().toStdString(), "印　　刷");
@@ -487,6 +486,31 @@ TEST_F(StatementsDialogTest, DetailSchedulesTabsRebuildAndPrint) {
   print::SetPreviewOverride({});
   EXPECT_NE(dump.find("販売費及び一般管理費明細表"), std::string::npos);
   EXPECT_NE(dump.find("給食費"), std::string::npos);
+}
+
+// TKmeisai: nothing chosen prints nothing; the subsidy list prints the lines of its accounts.
+TEST_F(StatementsDialogTest, GrantListsChoiceAndExecute) {
+  f.db().exec(R"(UPDATE "data"."kamoku" SET "FlgH" = 5 WHERE "code" = '41100')");
+  statements::GrantListsScreen controller(f.session(), f.ask());
+  GrantListsDialog d(controller);
+  d.show();
+  EXPECT_EQ(d.kindGroup()->checkedId(), -1);
+  EXPECT_EQ(d.kindGroup()->button(0)->text().toStdString(), "寄附金収入明細表");
+  testing::SaveScreenshot(d, QStringLiteral("grant-lists"));
+  int previews = 0;
+  std::string dump;
+  print::SetPreviewOverride([&](const report::DisplayList& pages) {
+    ++previews;
+    dump = report::Dump(pages);
+  });
+  d.executeButton()->click();
+  EXPECT_EQ(previews, 0);
+  d.kindGroup()->button(1)->click();
+  d.executeButton()->click();
+  print::SetPreviewOverride({});
+  EXPECT_EQ(previews, 1);
+  EXPECT_NE(dump.find("別紙４"), std::string::npos);
+  EXPECT_NE(dump.find("合　　計"), std::string::npos);
 }
 
 }  // namespace

@@ -105,8 +105,7 @@ TEST_F(StatementsScreenTest, ButtonsAndThePrintStatement) {
   EXPECT_TRUE(screen.button(ScreenButton::BalanceSheetNote).enabled);
   EXPECT_TRUE(screen.button(ScreenButton::Inventory).enabled);
   EXPECT_TRUE(screen.button(ScreenButton::CostSchedules).enabled);
-  EXPECT_FALSE(screen.button(ScreenButton::Schedules).enabled);
-  EXPECT_EQ(screen.button(ScreenButton::Schedules).hint, "この機能は準備中です。");
+  EXPECT_TRUE(screen.button(ScreenButton::Schedules).enabled);
   EXPECT_FALSE(screen.button(ScreenButton::Schedules).visible);
   session().currentDivision = 0;
   EXPECT_TRUE(screen.button(ScreenButton::Schedules).visible);
