@@ -271,15 +271,15 @@ namespace {
 // The property inventory of the nursing home: the balance-sheet lines of the year end and the net
 // assets as total assets less total liabilities; the print and the spreadsheet beside it.
 TEST_F(StatementsCli, InventoryOfTheYearEnd) {
-  for (const char* args : {"--division 2", "--division 2 --kind kifu", "--division 2 --kind zaisan --adjust 2",
-                           "--division 2 --kind zaisan --pdf"}) {
+  for (const char* args : {"--division 2", "--division 2 --kind zakka",
+                           "--division 2 --kind zaisan --adjust 2", "--division 2 --kind zaisan --pdf"}) {
     EXPECT_EQ(RunCli("schedules --home " + Quoted(home()) + " " + args).code, 2) << args;
   }
   const std::filesystem::path pdf = *dir / "zaisan.pdf", xlsx = *dir / "zaisan.xlsx";
   // The fonts' library keeps caches the leak checker would report in the child.
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  const auto r = RunCli("schedules --home " + Quoted(home()) + " --division 2 --kind zaisan --pdf " + Quoted(pdf) +
-                            " --xlsx " + Quoted(xlsx),
+  const auto r = RunCli("schedules --home " + Quoted(home()) + " --division 2 --kind zaisan --pdf " +
+                            Quoted(pdf) + " --xlsx " + Quoted(xlsx),
                         false);
   unsetenv("ASAN_OPTIONS");
   ASSERT_EQ(r.code, 0) << r.out;
@@ -319,8 +319,8 @@ TEST(SchedulesCli, DetailScheduleOnTheEmploymentSupportChart) {
   ASSERT_EQ(demo.code, 0) << demo.out;
   const std::filesystem::path pdf = dir / "meisai1.pdf";
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  const auto r =
-      RunCli("schedules --home " + home + " --division 2 --kind meisai1 --sub-accounts --pdf " + Quoted(pdf), false);
+  const auto r = RunCli(
+      "schedules --home " + home + " --division 2 --kind meisai1 --sub-accounts --pdf " + Quoted(pdf), false);
   unsetenv("ASAN_OPTIONS");
   ASSERT_EQ(r.code, 0) << r.out;
   const auto rows = csv(r.out);
@@ -339,6 +339,33 @@ TEST(SchedulesCli, DetailScheduleOnTheEmploymentSupportChart) {
     }
   }
   EXPECT_GT(totals, 0);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+}  // namespace
+
+namespace {
+
+// 別紙２ of the demo's consolidated total: its donation lines, each named by its division; the
+// lists exist for the total only.
+TEST_F(StatementsCli, DonationListOfTheConsolidatedTotal) {
+  const auto other = RunCli("schedules --home " + Quoted(home()) + " --division 2 --kind kifu");
+  EXPECT_EQ(other.code, 1);
+  EXPECT_NE(other.out.find("部門0"), std::string::npos) << other.out;
+  const std::filesystem::path pdf = *dir / "kifu.pdf";
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const auto r =
+      RunCli("schedules --home " + Quoted(home()) + " --division 0 --kind kifu --pdf " + Quoted(pdf), false);
+  unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto rows = csv(r.out);
+  ASSERT_GT(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"\"FlgT\"", "\"division\"", "\"hizuke\"", "\"tekiyou1\"",
+                                               "\"tekiyou2\"", "\"letter\"", "\"amount\"", "\"part\""}));
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_NE(rows[i][1], "\"\"") << i;
+    EXPECT_GE(rows[i][2], "\"2025-04-01\"");
+  }
   EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
