@@ -75,6 +75,11 @@ void PrintRows(session::Session& s, store::Folder folder, const std::string& tab
                const std::vector<std::string>& fields, const std::string& where,
                const std::vector<store::Value>& params, const std::string& order);
 
+// The statements route of the main menu: division N entered, then Tkikan with the statements flag
+// over the period (the fiscal year by default). Throws with the dialog's refusal.
+void RunStatementsPeriod(session::Session& s, int division, const std::optional<Date>& from,
+                         const std::optional<Date>& to, int adjustment, int unsettled);
+
 int RunInit(const Args& args);
 int RunSettings(const Args& args);
 int RunBuildDivision(const Args& args);
@@ -83,6 +88,7 @@ int RunDemo(const Args& args);
 int RunCheckChart(const Args& args);
 int RunTrialBalance(const Args& args);
 int RunStatements(const Args& args);
+int RunSchedules(const Args& args);
 int RunBreakdown(const Args& args);
 int RunConsolidate(const Args& args);
 int RunLedger(const Args& args);

@@ -181,6 +181,26 @@ std::deque<statements::StatementReport> layOutStatements(session::Session& s, Re
 }
 }  // namespace
 
+void RunStatementsPeriod(session::Session& s, int division, const std::optional<Date>& from,
+                         const std::optional<Date>& to, int adjustment, int unsettled) {
+  const Date start = EnterDivision(s, division);
+  s.statementsFlag = 1;
+  RecordingAsk ask;
+  totals::PeriodDialog period(s, ask, totals::PeriodDialogKind::Tkikan);
+  period.activate();
+  if (!period.setFrom(from.value_or(start)) || !period.setTo(to ? *to : start.addYears(1).addDays(-1))) {
+    throw UsageError("--from and --to must lie in the years " + std::to_string(totals::kMinYear) + " to " +
+                     std::to_string(totals::kMaxYear));
+  }
+  if (adjustment >= static_cast<int>(period.adjustmentItems().size()))
+    throw UsageError("--adjust takes 0 to " + std::to_string(period.adjustmentItems().size() - 1));
+  period.setAdjustment(adjustment);
+  period.setUnsettled(unsettled);
+  const bool computed = period.execute();
+  s.statementsFlag = 0;
+  if (!computed) throw std::runtime_error(ask.last);
+}
+
 // The statements route of the main menu for one division: Tkikan with the statements flag over
 // the period (the fiscal year by default), then one statement as CSV on stdout, read through the
 // statements screen's own controllers with the stored print options.
@@ -205,21 +225,8 @@ int RunStatements(const Args& args) {
 
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
-  const Date start = EnterDivision(s, division);
-  s.statementsFlag = 1;
+  RunStatementsPeriod(s, division, givenFrom, givenTo, adjustment, unsettled);
   RecordingAsk ask;
-  totals::PeriodDialog period(s, ask, totals::PeriodDialogKind::Tkikan);
-  period.activate();
-  if (!period.setFrom(givenFrom.value_or(start)) ||
-      !period.setTo(givenTo ? *givenTo : start.addYears(1).addDays(-1))) {
-    throw UsageError("--from and --to must lie in the years " + std::to_string(totals::kMinYear) + " to " +
-                     std::to_string(totals::kMaxYear));
-  }
-  period.setAdjustment(adjustment);
-  period.setUnsettled(unsettled);
-  const bool computed = period.execute();
-  s.statementsFlag = 0;
-  if (!computed) throw std::runtime_error(ask.last);
 
   if (pdf) {
     // One job, one file: each layout numbers its own pages.

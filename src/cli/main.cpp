@@ -132,6 +132,12 @@ const std::vector<Command>& commands() {
        "[--csv bs|pl|cf|kessansyo1]",
        {"home", "division", "from", "to", "adjust", "unsettled", "layouts", "options", "pdf", "xlsx", "csv"},
        RunStatements},
+      {"schedules",
+       "y5cli schedules [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1] "
+       "--kind zaisan|meisai1|meisai2|kifu|hojo [--sub-accounts] [--zero] [--no-notes] [--pdf FILE] [--xlsx FILE]",
+       {"home", "division", "from", "to", "adjust", "kind", "pdf", "xlsx"},
+       RunSchedules,
+       {"sub-accounts", "zero", "no-notes"}},
       {"ledger",
        "y5cli ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] [--unsettled 0|1] "
        "--item 0..4 [--account CODE [--sub CODE]] [--first X --last Y] [--no-activity print|skip] [--every-balance] "

@@ -269,3 +269,108 @@ TEST_F(StatementsCli, TrialBalancePdf) {
 }
 
 }  // namespace
+
+namespace {
+
+// The property inventory of the nursing home: the balance-sheet lines of the year end and the net
+// assets as total assets less total liabilities; the print and the spreadsheet beside it.
+TEST_F(StatementsCli, InventoryOfTheYearEnd) {
+  for (const char* args : {"--division 2", "--division 2 --kind zakka",
+                           "--division 2 --kind zaisan --adjust 2", "--division 2 --kind zaisan --pdf"}) {
+    EXPECT_EQ(RunCli("schedules --home " + Quoted(home()) + " " + args).code, 2) << args;
+  }
+  const std::filesystem::path pdf = *dir / "zaisan.pdf", xlsx = *dir / "zaisan.xlsx";
+  // The fonts' library keeps caches the leak checker would report in the child.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const auto r = RunCli("schedules --home " + Quoted(home()) + " --division 2 --kind zaisan --pdf " +
+                            Quoted(pdf) + " --xlsx " + Quoted(xlsx),
+                        false);
+  unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto rows = csv(r.out);
+  ASSERT_GT(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"\"code\"", "\"科目名\"", "\"FlgA\"", "\"FlgB\"", "\"FlgC\"",
+                                               "\"残高\"", "\"注記\""}));
+  long long assets = 0, liabilities = 0;
+  for (const auto& row : rows) {
+    if (row[2] == "4" && row[4] == "0") assets = std::stoll(row[5]);
+    if (row[2] == "4" && row[4] == "1") liabilities = std::stoll(row[5]);
+  }
+  EXPECT_GT(assets, 0);
+  EXPECT_EQ(rows.back()[1], "\"正味財産\"");
+  EXPECT_EQ(std::stoll(rows.back()[5]), assets - liabilities);
+  EXPECT_EQ(std::stoll(rows.back()[0].substr(1)), std::stoll(rows[rows.size() - 2][0].substr(1)) + 1);
+  std::ifstream in(pdf, std::ios::binary);
+  std::string head(4, '\0');
+  in.read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
+  EXPECT_GT(std::filesystem::file_size(xlsx), 0u);
+  // A second run finds one net-assets line, not two.
+  const auto again = RunCli("schedules --home " + Quoted(home()) + " --division 2 --kind zaisan", false);
+  EXPECT_EQ(again.out, r.out);
+}
+
+}  // namespace
+
+namespace {
+
+// The detail schedules on the Data6 demo (the employment-support chart): the total lines take
+// every counted line above them, the print beside the CSV.
+TEST(SchedulesCli, DetailScheduleOnTheEmploymentSupportChart) {
+  y5::testing::TempDir dir;
+  const std::string home = Quoted(dir / "home");
+  const auto demo = RunCli("demo --home " + home + " --data data --template Data6");
+  ASSERT_EQ(demo.code, 0) << demo.out;
+  const std::filesystem::path pdf = dir / "meisai1.pdf";
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const auto r = RunCli(
+      "schedules --home " + home + " --division 2 --kind meisai1 --sub-accounts --pdf " + Quoted(pdf), false);
+  unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto rows = csv(r.out);
+  ASSERT_GT(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], "\"code\"");
+  EXPECT_EQ(rows[0][1], "\"hcode\"");
+  long long counted = 0, totals = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    EXPECT_EQ(row[8], "1") << row[0];
+    const bool subAccount = row[1] != "\"\"" && row[1] != "\"000\"";
+    if ((row[4].empty() || row[4] == "0") && !subAccount && !row[9].empty()) counted += std::stoll(row[9]);
+    if (row[4] == "200") {
+      ++totals;
+      EXPECT_EQ(std::stoll(row[9]), counted) << row[0];
+    }
+  }
+  EXPECT_GT(totals, 0);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+}  // namespace
+
+namespace {
+
+// 別紙２ of the demo's consolidated total: its donation lines, each named by its division; the
+// lists exist for the total only.
+TEST_F(StatementsCli, DonationListOfTheConsolidatedTotal) {
+  const auto other = RunCli("schedules --home " + Quoted(home()) + " --division 2 --kind kifu");
+  EXPECT_EQ(other.code, 1);
+  EXPECT_NE(other.out.find("部門0"), std::string::npos) << other.out;
+  const std::filesystem::path pdf = *dir / "kifu.pdf";
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const auto r =
+      RunCli("schedules --home " + Quoted(home()) + " --division 0 --kind kifu --pdf " + Quoted(pdf), false);
+  unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto rows = csv(r.out);
+  ASSERT_GT(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"\"FlgT\"", "\"division\"", "\"hizuke\"", "\"tekiyou1\"",
+                                               "\"tekiyou2\"", "\"letter\"", "\"amount\"", "\"part\""}));
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_NE(rows[i][1], "\"\"") << i;
+    EXPECT_GE(rows[i][2], "\"2025-04-01\"");
+  }
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+}  // namespace

@@ -12,7 +12,10 @@
 #include <QVBoxLayout>
 
 #include "shell/messages.h"
+#include "statements/detail_schedules_dialog.h"
 #include "statements/footnote_dialog.h"
+#include "statements/grant_lists_dialog.h"
+#include "statements/inventory_dialog.h"
 #include "statements/print_options_form.h"
 #include "text/era_date.h"
 #include "totals/trial_balance.h"
@@ -87,10 +90,9 @@ StatementsDialog::StatementsDialog(session::Session& s, statements::StatementsSc
   add(ScreenButton::BalanceSheetNote,
       [this] { openFootnote(static_cast<int>(statements::FootnoteKind::BalanceSheet)); });
   add(ScreenButton::FundsNote, [this] { openFootnote(static_cast<int>(statements::FootnoteKind::Funds)); });
-  // The schedules and the property inventory are screens still to come.
-  add(ScreenButton::Inventory, [] {});
-  add(ScreenButton::CostSchedules, [] {});
-  add(ScreenButton::Schedules, [] {});
+  add(ScreenButton::Inventory, [this] { RunInventory(session_, this); });
+  add(ScreenButton::CostSchedules, [this] { RunCostSchedules(session_, this); });
+  add(ScreenButton::Schedules, [this] { RunGrantLists(session_, this); });
   row->addStretch();
   auto* close = new QPushButton(QStringLiteral("閉じる"));
   close->setObjectName(QStringLiteral("close"));

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "session/init.h"
-#include "shell/messages.h"
 #include "totals/period_dialog.h"
 
 namespace y5::statements {
@@ -116,16 +115,15 @@ totals::ButtonState StatementsScreen::button(ScreenButton b) const {
       return {"貸借対照表脚注"};
     case ScreenButton::FundsNote:
       return {"収支計算書脚注"};
-    // The schedules and the property inventory have screens of their own, still to come.
     case ScreenButton::Inventory:
-      return {"財産目録印刷", true, false, shell::msg::kNotYetAvailable};
+      return {"財産目録印刷"};
     case ScreenButton::CostSchedules:
-      return {"製造原価＆販売管理明細書", true, false, shell::msg::kNotYetAvailable};
+      return {"製造原価＆販売管理明細書"};
     case ScreenButton::Schedules:
       break;
   }
-  // The supplementary schedules exist only for the consolidated total.
-  return {"付属明細表(一部)", s_.currentDivision == 0, false, shell::msg::kNotYetAvailable};
+  // The donation and subsidy lists exist only for the consolidated total.
+  return {"付属明細表(一部)", s_.currentDivision == 0};
 }
 
 }  // namespace y5::statements

@@ -335,6 +335,35 @@ std::vector<TableDef> makeDataTables() {
   Fields head = headFields(40);
   add(head, {chr("FolderID", 32), itg("ChangeCount")});
 
+  // The property inventory keeps the user's notes from one opening to the next.
+  Fields zaisan{chr("code", 5), chr("科目名", 40), itg("FlgA"), itg("FlgB"), itg("FlgC"), mny("残高"), chr("注記", 100)};
+
+  // The supplementary registers, typed by the user.
+  Fields kariireB{itg("ID"),       itg("kubun1"),     chr("saki", 50),   itg("kubun2"),     mny("kisyu"),
+                  mny("touki"),    mny("toukihen"),   mny("zandaka"),    mny("hojo"),       chr("riritu", 5),
+                  mny("risoku"),   mny("risokuhojo"), chr("kigen", 20),  chr("sito", 20),   chr("tanpo", 20),
+                  chr("tanpobutu", 40), mny("tanpogaku")};
+  Fields kuriire{itg("ID"),         itg("kubun"), itg("kubun1"),     itg("kubun2"),
+                 chr("zaigen", 40), mny("kin"),   dat("date"),       chr("sito", 40)};
+  Fields kihonkin{itg("ID"), itg("gou"), itg("kubun"), chr("ziyu", 50), dat("date"), mny("kin"), itg("bumon")};
+  Fields kokuho{itg("ID"),     itg("kubun"),  chr("ziyu", 50), dat("date"),  mny("kuni"),
+                mny("tihou"),  mny("hoka"),   mny("goukei"),   itg("bumon")};
+  Fields taisyoku{itg("ID"), itg("kubun1"), itg("kubun2")};
+  add(taisyoku, numbered("gaku", 5, 10, mny));
+
+  // The wages of an employment-support facility's users.
+  Fields person{itg("ID"),          vch("name", 20),    itg("bumon"),      itg("bumon2"),
+                flt("kainiti"),     flt("kinniti"),     flt("jikan")};
+  Fields cKojin = person;
+  add(cKojin, {dat("kikan1"), dat("kikan2")});
+  for (const char* n : {"tanka2", "chingin", "teate", "kei1", "tumikin", "koujo", "kei2", "goukei", "yobi1", "yobi2"})
+    cKojin.push_back(flt(n));
+  add(cKojin, {vch("Syobi1", 50), vch("Syobi2", 50)});
+  Fields cCalc{dat("kikan1"), dat("kikan2"), itg("bumon")};
+  for (const char* n : {"syunyu", "sisyutu", "sagaku", "jikan", "tanka0", "tanka", "cyosei", "tanka2", "kainiti",
+                        "yobi1", "yobi2", "yobi3"})
+    cCalc.push_back(flt(n));
+
   return {
       {"Head", head, {}, {}},
       // FlgTSNo is ours: per-division numbering and the voucher lists read a division's lines by
@@ -356,6 +385,16 @@ std::vector<TableDef> makeDataTables() {
       {"Regist2", regist2, {"ID"}, {}},
       {"kariire", kariire, {"kamoku_CD", "hojo_CD"}, {}},
       {"syohizei", syohizei, {"zeiID"}, {}},
+      {"zaisan", zaisan, {"code"}, {}},
+      {"kariireB", kariireB, {"ID"}, {}},
+      {"kuriire", kuriire, {"ID"}, {}},
+      {"kihonkin", kihonkin, {"ID"}, {}},
+      {"kokuho", kokuho, {"ID"}, {}},
+      {"taisyoku", taisyoku, {"ID"}, {}},
+      {"CWork", person, {"ID", "bumon2"}, {}},
+      {"CKojin", cKojin, {"ID", "bumon2", "kikan1", "kikan2", "bumon"}, {}},
+      {"CCalc", cCalc, {"kikan1", "kikan2", "bumon"}, {}},
+      {"Ckamoku", {itg("SNo"), vch("科目名", 40), flt("借方"), flt("貸方"), flt("収益")}, {"SNo"}, {}},
   };
 }
 
@@ -424,6 +463,12 @@ std::vector<TableDef> makeWorkTables() {
       {"BumonbetuBase", breakdown(false), {"code"}, {}},
       {"Bumonbetu2Base", breakdown(true), {"SNo"}, {}},
       {"meisaibumon", meisaibumon, {"code"}, {}},
+      // The detail schedules, emptied and built again at every opening of their screen.
+      {"meisai",
+       {chr("code", 5), chr("hcode", 5), chr("科目名", 40), chr("補助科目名", 20), itg("FlgA"), itg("FlgB"), itg("FlgC"),
+        itg("FlgG"), itg("FlgH"), mny("本年度決算"), mny("前年度決算"), mny("増減"), mny("比"), mny("補助科目残高")},
+       {"code", "hcode"},
+       {}},
       {"WKTBL0", {sml("renNo"), chr("code1", 5), sml("F")}, {"renNo"}, {}},
       {"WKTBL1", {chr("code1", 5), sml("renNo"), chr("code2", 5), sml("F")}, {"code1", "renNo"}, {}},
       {"TEKIYOU",

@@ -29,7 +29,11 @@
 #include "fixtures/screenshots.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "print/preview_dialog.h"
+#include "statements/detail_schedules_dialog.h"
 #include "statements/footnote_dialog.h"
+#include "statements/grant_lists_dialog.h"
+#include "statements/inventory_dialog.h"
 #include "statements/print_options_form.h"
 #include "totals/kikan_dialog.h"
 #include "totals/period_dialog.h"
@@ -75,7 +79,7 @@ class StatementsDialogTest : public ::testing::Test {
   statements::StatementsScreen screen{f.session()};
 };
 
-TEST_F(StatementsDialogTest, TabsZeroRowsAndTheButtonsStillToCome) {
+TEST_F(StatementsDialogTest, TabsZeroRowsAndTheScheduleButtons) {
   StatementsDialog d(f.session(), screen);
   d.resize(1280, 760);
   EXPECT_EQ(d.windowTitle().toStdString(),
@@ -118,11 +122,9 @@ TEST_F(StatementsDialogTest, TabsZeroRowsAndTheButtonsStillToCome) {
   d.zeroRowGroup()->button(0)->click();
   for (int t = 0; t < 3; ++t) EXPECT_EQ(d.grid(t)->model()->rowCount(), all[t]) << t;
 
-  // The inventory and the schedules are screens still to come; the last exists for division 0 only.
-  for (ScreenButton b : {ScreenButton::Inventory, ScreenButton::CostSchedules, ScreenButton::Schedules}) {
-    EXPECT_FALSE(d.button(b)->isEnabled());
-    EXPECT_EQ(d.button(b)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
-  }
+  // The donation and subsidy lists are offered for division 0 only.
+  for (ScreenButton b : {ScreenButton::Inventory, ScreenButton::CostSchedules, ScreenButton::Schedules})
+    EXPECT_TRUE(d.button(b)->isEnabled());
   EXPECT_TRUE(d.button(ScreenButton::Inventory)->isVisibleTo(&d));
   EXPECT_FALSE(d.button(ScreenButton::Schedules)->isVisibleTo(&d));
   EXPECT_EQ(d.button(ScreenButton::Print)->text().toStdString(), "印　　刷");
@@ -391,6 +393,124 @@ TEST(StatementsRoute, PrintButtonShowsTheLayoutInThePreviewAndComesBack) {
   EXPECT_EQ(refused, "「行間隔」には1以上の整数を入力してください。");
   EXPECT_TRUE(backAfterRefusal);
   ui::QtAsk::setOverride(nullptr);
+}
+
+// Tzaisan: the lines of the period end, a note typed from the keyboard and kept at the next
+// opening, the options as the print reads them.
+TEST_F(StatementsDialogTest, InventoryNoteTypedAndKeptAndPrinted) {
+  const QString note = QStringLiteral("普通預金　みどり銀行");
+  {
+    statements::InventoryScreen controller(f.session(), f.ask());
+    controller.open();
+    InventoryDialog d(controller, f.ask());
+    d.resize(1100, 700);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    EXPECT_EQ(d.windowTitle().toStdString(), "データパス名【" + f.session().dataFolder.string() + "】");
+    ui::DataGrid* g = d.grid();
+    ASSERT_GT(g->model()->rowCount(), 0);
+    EXPECT_EQ(g->currentIndex().column(), statements::InventoryGrid::kNoteColumn);
+    int cash = -1;
+    for (int r = 0; r < g->model()->rowCount(); ++r) {
+      if (g->model()->index(r, 0).data().toString() == QStringLiteral("11100")) cash = r;
+    }
+    ASSERT_GE(cash, 0);
+    EXPECT_EQ(g->model()->index(cash, 3).data().toString().toStdString(), "1,183,000");
+    g->setCurrentIndex(g->model()->index(cash, statements::InventoryGrid::kNoteColumn));
+    QTest::keyClick(g, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    editor->insert(note);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    // Enter moved on to the balance; from there Enter goes back to the code.
+    EXPECT_EQ(g->currentIndex().column(), statements::InventoryGrid::kBalanceColumn);
+
+    // "注記印刷" "しない" also sets "注記あり0円科目印刷" to "しない"; the start page only shows with page numbers.
+    d.notes()->button(1)->click();
+    EXPECT_EQ(d.zeroWithNotes()->checkedId(), 1);
+    d.pageNumbers()->button(1)->click();
+    EXPECT_FALSE(d.firstPage()->isVisibleTo(&d));
+    d.pageNumbers()->button(0)->click();
+    EXPECT_TRUE(d.firstPage()->isVisibleTo(&d));
+    d.firstPage()->setText(QStringLiteral("2"));
+    testing::SaveScreenshot(d, QStringLiteral("inventory"));
+    std::string dump;
+    print::SetPreviewOverride([&](const report::DisplayList& pages) { dump = report::Dump(pages); });
+    d.printButton()->click();
+    print::SetPreviewOverride({});
+    EXPECT_NE(dump.find("財　　産　　目　　録"), std::string::npos);
+    EXPECT_NE(dump.find("\"- 2 -\""), std::string::npos);
+    EXPECT_EQ(dump.find("金　　額"), std::string::npos);  // the arrangement without notes
+    d.accept();
+  }
+  statements::InventoryScreen again(f.session(), f.ask());
+  again.open();
+  bool kept = false;
+  for (int r = 0; r < again.grid().rowCount(); ++r)
+    kept = kept || again.grid().text(r, statements::InventoryGrid::kNoteColumn) == note.toStdString();
+  EXPECT_TRUE(kept);
+}
+
+// Tmeisai over the period's work chart: the two schedules, the information tab, the rebuild on
+// "補助科目表示" and the print of the active schedule.
+TEST_F(StatementsDialogTest, DetailSchedulesTabsRebuildAndPrint) {
+  f.db().exec(R"(UPDATE "work"."kamoku" SET "FlgH" = 1 WHERE "code" IN ('50100', '51100', '51200'))");
+  f.db().exec(R"(UPDATE "work"."kamoku" SET "FlgH" = 2 WHERE "code" = '52100')");
+  f.db().exec(R"(INSERT INTO "work"."hojokamoku" ("kamoku_CD", "hojo_CD", "補助科目名", "残高合計")
+                 VALUES ('51100', '010', '指導員', 100000))");
+  statements::DetailSchedulesScreen controller(f.session(), f.ask());
+  controller.open();
+  DetailSchedulesDialog d(controller);
+  d.resize(1100, 700);
+  d.show();
+  ASSERT_EQ(d.tabs()->count(), 3);
+  EXPECT_EQ(d.tabs()->tabText(0).toStdString(), "製造原価");
+  EXPECT_EQ(d.tabs()->tabText(1).toStdString(), "販売費及び一般管理費");
+  EXPECT_EQ(d.grid(0)->model()->rowCount(), 3);
+  EXPECT_EQ(d.grid(1)->model()->rowCount(), 1);
+  EXPECT_EQ(d.zeroGroup()->checkedId(), 1);
+  EXPECT_EQ(d.subAccountGroup()->checkedId(), 1);
+  d.subAccountGroup()->button(0)->click();
+  EXPECT_EQ(d.grid(0)->model()->rowCount(), 4);  // 51100's own line and its sub-account
+  testing::SaveScreenshot(d, QStringLiteral("detail-schedules"));
+  d.tabs()->setCurrentIndex(2);
+  EXPECT_FALSE(d.webButton()->isEnabled());  // no web manual configured
+  EXPECT_FALSE(d.printButton()->isEnabled());
+  testing::SaveScreenshot(d, QStringLiteral("detail-schedules-info"));
+  d.tabs()->setCurrentIndex(1);
+  std::string dump;
+  print::SetPreviewOverride([&](const report::DisplayList& pages) { dump = report::Dump(pages); });
+  d.printButton()->click();
+  print::SetPreviewOverride({});
+  EXPECT_NE(dump.find("販売費及び一般管理費明細表"), std::string::npos);
+  EXPECT_NE(dump.find("給食費"), std::string::npos);
+}
+
+// TKmeisai: nothing chosen prints nothing; the subsidy list prints the lines of its accounts.
+TEST_F(StatementsDialogTest, GrantListsChoiceAndExecute) {
+  f.db().exec(R"(UPDATE "data"."kamoku" SET "FlgH" = 5 WHERE "code" = '41100')");
+  statements::GrantListsScreen controller(f.session(), f.ask());
+  GrantListsDialog d(controller);
+  d.show();
+  EXPECT_EQ(d.kindGroup()->checkedId(), -1);
+  EXPECT_EQ(d.kindGroup()->button(0)->text().toStdString(), "寄附金収入明細表");
+  testing::SaveScreenshot(d, QStringLiteral("grant-lists"));
+  int previews = 0;
+  std::string dump;
+  print::SetPreviewOverride([&](const report::DisplayList& pages) {
+    ++previews;
+    dump = report::Dump(pages);
+  });
+  d.executeButton()->click();
+  EXPECT_EQ(previews, 0);
+  d.kindGroup()->button(1)->click();
+  d.executeButton()->click();
+  print::SetPreviewOverride({});
+  EXPECT_EQ(previews, 1);
+  EXPECT_NE(dump.find("別紙４"), std::string::npos);
+  EXPECT_NE(dump.find("合　　計"), std::string::npos);
 }
 
 }  // namespace

@@ -103,10 +103,9 @@ TEST_F(StatementsScreenTest, ZeroRowFilterReadsTheStatementsColumns) {
 TEST_F(StatementsScreenTest, ButtonsAndThePrintStatement) {
   EXPECT_EQ(screen.button(ScreenButton::Print).hint, "貸借対照表は小科目以上、収支計算書は中科目以上の印刷");
   EXPECT_TRUE(screen.button(ScreenButton::BalanceSheetNote).enabled);
-  for (ScreenButton b : {ScreenButton::Inventory, ScreenButton::CostSchedules, ScreenButton::Schedules}) {
-    EXPECT_FALSE(screen.button(b).enabled);
-    EXPECT_EQ(screen.button(b).hint, "この機能は準備中です。");
-  }
+  EXPECT_TRUE(screen.button(ScreenButton::Inventory).enabled);
+  EXPECT_TRUE(screen.button(ScreenButton::CostSchedules).enabled);
+  EXPECT_TRUE(screen.button(ScreenButton::Schedules).enabled);
   EXPECT_FALSE(screen.button(ScreenButton::Schedules).visible);
   session().currentDivision = 0;
   EXPECT_TRUE(screen.button(ScreenButton::Schedules).visible);
