@@ -205,12 +205,15 @@ Band PageHeader(const Heading& h, double w) {
   b.height = 34;
   if (!h.printDate.empty()) b.cells.push_back(Cell::label({0, 0, w * 0.4, 5}, h.printDate, small));
   b.cells.push_back(Cell::label({w * 0.15, 5, w * 0.7, 10}, h.title, title));
-  b.cells.push_back(Cell::label({w * 0.25, 17, w * 0.5, 5}, h.from, centre));
-  b.cells.push_back(Cell::label({w * 0.25, 22, w * 0.5, 5}, h.to, centre));
-  b.cells.push_back(Cell::label({0, 17, 14, 5}, "法人名", small));
-  b.cells.push_back(Cell::label({14, 17, w * 0.25 - 14, 5}, h.corporation, small));
-  b.cells.push_back(Cell::label({0, 23, 14, 5}, "経理区分", small));
-  b.cells.push_back(Cell::label({14, 23, w * 0.25 - 14, 5}, h.division, small));
+  b.cells.push_back(Cell::label({w * 0.32, 17, w * 0.36, 5}, h.from, centre));
+  b.cells.push_back(Cell::label({w * 0.32, 22, w * 0.36, 5}, h.to, centre));
+  // A long corporation or division name gets smaller rather than cut.
+  CellStyle name = small;
+  name.fit = report::Fit::Shrink;
+  b.cells.push_back(Cell::label({0, 17, 15, 5}, "法人名", small));
+  b.cells.push_back(Cell::label({15, 17, w * 0.31 - 15, 5}, h.corporation, name));
+  b.cells.push_back(Cell::label({0, 23, 15, 5}, "経理区分", small));
+  b.cells.push_back(Cell::label({15, 23, w * 0.31 - 15, 5}, h.division, name));
   b.cells.push_back(Cell::label({w * 0.7, 28, w * 0.3, 5}, "（単位　円）", right));
   return b;
 }
