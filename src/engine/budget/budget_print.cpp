@@ -549,6 +549,10 @@ void RevisionPrintDialog::show(const Date& today) {
 bool RevisionPrintDialog::run(const Preview& preview, const Date& today) {
   Busy busy(busy_);
   const RevisionPrintOptions& o = options_;
+  if (o.datePrinted == 0 && !o.printDate) {
+    ask_.error(kMsgPrintDate);
+    return false;
+  }
   return RunPrint(
       s_, ask_, {o.rowHeight, o.nameFont, o.firstPage, o.amountFont},
       [&](const statements::PrintSizes& sizes) { return JobOf(o, sizes); }, preview, today);

@@ -22,6 +22,7 @@ namespace y5::budget {
 inline constexpr int kBudgetPrintSettingsRow = 203;
 inline constexpr int kRevisionPrintSettingsRow = 204;
 inline constexpr const char* kBudgetTitle = "資金収支予算書";
+inline constexpr const char* kMsgPrintDate = "印刷年月日を正しく入力してください。";
 
 enum class BudgetLayout {
   CurrentYearA,  // TPyosan1: this year's budget against last year's, with the notes
@@ -179,7 +180,8 @@ class RevisionPrintDialog {
   RevisionPrintOptions& options() { return options_; }
   bool majorZeroVisible() const { return options_.zeroRows == 1; }
   bool runEnabled() const { return !busy_; }
-  // "実　　行": as BudgetPrintDialog::print; true when previewed (the dialog then closes).
+  // "実　　行": as BudgetPrintDialog::print, and a print date that is to print must be a date;
+  // true when previewed (the dialog then closes).
   using Preview = BudgetPrintDialog::Preview;
   bool run(const Preview& preview, const Date& today);
   void close();
