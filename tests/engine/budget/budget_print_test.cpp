@@ -327,6 +327,10 @@ TEST_F(BudgetPrint, RevisionDialogRunsAndStoresItsOwnFields) {
   d.options().amountFont = "11";
   d.options().nameFont = "7";
   d.options().firstPage = "3";
+  // A print date that is to print must be a date.
+  d.options().printDate.reset();
+  EXPECT_FALSE(d.run([](const statements::StatementReport&) { FAIL() << "printed without a date"; }, kToday));
+  EXPECT_EQ(fx.ask().last(), budget::kMsgPrintDate);
   d.options().datePrinted = 1;
   std::optional<statements::StatementReport> shown;
   EXPECT_TRUE(d.run([&](const statements::StatementReport& r) { shown = r; }, kToday));
