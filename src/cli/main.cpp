@@ -179,8 +179,12 @@ const std::vector<Command>& commands() {
        "--table tukibetu|tukibetu2 [--pdf FILE --statement bs|pl|cf]",
        {"home", "division", "to", "mode", "adjust", "unsettled", "table", "pdf", "statement"},
        RunMonthly},
-      {"budget", "y5cli budget [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
-       {"home", "division", "import", "export"}, RunBudget, {"recalc"}},
+      {"budget",
+       "y5cli budget [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE] [--pdf FILE "
+       "[--layout A|B|next|revision] [--revision 1..4] [--print-date YYYY-MM-DD] [--options P1=v,…]]",
+       {"home", "division", "import", "export", "pdf", "layout", "revision", "print-date", "options"},
+       RunBudget,
+       {"recalc"}},
   };
   return list;
 }

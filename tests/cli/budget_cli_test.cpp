@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -182,6 +183,58 @@ TEST_F(BudgetCli, ExchangeFileRoundTripEditAndRefusals) {
   EXPECT_EQ(rows[posting][7], "1234000");
   const long long aboveAfter = std::stoll(rows[posting - 1][13]);
   EXPECT_EQ(aboveAfter - aboveBefore, 1234000 - before);
+}
+
+// --pdf runs the print dialogs: each layout writes a PDF, the work header keeps its period, the
+// stored print rows stay as they were; a bad size names its box and writes nothing.
+TEST_F(BudgetCli, PrintsEachLayoutIntoAPdf) {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  auto period = [&] {
+    y5::store::Database db(home() / "WKData" / "work.sqlite3");
+    auto st = db.prepare(R"(SELECT "自期日", "至期日" FROM "Head")");
+    return st.step() ? st.getText(0) + "|" + st.getText(1) : std::string();
+  };
+  // Entering the division gives the work header the year's copy; the prints lend it theirs only
+  // while they run (the next-year statement's period never stays).
+  std::string entered;
+  for (const char* layout : {"A", "B", "next", "revision"}) {
+    const auto pdf = dir / (std::string(layout) + ".pdf");
+    const auto r = RunCli(budget(std::string("--division 1 --pdf ") + Quoted(pdf) + " --layout " + layout +
+                                 " --options P4=0,P8=2"),
+                          false);
+    ASSERT_EQ(r.code, 0) << layout;
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << layout;
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF") << layout;
+    if (entered.empty()) entered = period();
+    EXPECT_EQ(period(), entered) << layout;
+    EXPECT_NE(period(), "2026-04-01|2027-03-31") << layout;
+  }
+  {
+    y5::store::Database db(home() / "program.sqlite3");
+    auto st = db.prepare(R"(SELECT COUNT(*) FROM "Regist" WHERE "ID" IN (203, 204))");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.getInt(0), 0);
+  }
+  const auto bad = dir / "bad.pdf";
+  const auto r = RunCli(budget("--division 1 --pdf " + Quoted(bad) + " --options S1=x"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("行間隔"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(bad));
+  const std::vector<std::pair<std::string, std::string>> usage = {
+      {"--division 1 --pdf x.pdf --layout C", "--layout takes A, B, next or revision"},
+      {"--division 1 --pdf x.pdf --revision 2", "--revision goes with --layout revision"},
+      {"--division 1 --layout B", "go with --pdf"},
+      {"--division 1 --pdf x.pdf --options P9=0", "unknown option"},
+      {"--division 1 --pdf x.pdf --options P1=2", "P1 takes 0 to 1"},
+  };
+  for (const auto& [args, message] : usage) {
+    const auto u = RunCli(budget(args));
+    EXPECT_EQ(u.code, 2) << args;
+    EXPECT_NE(u.out.find(message), std::string::npos) << args << "\n" << u.out;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "budget/budget_dialog.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,10 +9,11 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "budget/budget_print_form.h"
 #include "consolidation/theigou.h"
 #include "consolidation/theigou_dialog.h"
-#include "shell/messages.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/division_selector.h"
@@ -74,13 +76,9 @@ BudgetDialog::BudgetDialog(budget::Tyosan& controller, session::Session& s, Ask&
 
   auto* buttons = new QHBoxLayout;
   recalc_ = new QPushButton(QStringLiteral("再計算"));
-  auto* print = new QPushButton(QStringLiteral("予算書印刷"));
+  print_ = new QPushButton(QStringLiteral("予算書印刷"));
   revisionPrint_ = new QPushButton(QStringLiteral("補正予算書印刷"));
-  // The budget statements are printed by a later part of the system.
-  for (QPushButton* b : {print, revisionPrint_}) {
-    b->setEnabled(false);
-    b->setToolTip(qs(shell::msg::kNotYetAvailable));
-  }
+  auto* print = print_;
   auto* excel = new QPushButton(QStringLiteral("エクセル出力"));
   auto* close = new QPushButton(QStringLiteral("閉じる"));
   for (QPushButton* b : {recalc_, print, revisionPrint_, excel, close}) {
@@ -92,6 +90,8 @@ BudgetDialog::BudgetDialog(budget::Tyosan& controller, session::Session& s, Ask&
 
   connect(recalc_, &QPushButton::clicked, this, &BudgetDialog::recalculate);
   connect(excel, &QPushButton::clicked, this, &BudgetDialog::exportSheet);
+  connect(print_, &QPushButton::clicked, this, &BudgetDialog::printBudget);
+  connect(revisionPrint_, &QPushButton::clicked, this, &BudgetDialog::printRevision);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   connect(divisions_, &ui::DivisionSelector::divisionChosen, this, [this](int division) {
     regrid([&] { controller_.chooseDivision(division); });
@@ -151,6 +151,35 @@ void BudgetDialog::exportSheet() {
   ui::SaveSheetAs(this, heading, [&](const std::filesystem::path& path) {
     grid_->exportTo(qs(path.string()), tabs_->tabText(tabs_->currentIndex()), heading.lines());
   });
+}
+
+// "予算書印刷": the roll-up, then the print dialog on the active tab's statement.
+void BudgetDialog::printBudget() {
+  if (!grid_->postPending()) return;
+  try {
+    controller_.rollUp();
+    budget::BudgetPrintDialog print(session_, ask_, controller_.tab(), controller_.switches());
+    print.show();
+    BudgetPrintForm form(print, ask_, this);
+    form.exec();
+  } catch (const std::exception& e) {
+    ask_.error(e.what());
+  }
+}
+
+// "補正予算書印刷": the roll-up, then the revision statement of the current division.
+void BudgetDialog::printRevision() {
+  if (!grid_->postPending()) return;
+  try {
+    controller_.rollUp();
+    budget::RevisionPrintDialog print(session_, ask_);
+    const QDate today = QDate::currentDate();
+    print.show(*Date::fromYmd(today.year(), today.month(), today.day()));
+    RevisionPrintForm form(print, ask_, session_.dateDisplayMode == 0, this);
+    form.exec();
+  } catch (const std::exception& e) {
+    ask_.error(e.what());
+  }
 }
 
 void BudgetDialog::done(int result) {

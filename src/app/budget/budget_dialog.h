@@ -34,6 +34,8 @@ class BudgetDialog : public QDialog {
   QTabBar* tabs() const { return tabs_; }
   QLabel* totalLabel() const { return totalLabel_; }
   QPushButton* recalcButton() const { return recalc_; }
+  QPushButton* printButton() const { return print_; }
+  QPushButton* revisionPrintButton() const { return revisionPrint_; }
   QCheckBox* revisionSwitch(int revision) const {
     return switches_.at(static_cast<std::size_t>(revision - 1));
   }
@@ -47,6 +49,8 @@ class BudgetDialog : public QDialog {
   void regrid(Step step);
   void recalculate();
   void exportSheet();
+  void printBudget();
+  void printRevision();
   void refreshLabels();
 
   budget::Tyosan& controller_;
@@ -57,6 +61,7 @@ class BudgetDialog : public QDialog {
   QTabBar* tabs_;
   QLabel* totalLabel_;
   QPushButton* recalc_;
+  QPushButton* print_;
   QPushButton* revisionPrint_;
   std::array<QCheckBox*, 4> switches_{};
   std::array<QRadioButton*, 3> filters_{};

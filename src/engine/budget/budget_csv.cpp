@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "budget/budget.h"
@@ -157,12 +158,22 @@ std::vector<int> ImportBudgetCsv(session::Session& s, const std::filesystem::pat
   }
 
   store::Transaction tx(s.db());
+  // Posting rows and the others write two sets of fields: one statement each, prepared once.
+  std::map<std::string, store::Statement> writes;
   for (const Change& c : changes) {
     std::string sets;
     for (std::size_t i = 0; i < c.values.size(); ++i)
       sets += fmt::format("{}{} = ?{}", i ? ", " : "", store::quoteId(c.values[i].first), i + 1);
-    auto write = s.db().prepare(
-        fmt::format(R"(UPDATE "data"."Mkamoku2" SET {} WHERE rowid = ?{})", sets, c.values.size() + 1));
+    auto it = writes.find(sets);
+    if (it == writes.end()) {
+      it = writes
+               .emplace(sets,
+                        s.db().prepare(fmt::format(R"(UPDATE "data"."Mkamoku2" SET {} WHERE rowid = ?{})",
+                                                   sets, c.values.size() + 1)))
+               .first;
+    }
+    store::Statement& write = it->second;
+    write.reset();
     for (std::size_t i = 0; i < c.values.size(); ++i) write.bind(static_cast<int>(i) + 1, c.values[i].second);
     write.bind(static_cast<int>(c.values.size()) + 1, c.rowid);
     write.run();

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "journal/voucher_store.h"
@@ -710,6 +711,29 @@ void writeBudgets(session::Session& s, const std::vector<Voucher>& vouchers, Rng
   }
 }
 
+// The nursing home's first budget revision (補正額１): its two largest income lines raised by 3 %
+// and its largest expense line by 2 %, in ten thousands of yen, so the revision statement has
+// figures to show. 予算 counts the revision, as the budget screen computes it.
+void writeFirstRevision(session::Session& s) {
+  auto& db = s.db();
+  auto raise = db.prepare(R"(UPDATE "data"."Mkamoku2" SET "補正額１" = ?3, "予算" = "当初予算" + ?3
+                             WHERE "B_ID" = ?1 AND "SNo" = ?2)");
+  for (const auto& [side, percent, count] : {std::tuple{1, 3, 2}, std::tuple{0, 2, 1}}) {
+    auto largest = db.prepare(R"(SELECT "SNo", "当初予算" FROM "data"."Mkamoku2"
+                                 WHERE "B_ID" = ?1 AND "FlgB" = 2 AND "FlgA" = 0 AND "FlgC" = ?2
+                                   AND "当初予算" > 0 ORDER BY "当初予算" DESC, "SNo" LIMIT ?3)");
+    largest.bind(1, kNursingHome).bind(2, side).bind(3, count);
+    std::vector<std::pair<int, Money>> rows;
+    while (largest.step()) rows.emplace_back(largest.getInt(0), largest.getMoney(1));
+    for (const auto& [sno, initial] : rows) {
+      const std::int64_t yen =
+          std::max<std::int64_t>(10000, roundTo(initial.wholeYen() * percent / 100, 10000));
+      raise.reset();
+      raise.bind(1, kNursingHome).bind(2, sno).bind(3, Money::yen(yen)).run();
+    }
+  }
+}
+
 long saveVouchers(session::Session& s, std::vector<Voucher>& vouchers, const Chart& ch, DemoSummary& out) {
   std::stable_sort(vouchers.begin(), vouchers.end(), [](const Voucher& a, const Voucher& b) {
     return std::tie(a.date, a.division) < std::tie(b.date, b.division);
@@ -796,6 +820,7 @@ DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::pat
   master::SyncDivisionMasters(s, false, ask);
   writeOpenings(s, chart, roles, openings);
   writeBudgets(s, year.vouchers, rng);
+  writeFirstRevision(s);
   out.lines = saveVouchers(s, year.vouchers, chart, out);
   shell::CorporationNameController corporation(s, ask);
   corporation.ok(kDemoCorporation);

@@ -294,6 +294,29 @@ int TextOffsetUnits(int rowHeight) {
   return std::max(0, (rowHeight - 13) / 2);
 }
 
+DetailTextBox DetailTextBoxOf(int rowHeight) {
+  const double offset = UnitsToMm(TextOffsetUnits(rowHeight));
+  return {offset, std::min(UnitsToMm(rowHeight) - offset, UnitsToMm(13))};
+}
+
+bool RowShaded(int shading, const std::string& level) {
+  return Shaded(shading, level);
+}
+
+report::Band RuledDetailBand(const report::TableSpec& t, const DetailTextBox& text, unsigned ruleSides) {
+  return DetailBand(t, text.top, text.height, ruleSides);
+}
+
+report::Band PageNumberFooter(double width) {
+  CellStyle centre;
+  centre.font = Font{report::kMincho, 9, false};
+  centre.align = Align::Center;
+  Band b;
+  b.height = 8;
+  b.cells = {Cell::label({0, 3, width, 5}, "- [PAGE] -", centre)};
+  return b;
+}
+
 std::string ActivityName(const std::string& name) {
   return text::NameAfterSlash(name);
 }
@@ -469,19 +492,16 @@ StatementReport MakeStatementReport(const PrintJob& job, const StatementHeading&
   l.pageHeader = PageHeader(plan, job, heading, w);
   l.columnHeader = report::TableHeader(t);
   if (job.options[PrintOption::PageNumbers] == 0) {
-    CellStyle centre;
-    centre.font = Font{report::kMincho, 9, false};
-    centre.align = Align::Center;
-    l.pageFooter.height = 8;
-    l.pageFooter.cells = {Cell::label({0, 3, w, 5}, "- [PAGE] -", centre)};
+    l.pageFooter = PageNumberFooter(w);
     l.firstPageNumber = z.firstPage;
   }
 
   // Sizes: the row h units high, its texts at the offset (not on the two-column sheet, whose
   // names are a fixed 6 points and its amounts two points under the amount size).
   const double rowMm = t.rowHeight;
-  const double offset = plan.twoColumn ? 0 : UnitsToMm(TextOffsetUnits(z.rowHeight));
-  const double textHeight = std::min(rowMm - offset, plan.twoColumn ? rowMm : UnitsToMm(13));
+  const DetailTextBox box = DetailTextBoxOf(z.rowHeight);
+  const double offset = plan.twoColumn ? 0 : box.top;
+  const double textHeight = plan.twoColumn ? rowMm : box.height;
   const bool labels = plan.labelColumns > 0;
   const unsigned ruleSides = labels ? report::kLeft | report::kRight : report::kAllSides;
   l.detail = DetailBand(t, offset, textHeight, ruleSides);

@@ -36,6 +36,20 @@ double UnitsToMm(double units);
 // The text of a detail row sits trunc((h − 13) / 2) units below the row top, which centres a
 // 13-unit line; never above the row top.
 int TextOffsetUnits(int rowHeight);
+// Where the texts of a detail row h units high sit: at the offset, one 13-unit line high (less
+// when the row is lower), in millimetres from the row top.
+struct DetailTextBox {
+  double top = 0, height = 0;
+};
+DetailTextBox DetailTextBoxOf(int rowHeight);
+// The shading of "網掛け" (0..3): whether rows of this level (FlgA as text) get the light grey.
+bool RowShaded(int shading, const std::string& level);
+// A detail band over a table's columns: per column a rule cell the full row high (framed on
+// `ruleSides`), then per column its text cell in the text box; column c's text is cell
+// columns + c. An empty field prints an empty cell.
+report::Band RuledDetailBand(const report::TableSpec& t, const DetailTextBox& text, unsigned ruleSides);
+// "- n -" at the bottom centre of a page `width` wide.
+report::Band PageNumberFooter(double width);
 
 // The printed name of the activity statement: a double name "A／B" prints its blanks and the part
 // after the slash.

@@ -3,16 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 
+#include "app/report_dialogs.h"
+#include "budget/budget_print_form.h"
+#include "engine/report/report_fixture.h"
 #include "fixtures/screenshots.h"
 #include "fixtures/session_fixture.h"
+#include "print/preview_dialog.h"
 #include "ui/data_grid.h"
 #include "ui/division_selector.h"
+#include "ui/edits.h"
 #include "ui/qt_ask.h"
 
 namespace y5::app {
@@ -135,6 +144,94 @@ TEST_F(BudgetDialogTest, TotalRefusesTyping) {
   EXPECT_EQ(f.rows(R"(SELECT "当初予算" FROM "data"."Mkamoku2" WHERE "B_ID" = 0 AND "SNo" = 3)"),
             std::vector<std::string>{"0"});
   testing::SaveScreenshot(dialog, QStringLiteral("budget-total"));
+}
+
+// The two print buttons: "予算書印刷" opens the statement dialog on the active tab's statement
+// ("印　刷　Ｂ" this year only) and prints what was typed; a bad size is refused by name with
+// nothing printed; "補正予算書印刷" shows on the current-year tab only and prints the chosen revision.
+TEST_F(BudgetDialogTest, PrintButtonsPrintTheActiveTabAndTheRevision) {
+  f.session().fiscalStart = Date::fromYmd(2025, 4, 1);
+  f.session().corporationName = "社会福祉法人　テスト会";
+  f.db().exec(R"(UPDATE "data"."Mkamoku2" SET "当初予算" = 1000000, "補正額２" = 40000 WHERE "SNo" = 3)");
+  budget::Tyosan controller(f.session(), f.ask());
+  BudgetDialog dialog(controller, f.session(), f.ask());
+  dialog.show();
+  std::vector<std::vector<std::string>> previews;
+  print::SetPreviewOverride([&](const report::DisplayList& pages) {
+    std::vector<std::string> texts;
+    for (const auto& page : pages.pages()) {
+      for (const std::string& t : report::testing::Texts(page)) texts.push_back(t);
+    }
+    previews.push_back(texts);
+  });
+  auto has = [](const std::vector<std::string>& texts, const std::string& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+  };
+  EXPECT_TRUE(dialog.printButton()->isEnabled());
+  EXPECT_TRUE(dialog.revisionPrintButton()->isEnabled());
+
+  {
+    ModalWatcher watcher([&](QDialog* d) {
+      auto* form = qobject_cast<BudgetPrintForm*>(d);
+      ASSERT_NE(form, nullptr);
+      EXPECT_TRUE(form->group(BudgetPrintForm::Statement)->button(0)->isChecked());
+      EXPECT_TRUE(form->printB()->isVisible());
+      EXPECT_TRUE(form->groupBox(BudgetPrintForm::MajorZero)->isVisible());
+      form->group(BudgetPrintForm::ZeroRows)->button(0)->click();
+      EXPECT_FALSE(form->groupBox(BudgetPrintForm::MajorZero)->isVisible());
+      testing::SaveScreenshot(*form, QStringLiteral("budget-print-dialog"));
+      form->printB()->click();
+      form->accept();
+    });
+    dialog.printButton()->click();
+    EXPECT_EQ(watcher.seen, std::vector<std::string>{"TyosanPForm"});
+  }
+  ASSERT_EQ(previews.size(), 1U);
+  EXPECT_TRUE(has(previews[0], "資金収支予算書"));
+  EXPECT_TRUE(has(previews[0], "1,040,000"));  // 予算 with the second revision
+  EXPECT_TRUE(has(previews[0], "40,000"));
+  EXPECT_EQ(f.rows(R"(SELECT "P1" FROM "Regist" WHERE "ID" = 203)"), std::vector<std::string>{"0"});
+
+  dialog.tabs()->setCurrentIndex(1);
+  EXPECT_FALSE(dialog.revisionPrintButton()->isVisible());
+  {
+    ModalWatcher watcher([&](QDialog* d) {
+      auto* form = qobject_cast<BudgetPrintForm*>(d);
+      ASSERT_NE(form, nullptr);
+      EXPECT_TRUE(form->group(BudgetPrintForm::Statement)->button(1)->isChecked());
+      EXPECT_FALSE(form->printB()->isVisible());
+      QLineEdit* height = form->edit(BudgetPrintForm::RowHeight);
+      height->clear();
+      QTest::keyClicks(height, QStringLiteral("x"));
+      form->printA()->click();
+      EXPECT_TRUE(form->printA()->isEnabled());
+      form->accept();
+    });
+    dialog.printButton()->click();
+  }
+  EXPECT_EQ(previews.size(), 1U);
+  EXPECT_NE(f.ask().last().find("行間隔"), std::string::npos) << f.ask().last();
+
+  dialog.tabs()->setCurrentIndex(0);
+  EXPECT_TRUE(dialog.revisionPrintButton()->isVisible());
+  {
+    ModalWatcher watcher([&](QDialog* d) {
+      auto* form = qobject_cast<RevisionPrintForm*>(d);
+      ASSERT_NE(form, nullptr);
+      EXPECT_TRUE(form->group(RevisionPrintForm::Revision)->button(0)->isChecked());
+      EXPECT_FALSE(form->printDate()->text().isEmpty());
+      form->group(RevisionPrintForm::Revision)->button(1)->click();
+      testing::SaveScreenshot(*form, QStringLiteral("budget-revision-print-dialog"));
+      form->runButton()->click();  // prints and closes
+    });
+    dialog.revisionPrintButton()->click();
+    EXPECT_EQ(watcher.seen, std::vector<std::string>{"Tyosansyo2"});
+  }
+  print::SetPreviewOverride(nullptr);
+  ASSERT_EQ(previews.size(), 2U);
+  EXPECT_TRUE(has(previews[1], "2025 年度 ２次補正予算書"));
+  EXPECT_TRUE(has(previews[1], "1,000,000"));  // before the second revision
+  EXPECT_TRUE(has(previews[1], "1,040,000"));  // after it
 }
 
 }  // namespace

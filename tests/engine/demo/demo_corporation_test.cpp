@@ -97,6 +97,16 @@ TEST(DemoCorporation, YearHasRealFigures) {
   EXPECT_EQ(fx.rows(R"(SELECT count(*) FROM "data"."BUMON" WHERE "F1" = 1)"), std::vector<std::string>{"4"});
 }
 
+// The nursing home carries a first budget revision (two income lines, one expense line) that
+// counts in its 予算; no other division has one.
+TEST(DemoCorporation, NursingHomeHasAFirstRevision) {
+  testing::SessionFixture fx;
+  BuildDemoCorporation(fx.session(), testing::ShippedTemplate(fx.dir() / "templates", 0), {}, fx.ask());
+  EXPECT_EQ(fx.rows(R"(SELECT "B_ID", "FlgC", count(*), sum("予算" = "当初予算" + "補正額１")
+                       FROM "data"."Mkamoku2" WHERE "補正額１" > 0 GROUP BY "B_ID", "FlgC" ORDER BY "FlgC")"),
+            (std::vector<std::string>{"2|0|1|1", "2|1|2|2"}));
+}
+
 TEST(DemoCorporation, DeterministicForASeedAndScalable) {
   auto build = [](std::uint64_t seed, long lines, std::string& digest) {
     testing::SessionFixture fx;
