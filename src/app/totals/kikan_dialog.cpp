@@ -47,6 +47,8 @@ const char* PeriodDialogName(totals::PeriodDialogKind kind) {
       return "Tkikan1B";
     case totals::PeriodDialogKind::Tkikan3C:
       return "Tkikan3C";
+    case totals::PeriodDialogKind::Tsyohizei:
+      return "Tsyohizei";
     case totals::PeriodDialogKind::TkikanD:
       break;
   }
