@@ -175,6 +175,11 @@ const std::vector<Command>& commands() {
        RunMonthly},
       {"budget", "y5cli budget [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
        {"home", "division", "import", "export"}, RunBudget, {"recalc"}},
+      {"tax",
+       "y5cli tax [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--method principle|simplified] "
+       "[--allocation A|B] [--table worksheet|WTBL9a|WTBL9b|WTBL9]",
+       {"home", "division", "from", "to", "method", "allocation", "table"},
+       RunTax},
   };
   return list;
 }
