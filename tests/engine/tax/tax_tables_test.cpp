@@ -10,6 +10,7 @@
 #include "../totals/totals_fixture.h"
 #include "session/tax_rates.h"
 #include "tax/tax_run.h"
+#include "tax/tax_screen.h"
 #include "tax/worksheet.h"
 
 namespace y5::testing {
@@ -144,6 +145,57 @@ TEST_F(TaxTables, RunReplacesTheTablesOfTheLastRun) {
   EXPECT_TRUE(rows(R"(SELECT * FROM "work"."WTBL9a")").empty());
   EXPECT_TRUE(rows(R"(SELECT * FROM "work"."WTBL9b")").empty());
   EXPECT_TRUE(rows(R"(SELECT * FROM "work"."WTBL9")").empty());
+}
+
+TEST_F(TaxTables, ScreenShowsTalliesDetailsAndRecomputesByMethod) {
+  taxLine(1, "2025-05-01", "11100", {}, "41000", 1, 11'000'000);
+  taxLine(2, "2025-05-02", "11100", {}, "41000", 0, 1'000'000);
+  taxLine(3, "2025-05-03", "51000", 1, "11100", {}, 2'200'000);
+  taxLine(4, "2025-05-04", "51000", 2, "11100", {}, 1'100'000);
+  taxLine(5, "2025-05-05", "52000", 0, "11100", {}, 7'000);  // no FlgF: only in the totals
+  tax::Tsyohizei dialog(session(), ask());
+  dialog.activate();
+  ASSERT_TRUE(dialog.setFrom(D("2025-04-01")) && dialog.setTo(D("2026-03-31")));
+  ASSERT_TRUE(dialog.execute());
+  tax::TaxScreen screen(session());
+  screen.activate();
+
+  GridSource& income = screen.accounts(true);
+  ASSERT_EQ(income.rowCount(), 1);
+  EXPECT_EQ(income.text(0, 0), "41000");
+  EXPECT_EQ(income.text(0, 3), "12,000,000");
+  EXPECT_EQ(income.text(0, 4), "1,000,000");
+  EXPECT_EQ(income.columns()[3].caption, "決済金額");
+  EXPECT_EQ(screen.accounts(false).rowCount(), 1);
+  GridSource& expenseTotals = screen.totals(false);
+  ASSERT_EQ(expenseTotals.rowCount(), 1);
+  EXPECT_EQ(expenseTotals.columns()[0].caption, "合　　計");
+  EXPECT_EQ(expenseTotals.text(0, 1), "3,307,000");  // kin, with the account without FlgF
+  EXPECT_EQ(expenseTotals.text(0, 2), "7,000");
+  EXPECT_EQ(screen.detail(true).rowCount(), 5);
+  EXPECT_EQ(screen.detail(true).text(0, 0), "00001-01");
+  EXPECT_EQ(screen.detail(true).text(0, 1), "25/05/01");
+  EXPECT_EQ(screen.detail(false).rowCount(), 3);
+  EXPECT_EQ(screen.detail(false).text(2, 8), "");  // kin4 of an expense: blank
+
+  // X = 10,000,000 / 11,000,000: yellow, 90.90910 %.
+  auto box = [&](const std::string& key) {
+    for (const auto& section : screen.sections())
+      for (const auto& b : section.boxes)
+        if (b.key == key) return b;
+    return tax::WorksheetBox{};
+  };
+  EXPECT_EQ(box("X").value, "90.91000");
+  EXPECT_EQ(box("X").colour, tax::kYellow);
+  EXPECT_EQ(box("Y").colour, tax::kGrey);
+  EXPECT_EQ(box("②").value, "212,729");
+  EXPECT_TRUE(box("②a").key.empty());
+  screen.setAllocation(tax::Allocation::Individual);
+  EXPECT_EQ(box("②").value, "219,819");
+  EXPECT_EQ(box("②a").value, "141,819");
+  EXPECT_EQ(screen.explanations().at(1), "( 5 + 6 ) / 1.10 * 0.078 * [X]");
+  screen.setActive(tax::Tab::Calculation);
+  EXPECT_EQ(screen.sheetGrid(), nullptr);
 }
 
 TEST(VoucherLineNumber, HoldsSixDigitNumbers) {
