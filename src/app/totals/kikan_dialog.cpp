@@ -109,12 +109,15 @@ KikanDialog::KikanDialog(totals::PeriodDialog& controller, bool eraDates, QWidge
   dates->addWidget(problem_, 1, 0, 1, 5);
   layout->addWidget(periodBox);
 
-  auto* options = new QHBoxLayout;
   adjustment_ = new QButtonGroup(this);
   unsettled_ = new QButtonGroup(this);
-  options->addWidget(radioGroup(totals::kAdjustmentGroup, controller_.adjustmentItems(), adjustment_));
-  options->addWidget(radioGroup(totals::kUnsettledGroup, totals::UnsettledItems(), unsettled_));
-  layout->addLayout(options);
+  // A dialog without voucher options (the consumption tax's) shows the dates alone.
+  if (!controller_.adjustmentItems().empty()) {
+    auto* options = new QHBoxLayout;
+    options->addWidget(radioGroup(totals::kAdjustmentGroup, controller_.adjustmentItems(), adjustment_));
+    options->addWidget(radioGroup(totals::kUnsettledGroup, totals::UnsettledItems(), unsettled_));
+    layout->addLayout(options);
+  }
   connect(adjustment_, &QButtonGroup::idClicked, this, [this](int id) { controller_.setAdjustment(id); });
   connect(unsettled_, &QButtonGroup::idClicked, this, [this](int id) { controller_.setUnsettled(id); });
 
