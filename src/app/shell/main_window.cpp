@@ -22,8 +22,6 @@
 #include "consolidation/theigou_dialog.h"
 #include "journal/cash_book_dialog.h"
 #include "journal/input3_dialog.h"
-#include "ledgers/fund_ledger_dialog.h"
-#include "ledgers/ledger_dialog.h"
 #include "master/access_code_dialog.h"
 #include "master/allocation_dialog.h"
 #include "master/chart_dialog.h"
@@ -36,6 +34,8 @@
 #include "shell/login.h"
 #include "shell/login_dialog.h"
 #include "shell/messages.h"
+#include "ledgers/fund_ledger_dialog.h"
+#include "ledgers/ledger_dialog.h"
 #include "statements/statements_dialog.h"
 #include "tax/tax_window.h"
 #include "totals/kikan_dialog.h"
@@ -273,8 +273,7 @@ QWidget* MainWindow::buildMainTab() {
   panel2_ = new QWidget;
   auto* p2 = new QVBoxLayout(panel2_);
   p2->setContentsMargins(0, 0, 0, 0);
-  for (const char* c : {"Button22", "Button23", "Button5", "Button24", "Button25"})
-    p2->addWidget(makeButton(c));
+  for (const char* c : {"Button22", "Button23", "Button5", "Button24", "Button25"}) p2->addWidget(makeButton(c));
   right->addWidget(panel2_);
   right->addWidget(makeButton("Button26"));
   right->addWidget(makeButton("Button27"));
