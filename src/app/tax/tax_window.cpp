@@ -14,8 +14,10 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "print/preview_dialog.h"
 #include "session/tax_rates.h"
 #include "shell/messages.h"
+#include "tax/tax_print.h"
 #include "tax/tax_run.h"
 #include "totals/kikan_dialog.h"
 #include "ui/busy_cursor.h"
@@ -105,11 +107,21 @@ TaxWindow::TaxWindow(session::Session& s, tax::TaxScreen& controller, QWidget* p
                   heading.lines());
     });
   });
-  // The prints of the worksheet come with their report layouts.
   print_ = plainButton(qs(tax::kPrintCaption));
   print_->setObjectName(QStringLiteral("print"));
-  print_->setEnabled(false);
-  print_->setToolTip(qs(shell::msg::kNotYetAvailable));
+  connect(print_, &QPushButton::clicked, this, [this] {
+    report::DisplayList pages;
+    try {
+      ui::BusyCursor busy;
+      pages =
+          tax::TabReport(session_, controller_.active(), controller_.worksheet(), controller_.allocation())
+              .layOut();
+    } catch (const std::exception& e) {
+      ask_.error(e.what());
+      return;
+    }
+    print::ShowPreview(this, pages);
+  });
   auto* close = plainButton(QStringLiteral("閉じる"));
   close->setObjectName(QStringLiteral("close"));
   connect(close, &QPushButton::clicked, this, &QDialog::accept);

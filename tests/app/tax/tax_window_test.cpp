@@ -8,9 +8,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <variant>
 
 #include "fixtures/screenshots.h"
 #include "fixtures/session_fixture.h"
+#include "print/pdf_file.h"
+#include "print/preview_dialog.h"
 #include "tax/tax_run.h"
 #include "totals/kikan_dialog.h"
 #include "ui/data_grid.h"
@@ -95,10 +101,23 @@ TEST_F(TaxWindowTest, TabsGridsAndTheMethodChoice) {
   EXPECT_EQ(header(income, 11), "旧課税");
   EXPECT_EQ(cell(income, 0, 5), "11,000,000");
   EXPECT_TRUE(w.excelButton()->isVisible());
-  EXPECT_FALSE(w.printButton()->isEnabled());
+  // "印    刷" previews the active tab's report.
+  std::vector<std::string> previewed;
+  print::SetPreviewOverride([&](const report::DisplayList& pages) {
+    for (const auto& item : pages.pages().at(0).items)
+      if (const auto* t = std::get_if<report::TextItem>(&item)) previewed.push_back(t->text);
+    // Kept for looking at beside the screenshots.
+    if (const char* dir = std::getenv("Y5_SCREENSHOT_DIR"))
+      print::WritePdf(pages, std::filesystem::path(dir) / (pages.reports().at(0).title + ".pdf"));
+  });
+  w.printButton()->click();
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "消費税計算"), previewed.end());
   testing::SaveScreenshot(w, QStringLiteral("tsyohizei_fm-income"));
   w.tabs()->setCurrentIndex(1);
   testing::SaveScreenshot(w, QStringLiteral("tsyohizei_fm-expense"));
+  previewed.clear();
+  w.printButton()->click();
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "消費税計算"), previewed.end());
 
   w.tabs()->setCurrentIndex(2);
   EXPECT_FALSE(w.excelButton()->isVisible());
@@ -114,6 +133,9 @@ TEST_F(TaxWindowTest, TabsGridsAndTheMethodChoice) {
   EXPECT_EQ(w.box("②")->text().toStdString(), "219,819");
   EXPECT_EQ(w.box("⑧")->text().toStdString(), "718,000");
   testing::SaveScreenshot(w, QStringLiteral("tsyohizei_fm-calculation-b"));
+  previewed.clear();
+  w.printButton()->click();
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "消費税本則計算"), previewed.end());
 
   w.tabs()->setCurrentIndex(3);
   ui::DataGrid* d1 = w.grid(tax::Tab::Detail1);
@@ -121,11 +143,18 @@ TEST_F(TaxWindowTest, TabsGridsAndTheMethodChoice) {
   EXPECT_EQ(cell(d1, 0, 0), "10001-01");
   EXPECT_EQ(cell(d1, 0, 1), "25/05/10");
   testing::SaveScreenshot(w, QStringLiteral("tsyohizei_fm-detail1"));
+  previewed.clear();
+  w.printButton()->click();
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "仕訳明細書（１）"), previewed.end());
   w.tabs()->setCurrentIndex(4);
   ui::DataGrid* d2 = w.grid(tax::Tab::Detail2);
   EXPECT_EQ(header(d2, 7), "仮払消費税");
   EXPECT_EQ(d2->model()->rowCount(), 3);
   testing::SaveScreenshot(w, QStringLiteral("tsyohizei_fm-detail2"));
+  previewed.clear();
+  w.printButton()->click();
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "仕訳明細書（２）"), previewed.end());
+  print::SetPreviewOverride({});
 }
 
 }  // namespace

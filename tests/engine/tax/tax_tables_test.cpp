@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../totals/totals_fixture.h"
 #include "session/tax_rates.h"
+#include "tax/tax_print.h"
 #include "tax/tax_run.h"
 #include "tax/tax_screen.h"
 #include "tax/worksheet.h"
@@ -196,6 +198,61 @@ TEST_F(TaxTables, ScreenShowsTalliesDetailsAndRecomputesByMethod) {
   EXPECT_EQ(screen.explanations().at(1), "( 5 + 6 ) / 1.10 * 0.078 * [X]");
   screen.setActive(tax::Tab::Calculation);
   EXPECT_EQ(screen.sheetGrid(), nullptr);
+}
+
+// The texts of a laid-out report, page by page.
+std::vector<std::string> texts(const report::DisplayList& list) {
+  std::vector<std::string> out;
+  for (const report::Page& p : list.pages())
+    for (const report::Item& i : p.items)
+      if (const auto* t = std::get_if<report::TextItem>(&i)) out.push_back(t->text);
+  return out;
+}
+bool has(const std::vector<std::string>& all, const std::string& text) {
+  return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+TEST_F(TaxTables, PrintsCarryTitlePeriodRowsAndTotals) {
+  session().corporationName = "社会福祉法人　みどり会";
+  session().currentDivisionName = "就労支援事業";
+  taxLine(1, "2025-05-01", "11100", {}, "41000", 1, 1'100'000);
+  taxLine(2, "2025-05-02", "51000", 1, "11100", {}, 330'000);
+  taxLine(3, "2025-05-03", "51000", 1, "11100", {}, 220'000);
+  tax::Tsyohizei dialog(session(), ask());
+  dialog.activate();
+  ASSERT_TRUE(dialog.setFrom(D("2025-04-01")) && dialog.setTo(D("2026-03-31")));
+  ASSERT_TRUE(dialog.execute());
+  const tax::Worksheet w = tax::CurrentWorksheet(session(), tax::Allocation::Proportional);
+
+  const auto tally =
+      texts(tax::TabReport(session(), tax::Tab::Income, w, tax::Allocation::Proportional).layOut());
+  for (const char* t :
+       {"消費税計算", "社会福祉法人　みどり会", "就労支援事業", "予　備", "1,100,000", "550,000", "1 / 1"}) {
+    EXPECT_TRUE(has(tally, t)) << t;
+  }
+  // Credit-natured accounts first.
+  const auto name = [&](const char* n) { return std::find(tally.begin(), tally.end(), n) - tally.begin(); };
+  EXPECT_LT(name("就労支援事業収益"), name("給食費"));
+
+  const auto d1 =
+      texts(tax::TabReport(session(), tax::Tab::Detail1, w, tax::Allocation::Proportional).layOut());
+  EXPECT_TRUE(has(d1, "仕訳明細書（１）"));
+  EXPECT_TRUE(has(d1, "00003-01"));
+  EXPECT_TRUE(has(d1, "1,650,000"));  // the column total of kin
+  const auto d2 =
+      texts(tax::TabReport(session(), tax::Tab::Detail2, w, tax::Allocation::Proportional).layOut());
+  EXPECT_TRUE(has(d2, "仕訳明細書（２）"));
+  EXPECT_TRUE(has(d2, "50,000"));  // 仮払消費税 30,000 + 20,000
+
+  const tax::Worksheet b = tax::CurrentWorksheet(session(), tax::Allocation::Individual);
+  const auto sheet =
+      texts(tax::TabReport(session(), tax::Tab::Calculation, b, tax::Allocation::Individual).layOut());
+  EXPECT_TRUE(has(sheet, "消費税本則計算"));
+  EXPECT_TRUE(has(sheet, "(1b)      1,000,000円(税抜)"));
+  EXPECT_TRUE(has(sheet, "    100.00 =       1,000,000 /       1,000,000 * 100"));
+  EXPECT_TRUE(has(sheet, "              39,000円"));  // ② = ②a = 550,000 × 78/1100, and ⑥ = 78,000 − ②
+  EXPECT_TRUE(has(sheet, "              11,000円"));  // ⑦ = 39,000 × 22/78
+  EXPECT_TRUE(has(sheet, "個別対応方式B"));
 }
 
 TEST(VoucherLineNumber, HoldsSixDigitNumbers) {
