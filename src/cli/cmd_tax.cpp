@@ -1,14 +1,18 @@
+#include <array>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "tax/simplified.h"
 #include "tax/tax_run.h"
 #include "tax/tax_tables.h"
 #include "tax/worksheet.h"
 #include "text/csv.h"
+#include "text/number_format.h"
 
 namespace y5::cli {
 
@@ -75,6 +79,36 @@ void printWorksheet(const tax::Worksheet& w, tax::Allocation allocation) {
   for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
 }
 
+// The simplified summary: per rate group the tax-inclusive sums and the three rows per class, as
+// the print rounds them, then the total tax.
+void printSummary(const tax::SimplifiedSummary& summary) {
+  text::CsvWriter csv;
+  csv.addLine({text::CsvValue::quote("row"), text::CsvValue::quote("class"), text::CsvValue::quote("rate"),
+               text::CsvValue::quote("value")});
+  const auto whole = [](Money m) { return text::CsvValue::bare(text::FormatFloat("0", m)); };
+  for (const tax::SimplifiedGroup& g : summary.groups) {
+    const std::string rate(g.rates.group);
+    csv.addLine({text::CsvValue::quote("非課税"), text::CsvValue::bare("0"), text::CsvValue::quote(rate),
+                 whole(g.nonTaxable)});
+    const struct {
+      const char* row;
+      const std::array<Money, tax::kClasses>& values;
+    } rows[] = {{"合計（税込）", g.inclusive},
+                {"合計（税抜）", g.exclusive},
+                {"課税対象額（税抜）", g.taxableBase},
+                {"消費税", g.tax}};
+    for (const auto& r : rows) {
+      for (int i = 0; i < tax::kClasses; ++i) {
+        csv.addLine({text::CsvValue::quote(r.row), text::CsvValue::bare(std::to_string(i + 1)),
+                     text::CsvValue::quote(rate), whole(r.values[static_cast<std::size_t>(i)])});
+      }
+    }
+  }
+  csv.addLine({text::CsvValue::quote("消費税合計"), text::CsvValue::bare(""), text::CsvValue::quote(""),
+               whole(summary.totalTax)});
+  for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
+}
+
 }  // namespace
 
 // What "実　行" of the consumption-tax dialog runs for one division (the consolidated total built
@@ -101,12 +135,17 @@ int RunTax(const Args& args) {
   session::Session& s = OpenSession(args, false, holder);
   EnterDivision(s, division);
   const bool simplified = method.empty() ? s.taxMethod != 0 : method == "simplified";
-  if (simplified) {
-    std::fprintf(stderr, "the simplified method (簡易課税) cannot be computed by this version\n");
-    return 1;
-  }
+  if (simplified && table && table->name != std::string(tax::kDetail2Table) &&
+      table->name != std::string(tax::kDetail1Table))
+    throw UsageError("the simplified method has the tables WTBL9 and WTBL9b");
   RecordingAsk ask;
-  tax::Tsyohizei dialog(s, ask);
+  std::unique_ptr<totals::PeriodDialog> holderDialog;
+  if (simplified) {
+    holderDialog = std::make_unique<tax::Tsyohizei2>(s, ask);
+  } else {
+    holderDialog = std::make_unique<tax::Tsyohizei>(s, ask);
+  }
+  totals::PeriodDialog& dialog = *holderDialog;
   dialog.activate();
   if (!dialog.setFrom(from) || !dialog.setTo(to)) {
     throw UsageError("--from and --to must lie in the years " + std::to_string(totals::kMinYear) + " to " +
@@ -117,7 +156,11 @@ int RunTax(const Args& args) {
     return 1;
   }
   if (table) {
-    PrintWorkTable(s, table->name, table->order);
+    PrintWorkTable(
+        s, table->name,
+        simplified && table->name == std::string(tax::kDetail2Table) ? R"("code", "zeiritu")" : table->order);
+  } else if (simplified) {
+    printSummary(tax::ReadSimplifiedSummary(s.db()));
   } else {
     printWorksheet(tax::CurrentWorksheet(s, allocation), allocation);
   }

@@ -64,12 +64,26 @@ TEST_F(TaxCli, PrintsTheWorkTables) {
             "2,\"51100\",\"10%\",\"給食費\",\"食材\",,330000,30000,,,2025-05-11,\n");
 }
 
+// A year on the simplified method: the summary by default.
+TEST_F(TaxCli, SimplifiedMethodPrintsTheSummary) {
+  {
+    y5::store::Database db(home / "data" / "data.sqlite3");
+    db.exec(R"(UPDATE "Head" SET "PM3" = 1)");
+  }
+  const Result r = run(tax(""), false);
+  ASSERT_EQ(r.code, 0) << run(tax("")).out;
+  EXPECT_EQ(r.out.rfind("\"row\",\"class\",\"rate\",\"value\"\n", 0), 0u);
+  // 1,100,000 / 1.1 × 0.1 × 1/10; the purchase of 330,000 counts in class 1 too: 3,000.
+  EXPECT_NE(r.out.find("\"合計（税込）\",1,\"10%\",1430000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"消費税\",1,\"10%\",13000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"消費税合計\",,\"\",13000\n"), std::string::npos) << r.out;
+  EXPECT_EQ(run(tax("--method principle"), false).code, 0);
+}
+
 TEST_F(TaxCli, RefusesWhatItCannotRun) {
   EXPECT_EQ(run(tax("--allocation C")).code, 2);
   EXPECT_EQ(run(tax("--table kamoku")).code, 2);
-  const Result simplified = run(tax("--method simplified"));
-  EXPECT_EQ(simplified.code, 1);
-  EXPECT_NE(simplified.out.find("簡易課税"), std::string::npos);
+  EXPECT_EQ(run(tax("--method simplified --table WTBL9a")).code, 2);
   // The consolidated total needs a choice of divisions.
   EXPECT_EQ(run("tax --home '" + home.string() + "' --division 0 --from 2025-04-01 --to 2026-03-31").code, 1);
 }

@@ -19,7 +19,6 @@
 #include "shell/messages.h"
 #include "tax/tax_print.h"
 #include "tax/tax_run.h"
-#include "totals/kikan_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/labels.h"
@@ -231,11 +230,54 @@ ui::DataGrid* TaxWindow::grid(tax::Tab tab, bool totalsRow) const {
   return it == grids_.end() ? nullptr : it->second;
 }
 
+SimplifiedTaxDialog::SimplifiedTaxDialog(totals::PeriodDialog& controller, bool eraDates, QWidget* parent)
+    : KikanDialog(controller, eraDates, parent) {
+  setObjectName(QStringLiteral("Tsyohizei2"));
+  auto* box = new QGroupBox(QStringLiteral("選　択"));
+  auto* layout = new QVBoxLayout(box);
+  choice_ = new QButtonGroup(this);
+  int id = 0;
+  for (const char* caption : {"消費税集計一覧表", "消費税取引明細書"}) {
+    auto* r = new QRadioButton(qs(caption));
+    choice_->addButton(r, id++);
+    layout->addWidget(r);
+  }
+  choice_->button(0)->setChecked(true);
+  // The explanation is not part of this program, as on the header screen.
+  auto* help = new QLabel(QStringLiteral("消費税計算の説明はここをダブルクリック"));
+  help->setEnabled(false);
+  help->setToolTip(qs(shell::msg::kNotYetAvailable));
+  layout->addWidget(help);
+  addOptionsBox(box);
+}
+
+bool SimplifiedTaxDialog::summaryChosen() const {
+  return choice_->checkedId() == 0;
+}
+
+void PrintSimplifiedTax(session::Session& s, bool summary, QWidget* parent) {
+  ui::QtAsk ask(parent);
+  report::DisplayList pages;
+  try {
+    ui::BusyCursor busy;
+    pages = tax::SimplifiedReport(s, summary).layOut();
+  } catch (const std::exception& e) {
+    ask.error(e.what());
+    return;
+  }
+  print::ShowPreview(parent, pages);
+}
+
 void RunConsumptionTax(session::Session& s, QWidget* parent) {
   ui::QtAsk ask(parent);
   session::LoadTaxCategoryLabels(s);  // the method as the header holds it now
   if (s.taxMethod != 0) {
-    ask.info(shell::msg::kNotYetAvailable);
+    tax::Tsyohizei2 period(s, ask);
+    period.activate();
+    SimplifiedTaxDialog dialog(period, s.dateDisplayMode == 0, parent);
+    ask.setParent(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintSimplifiedTax(s, dialog.summaryChosen(), parent);
     return;
   }
   {

@@ -7,6 +7,7 @@
 
 #include "session/session.h"
 #include "tax/tax_screen.h"
+#include "totals/kikan_dialog.h"
 #include "ui/qt_ask.h"
 
 class QButtonGroup;
@@ -57,8 +58,24 @@ class TaxWindow : public QDialog {
   QPushButton* print_;
 };
 
-// "消費税計算" of the main menu: the period dialog Tsyohizei, then the worksheet. A year set to the
-// simplified method (head.PM3 not 0) gets the message that its screen is not available yet.
+// The simplified method's dialog `Tsyohizei2`: the period, the print choice "選　択" and the
+// (disabled) explanation label; "実　行" builds the tables, the caller prints the choice.
+class SimplifiedTaxDialog : public KikanDialog {
+  Q_OBJECT
+ public:
+  SimplifiedTaxDialog(totals::PeriodDialog& controller, bool eraDates, QWidget* parent = nullptr);
+  QButtonGroup* choice() const { return choice_; }
+  bool summaryChosen() const;
+
+ private:
+  QButtonGroup* choice_;
+};
+
+// The print of the simplified method's choice, through the preview.
+void PrintSimplifiedTax(session::Session& s, bool summary, QWidget* parent);
+
+// "消費税計算" of the main menu by head.PM3: 0 the period dialog Tsyohizei, then the worksheet;
+// any other value Tsyohizei2 and its print.
 void RunConsumptionTax(session::Session& s, QWidget* parent);
 
 }  // namespace y5::app

@@ -132,11 +132,16 @@ KikanDialog::KikanDialog(totals::PeriodDialog& controller, bool eraDates, QWidge
   buttons->addWidget(run_);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
+  layout_ = layout;
   connect(run_, &QPushButton::clicked, this, &KikanDialog::execute);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   for (ui::DateEdit* box : {from_, to_})
     connect(box, &QLineEdit::textChanged, this, &KikanDialog::showProblem);
+}
+
+void KikanDialog::addOptionsBox(QWidget* box) {
+  layout_->insertWidget(layout_->count() - 1, box);
 }
 
 bool KikanDialog::takeDates(bool report) {

@@ -7,6 +7,7 @@
 #include "report/report_runner.h"
 #include "report/table.h"
 #include "session/period_format.h"
+#include "tax/simplified.h"
 #include "tax/tax_tables.h"
 #include "text/number_format.h"
 #include "totals/period_dialog.h"
@@ -243,6 +244,104 @@ TaxReport TabReport(session::Session& s, Tab tab, const Worksheet& w, Allocation
     rows.push_back({l.caption, l.value, static_cast<std::int64_t>(l.section ? 1 : 0)});
   }
   r.rows = std::make_unique<VectorRowSource>(Fields({"caption", "value", "section"}), std::move(rows));
+  return r;
+}
+
+std::string ClassLabel(const std::string& category) {
+  static const char* const kLabels[] = {"非課税",     "仕入率90％", "仕入率80％", "仕入率70％",
+                                        "仕入率60％", "仕入率50％", "仕入率40％"};
+  if (category.size() == 1 && category[0] >= '0' && category[0] <= '6') return kLabels[category[0] - '0'];
+  return category;
+}
+
+TaxReport SimplifiedReport(session::Session& s, bool summary) {
+  TaxPrintHeading h = HeadingOf(s);
+  {
+    auto st = s.db().prepare(R"(SELECT "法人名", "施設名" FROM "work"."Head" ORDER BY rowid LIMIT 1)");
+    if (st.step()) {
+      h.corporation = st.getText(0);
+      h.division = st.getText(1);
+    }
+  }
+  TaxReport r;
+  r.layout = pageLayout(summary ? kSimplifiedSummaryTitle : kSimplifiedListTitle, h, Orientation::Landscape);
+  if (!summary) {
+    TableSpec t =
+        tableOf({column("コード", "code", 16), column("科目名", "kamoku", 50), column("税率", "zeiritu", 12),
+                 column("日付", "hizuke", 22), column("摘要名", "tekiyo", 85), column("課税区分", "FlgS", 26),
+                 column("税込金額", "kin", 30, true)});
+    r.layout.columnHeader = TableHeader(t);
+    r.layout.detail = TableDetail(t);
+    r.layout.summary = TableTotals(t, "合　　計");
+    auto st = std::make_shared<store::Statement>(s.db().prepare(
+        R"(SELECT "code", "kamoku", "zeiritu", "hizuke", "tekiyo", "FlgS", "kin" FROM "work"."WTBL9b"
+           ORDER BY "code", "hizuke", "SNo")"));
+    r.rows = std::make_unique<GeneratedRowSource>(
+        Fields({"code", "kamoku", "zeiritu", "hizuke", "tekiyo", "FlgS", "kin"}),
+        [st](std::size_t index, Row& row) {
+          if (index == 0) st->reset();
+          if (!st->step()) return false;
+          row = {st->getText(0), st->getText(1), st->getText(2),
+                 st->getText(3), st->getText(4), ClassLabel(st->getText(5)),
+                 st->getMoney(6)};
+          return true;
+        });
+    return r;
+  }
+  std::vector<TableColumn> columns{column("コード", "code", 16), column("科目名", "kamoku", 52),
+                                   column("税率", "zeiritu", 12), column("課税対象外", "kin", 24, true),
+                                   column("非課税", "kin0", 24, true)};
+  const char* const rates[] = {"仕入率90%", "仕入率80%", "仕入率70%", "仕入率60%", "仕入率50%", "仕入率40%"};
+  for (int i = 1; i <= kClasses; ++i)
+    columns.push_back(column(rates[i - 1], fmt::format("kin{}", i), 24, true));
+  for (TableColumn& c : columns) {
+    if (c.sum) c.format = Format::n(2);
+    c.sum = false;  // the rows below the accounts carry the totals, per rate group
+  }
+  TableSpec t = tableOf(columns);
+  r.layout.columnHeader = TableHeader(t);
+  r.layout.detail = TableDetail(t);
+  r.layout.detail.hook = [](const BandContext& ctx, BandFormat& f) {
+    if (std::holds_alternative<std::string>(ctx.value("caption"))) f.shade = kLightGrey;
+  };
+  const SimplifiedSummary sum = ReadSimplifiedSummary(s.db());
+  std::vector<Row> rows;
+  for (const SimplifiedGroup& g : sum.groups) {
+    auto st = s.db().prepare(
+        R"(SELECT "code", "kamoku", "kin", "kin0", "kin1", "kin2", "kin3", "kin4", "kin5", "kin6"
+                                FROM "work"."WTBL9" WHERE "zeiritu" = ?1 ORDER BY "code")");
+    st.bind(1, g.rates.group);
+    while (st.step()) {
+      Row row{st.getText(0), st.getText(1), std::string(g.rates.group)};
+      for (int i = 2; i < 10; ++i) row.push_back(st.getMoney(i));
+      row.push_back(report::Value{});
+      rows.push_back(std::move(row));
+    }
+    const struct {
+      const char* caption;
+      const std::array<Money, kClasses>& values;
+    } totals[] = {{"合計（税込）", g.inclusive},
+                  {"合計（税抜）", g.exclusive},
+                  {"課税対象額（税抜）", g.taxableBase},
+                  {"消費税", g.tax}};
+    for (const auto& tr : totals) {
+      Row row{std::string(), std::string(tr.caption), std::string(g.rates.group), report::Value{},
+              std::string(tr.caption) == "合計（税込）" ? report::Value(g.nonTaxable) : report::Value{}};
+      for (const Money& m : tr.values) row.push_back(m);
+      row.push_back(std::string(tr.caption));
+      rows.push_back(std::move(row));
+    }
+  }
+  if (sum.groups.size() > 1) {
+    Row row{std::string(), std::string("消費税合計"), std::string(), report::Value{}, report::Value{}};
+    for (int i = 0; i < kClasses; ++i) row.push_back(report::Value{});
+    row.back() = sum.totalTax;
+    row.push_back(std::string("消費税合計"));
+    rows.push_back(std::move(row));
+  }
+  r.rows = std::make_unique<VectorRowSource>(Fields({"code", "kamoku", "zeiritu", "kin", "kin0", "kin1",
+                                                     "kin2", "kin3", "kin4", "kin5", "kin6", "caption"}),
+                                             std::move(rows));
   return r;
 }
 

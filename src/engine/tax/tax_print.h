@@ -34,6 +34,15 @@ struct TaxReport {
 // The report of a tab: the tally for both tally tabs, the worksheet for the calculation tab.
 TaxReport TabReport(session::Session& s, Tab tab, const Worksheet& w, Allocation allocation);
 
+// The simplified method's prints: "簡易消費税計算（１）" (WTBL9 by account with, per rate group,
+// 合計（税込） and the three rows per class; a closing 消費税合計 when there are several groups)
+// and "簡易消費税計算（２）" (WTBL9b by code and date). Corporation and facility from the work header.
+inline constexpr const char* kSimplifiedSummaryTitle = "簡易消費税計算（１）";
+inline constexpr const char* kSimplifiedListTitle = "簡易消費税計算（２）";
+TaxReport SimplifiedReport(session::Session& s, bool summary);
+// "課税区分" of the line list: "1".."6" the class's rate, "0" 非課税, anything else as stored.
+std::string ClassLabel(const std::string& category);
+
 // The worksheet lines as the print shows them: caption and value text, section captions with an
 // empty value.
 struct WorksheetLine {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "session/tax_rates.h"
+#include "tax/simplified.h"
 #include "tax/tax_tables.h"
 #include "totals/totals_run.h"
 
@@ -19,6 +20,10 @@ void RunPrincipleTax(session::Session& s, const totals::Period& period) {
 Tsyohizei::Tsyohizei(session::Session& s, Ask& ask)
     : totals::PeriodDialog(s, ask, totals::PeriodDialogKind::Tsyohizei,
                            [&s](const totals::Period& p) { RunPrincipleTax(s, p); }) {}
+
+Tsyohizei2::Tsyohizei2(session::Session& s, Ask& ask)
+    : totals::PeriodDialog(s, ask, totals::PeriodDialogKind::Tsyohizei,
+                           [&s](const totals::Period& p) { RunSimplifiedTax(s, p); }) {}
 
 Worksheet CurrentWorksheet(session::Session& s, Allocation allocation) {
   const totals::StoredPeriod stored = totals::ReadStoredPeriod(s.db());

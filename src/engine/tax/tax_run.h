@@ -20,6 +20,12 @@ class Tsyohizei : public totals::PeriodDialog {
   Tsyohizei(session::Session& s, Ask& ask);
 };
 
+// The period dialog of the simplified method: Tsyohizei's configuration, its run RunSimplifiedTax.
+class Tsyohizei2 : public totals::PeriodDialog {
+ public:
+  Tsyohizei2(session::Session& s, Ask& ask);
+};
+
 // The worksheet of the tables the last run built, for the period stored in the work header.
 Worksheet CurrentWorksheet(session::Session& s, Allocation allocation);
 

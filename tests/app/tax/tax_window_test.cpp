@@ -157,5 +157,38 @@ TEST_F(TaxWindowTest, TabsGridsAndTheMethodChoice) {
   print::SetPreviewOverride({});
 }
 
+TEST_F(TaxWindowTest, SimplifiedDialogRunsAndPrintsTheChoice) {
+  tax::Tsyohizei2 c(f.session(), f.ask());
+  c.activate();
+  SimplifiedTaxDialog d(c, false);
+  d.show();
+  EXPECT_EQ(d.objectName().toStdString(), "Tsyohizei2");
+  EXPECT_TRUE(d.summaryChosen());
+  d.fromBox()->setText(QStringLiteral("2025/04/01"));
+  d.toBox()->setText(QStringLiteral("2026/03/31"));
+  testing::SaveScreenshot(d, QStringLiteral("tsyohizei2"));
+  d.runButton()->click();
+  ASSERT_EQ(d.result(), QDialog::Accepted) << f.ask().last();
+  EXPECT_EQ(f.rows(R"(SELECT "kin1" FROM "work"."WTBL9" WHERE "code" = '41100')"),
+            std::vector<std::string>{"11000000"});
+
+  std::vector<std::string> previewed;
+  print::SetPreviewOverride([&](const report::DisplayList& pages) {
+    for (const auto& item : pages.pages().at(0).items)
+      if (const auto* t = std::get_if<report::TextItem>(&item)) previewed.push_back(t->text);
+    if (const char* dir = std::getenv("Y5_SCREENSHOT_DIR"))
+      print::WritePdf(pages, std::filesystem::path(dir) / (pages.reports().at(0).title + ".pdf"));
+  });
+  PrintSimplifiedTax(f.session(), true, &d);
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "簡易消費税計算（１）"), previewed.end());
+  // Class 1: (11,000,000 + 2,200,000) / 1.1 × 0.1 × 1/10.
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "120,000"), previewed.end());
+  previewed.clear();
+  d.choice()->button(1)->click();
+  PrintSimplifiedTax(f.session(), d.summaryChosen(), &d);
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "簡易消費税計算（２）"), previewed.end());
+  print::SetPreviewOverride({});
+}
+
 }  // namespace
 }  // namespace y5::app

@@ -10,6 +10,7 @@
 
 #include "../totals/totals_fixture.h"
 #include "session/tax_rates.h"
+#include "tax/simplified.h"
 #include "tax/tax_print.h"
 #include "tax/tax_run.h"
 #include "tax/tax_screen.h"
@@ -253,6 +254,68 @@ TEST_F(TaxTables, PrintsCarryTitlePeriodRowsAndTotals) {
   EXPECT_TRUE(has(sheet, "              39,000円"));  // ② = ②a = 550,000 × 78/1100, and ⑥ = 78,000 − ②
   EXPECT_TRUE(has(sheet, "              11,000円"));  // ⑦ = 39,000 × 22/78
   EXPECT_TRUE(has(sheet, "個別対応方式B"));
+}
+
+TEST_F(TaxTables, SimplifiedTallyListAndSummary) {
+  taxLine(1, "2025-05-01", "11100", {}, "41000", 1, 1'100'000);
+  taxLine(2, "2025-05-02", "41000", 1, "11100", {}, 110'000);  // a refund
+  taxLine(3, "2025-05-03", "11100", {}, "41000", 5, 330'000);
+  taxLine(4, "2025-05-04", "11100", {}, "41000", 0, 50'000);   // non-taxable: no tax row
+  taxLine(5, "2025-05-05", "11100", {}, "41000", 6, 220'000);  // class 6 from FY2015
+  taxLine(6, "2025-05-06", "11100", {}, "41000", 7, 10'000);   // no class: row, no amount
+  taxLine(7, "2025-05-07", "11100", {}, "41000", {}, 5'000);   // listed with an empty category
+  taxLine(8, "2025-05-08", "52000", 1, "11100", {}, 22'000);   // no FlgF: tallied, not listed
+  tax::Tsyohizei2 dialog(session(), ask());
+  dialog.activate();
+  ASSERT_TRUE(dialog.setFrom(D("2025-04-01")) && dialog.setTo(D("2026-03-31")));
+  ASSERT_TRUE(dialog.execute()) << ask().last();
+  EXPECT_EQ(
+      rows(R"(SELECT "code", "zeiritu", "kamoku", "kin", "kin0", "kin1", "kin5", "kin6" FROM "work"."WTBL9"
+                    ORDER BY "code")"),
+      (std::vector<std::string>{"41000|10%|就労支援事業収益||50000|990000|330000|220000",
+                                "52000|10%|租税公課|||22000||"}));
+  EXPECT_EQ(
+      rows(R"(SELECT "SNo", "code", "FlgS", "tekiyo", "kin", "hizuke" FROM "work"."WTBL9b" ORDER BY "SNo")"),
+      (std::vector<std::string>{"1|41000|1|摘要|1100000|2025-05-01", "2|41000|1|摘要|-110000|2025-05-02",
+                                "3|41000|5|摘要|330000|2025-05-03", "4|41000|0|摘要|50000|2025-05-04",
+                                "5|41000|6|摘要|220000|2025-05-05", "6|41000|7|摘要|10000|2025-05-06",
+                                "7|41000||摘要|5000|2025-05-07"}));
+  const tax::SimplifiedSummary sum = tax::ReadSimplifiedSummary(db());
+  ASSERT_EQ(sum.groups.size(), 1u);
+  const tax::SimplifiedGroup& g = sum.groups[0];
+  EXPECT_EQ(g.nonTaxable, Money::yen(50'000));
+  EXPECT_EQ(g.inclusive[0], Money::yen(1'012'000));
+  EXPECT_EQ(g.exclusive[0], Money::yen(920'000));
+  EXPECT_EQ(g.taxableBase[0], Money::yen(92'000));
+  EXPECT_EQ(g.tax[0], Money::yen(9'200));   // 1,012,000 / 1.1 × 0.1 × 1/10
+  EXPECT_EQ(g.tax[4], Money::yen(15'000));  // 330,000 / 1.1 × 0.1 × 5/10
+  EXPECT_EQ(g.tax[5], Money::yen(12'000));  // 220,000 / 1.1 × 0.1 × 6/10
+  EXPECT_EQ(sum.totalTax, Money::yen(36'200));
+
+  const auto summary = texts(tax::SimplifiedReport(session(), true).layOut());
+  for (const char* t : {"簡易消費税計算（１）", "仕入率40%", "合計（税込）", "1,012,000",
+                        "課税対象額（税抜）", "9,200", "12,000", "1 / 1"}) {
+    EXPECT_TRUE(has(summary, t)) << t;
+  }
+  EXPECT_FALSE(has(summary, "消費税合計"));  // one rate group
+  const auto list = texts(tax::SimplifiedReport(session(), false).layOut());
+  for (const char* t :
+       {"簡易消費税計算（２）", "仕入率90％", "仕入率50％", "仕入率40％", "非課税", "1,605,000"}) {
+    EXPECT_TRUE(has(list, t)) << t;
+  }
+}
+
+TEST_F(TaxTables, SimplifiedClassSixCountsAsFiveBeforeFiscal2015) {
+  db().exec(R"(UPDATE "data"."Head" SET "会計期首" = '2014-04-01')");
+  taxLine(1, "2014-05-01", "11100", {}, "41000", 6, 108'000);
+  tax::RunSimplifiedTax(session(), {D("2014-04-01"), D("2014-04-01"), D("2015-03-31")});
+  EXPECT_EQ(rows(R"(SELECT "zeiritu", "kin5", "kin6" FROM "work"."WTBL9")"),
+            std::vector<std::string>{"8%|108000|"});
+  const tax::SimplifiedSummary sum = tax::ReadSimplifiedSummary(db());
+  EXPECT_EQ(sum.totalTax, Money::yen(4'000));  // 108,000 / 1.08 × 0.08 × 5/10
+  EXPECT_EQ(tax::ClassOfCategory(6, D("2015-04-01")), 6);
+  EXPECT_EQ(tax::ClassOfCategory(6, D("2015-03-31")), 5);
+  EXPECT_EQ(tax::ClassOfCategory(3, D("2014-04-01")), 3);
 }
 
 TEST(VoucherLineNumber, HoldsSixDigitNumbers) {
