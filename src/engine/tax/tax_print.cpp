@@ -18,10 +18,9 @@ using namespace report;
 using report::Align;
 using report::CellStyle;
 
-TaxPrintHeading HeadingOf(const session::Session& s) {
+TaxPrintHeading HeadingOf(session::Session& s) {
   TaxPrintHeading h{s.corporationName, s.currentDivisionName, {}, {}};
-  auto& db = const_cast<session::Session&>(s).db();
-  const totals::StoredPeriod p = totals::ReadStoredPeriod(db);
+  const totals::StoredPeriod p = totals::ReadStoredPeriod(s.db());
   if (p.from) h.from = session::FormatPeriodDate(s, session::PeriodDateKind::Start, *p.from);
   if (p.to) h.to = session::FormatPeriodDate(s, session::PeriodDateKind::End, *p.to);
   return h;

@@ -23,7 +23,7 @@ inline constexpr const char* kDetail2Title = "仕訳明細書（２）";
 struct TaxPrintHeading {
   std::string corporation, division, from, to;
 };
-TaxPrintHeading HeadingOf(const session::Session& s);
+TaxPrintHeading HeadingOf(session::Session& s);
 
 struct TaxReport {
   report::Layout layout;
