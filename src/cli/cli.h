@@ -100,5 +100,6 @@ int RunCashBook(const Args& args);
 int RunJournalPrint(const Args& args);
 int RunMonthly(const Args& args);
 int RunBudget(const Args& args);
+int RunTax(const Args& args);
 
 }  // namespace y5::cli

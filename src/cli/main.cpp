@@ -185,6 +185,11 @@ const std::vector<Command>& commands() {
        {"home", "division", "import", "export", "pdf", "layout", "revision", "print-date", "options"},
        RunBudget,
        {"recalc"}},
+      {"tax",
+       "y5cli tax [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--method principle|simplified] "
+       "[--allocation A|B] [--table worksheet|WTBL9a|WTBL9b|WTBL9]",
+       {"home", "division", "from", "to", "method", "allocation", "table"},
+       RunTax},
   };
   return list;
 }

@@ -37,6 +37,7 @@
 #include "ledgers/fund_ledger_dialog.h"
 #include "ledgers/ledger_dialog.h"
 #include "statements/statements_dialog.h"
+#include "tax/tax_window.h"
 #include "totals/kikan_dialog.h"
 #include "totals/monthly_dialog.h"
 #include "totals/trial_balance_dialog.h"
@@ -77,6 +78,11 @@ void MainWindow::registerScreens() {
   periodDialogs_["Tkikan3C"] = [](MainWindow& w) { return RunBreakdownPeriod(w.session_, &w); };
   screens_["Tbumonbetu"] = [](MainWindow& w) {
     RunBreakdownScreen(w.session_, &w);
+    return false;
+  };
+  // "消費税計算": its own period dialog, then the worksheet of the year's method.
+  screens_["Tsyohizei"] = [](MainWindow& w) {
+    RunConsumptionTax(w.session_, &w);
     return false;
   };
   screens_["Tshisanhyou1"] = [](MainWindow& w) {

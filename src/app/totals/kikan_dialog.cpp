@@ -47,6 +47,8 @@ const char* PeriodDialogName(totals::PeriodDialogKind kind) {
       return "Tkikan1B";
     case totals::PeriodDialogKind::Tkikan3C:
       return "Tkikan3C";
+    case totals::PeriodDialogKind::Tsyohizei:
+      return "Tsyohizei";
     case totals::PeriodDialogKind::TkikanD:
       break;
   }
@@ -107,12 +109,15 @@ KikanDialog::KikanDialog(totals::PeriodDialog& controller, bool eraDates, QWidge
   dates->addWidget(problem_, 1, 0, 1, 5);
   layout->addWidget(periodBox);
 
-  auto* options = new QHBoxLayout;
   adjustment_ = new QButtonGroup(this);
   unsettled_ = new QButtonGroup(this);
-  options->addWidget(radioGroup(totals::kAdjustmentGroup, controller_.adjustmentItems(), adjustment_));
-  options->addWidget(radioGroup(totals::kUnsettledGroup, totals::UnsettledItems(), unsettled_));
-  layout->addLayout(options);
+  // A dialog without voucher options (the consumption tax's) shows the dates alone.
+  if (!controller_.adjustmentItems().empty()) {
+    auto* options = new QHBoxLayout;
+    options->addWidget(radioGroup(totals::kAdjustmentGroup, controller_.adjustmentItems(), adjustment_));
+    options->addWidget(radioGroup(totals::kUnsettledGroup, totals::UnsettledItems(), unsettled_));
+    layout->addLayout(options);
+  }
   connect(adjustment_, &QButtonGroup::idClicked, this, [this](int id) { controller_.setAdjustment(id); });
   connect(unsettled_, &QButtonGroup::idClicked, this, [this](int id) { controller_.setUnsettled(id); });
 
@@ -127,11 +132,16 @@ KikanDialog::KikanDialog(totals::PeriodDialog& controller, bool eraDates, QWidge
   buttons->addWidget(run_);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
+  layout_ = layout;
   connect(run_, &QPushButton::clicked, this, &KikanDialog::execute);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   for (ui::DateEdit* box : {from_, to_})
     connect(box, &QLineEdit::textChanged, this, &KikanDialog::showProblem);
+}
+
+void KikanDialog::addOptionsBox(QWidget* box) {
+  layout_->insertWidget(layout_->count() - 1, box);
 }
 
 bool KikanDialog::takeDates(bool report) {

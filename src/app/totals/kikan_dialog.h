@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace y5::ui {
 class DateEdit;
@@ -29,6 +30,8 @@ class KikanDialog : public QDialog {
   QButtonGroup* unsettledGroup() const { return unsettled_; }
   QPushButton* runButton() const { return run_; }
   QLabel* problemLabel() const { return problem_; }
+  // A dialog's own choices (the simplified tax's print choice), placed above the buttons.
+  void addOptionsBox(QWidget* box);
 
  private:
   // Hands the typed dates to the controller; false (message shown) when a box names no date.
@@ -43,6 +46,7 @@ class KikanDialog : public QDialog {
   QButtonGroup* adjustment_;
   QButtonGroup* unsettled_;
   QPushButton* run_;
+  QVBoxLayout* layout_ = nullptr;
 };
 
 // The form's name ("Tkikan1B"), as the main menu's routing names it.

@@ -22,15 +22,35 @@ void LoadTaxCategoryLabels(Session& s) {
   }
 }
 
-TaxRateSet TaxRatesForDate(const Session& s, const Date& date) {
-  TaxRateSet r;
-  if (date >= *Date::fromYmd(2019, 10, 1)) {
-    r = {1.10, 0.10, 0.078, 22.0 / 78.0, {}};
-  } else if (date >= s.taxSwitchDate) {
-    r = {1.08, 0.08, 0.063, 17.0 / 63.0, {}};
-  } else {
-    r = {1.05, 0.05, 0.04, 0.25, {}};
+namespace {
+
+constexpr ExactRates kFivePercent{"5%", 0, {105, 100}, {5, 100}, {4, 100}, {25, 100}};
+constexpr ExactRates kEightPercent{"8%", 1, {108, 100}, {8, 100}, {63, 1000}, {17, 63}};
+constexpr ExactRates kTenPercent{"10%", 2, {110, 100}, {10, 100}, {78, 1000}, {22, 78}};
+
+double toDouble(Fraction f) {
+  return static_cast<double>(f.num) / static_cast<double>(f.den);
+}
+
+}  // namespace
+
+ExactRates ExactRatesForDate(const Session& s, const Date& date) {
+  static const Date tenPercentFrom = *Date::fromYmd(2019, 10, 1);
+  if (date >= tenPercentFrom) return kTenPercent;
+  if (date >= s.taxSwitchDate) return kEightPercent;
+  return kFivePercent;
+}
+
+std::optional<ExactRates> ExactRatesOfGroup(std::string_view group) {
+  for (const ExactRates& r : {kFivePercent, kEightPercent, kTenPercent}) {
+    if (r.group == group) return r;
   }
+  return std::nullopt;
+}
+
+TaxRateSet TaxRatesForDate(const Session& s, const Date& date) {
+  const ExactRates e = ExactRatesForDate(s, date);
+  TaxRateSet r{toDouble(e.gross), toDouble(e.total), toDouble(e.national), toDouble(e.local), {}};
   r.factors = {0, 0, 0, r.grossFactor, 0, r.grossFactor};
   return r;
 }

@@ -272,13 +272,25 @@ std::string padLeft(std::string s, int width) {
 }
 }  // namespace
 
-std::string FormatN(Money value, int width) {
-  if (value.isBlank()) return {};
-  return padLeft(formatDecimal("#,0", fromMoney(value)), width);
+namespace {
+
+// "#,0" with `decimals` decimal places.
+std::string nPattern(int decimals) {
+  if (decimals < 0) throw std::invalid_argument("negative decimal count");
+  std::string p = "#,0";
+  if (decimals > 0) p += "." + std::string(static_cast<std::size_t>(decimals), '0');
+  return p;
 }
 
-std::string FormatN(double value, int width) {
-  return padLeft(formatDecimal("#,0", fromDouble(value)), width);
+}  // namespace
+
+std::string FormatN(Money value, int width, int decimals) {
+  if (value.isBlank()) return {};
+  return padLeft(formatDecimal(nPattern(decimals), fromMoney(value)), width);
+}
+
+std::string FormatN(double value, int width, int decimals) {
+  return padLeft(formatDecimal(nPattern(decimals), fromDouble(value)), width);
 }
 
 }  // namespace y5::text

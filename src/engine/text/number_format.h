@@ -20,10 +20,11 @@ namespace y5::text {
 std::string FormatFloat(std::string_view pattern, double value);
 std::string FormatFloat(std::string_view pattern, Money value);
 
-// The "%W.0n" format: grouping by three, no decimals (rounded half away from zero), a leading
-// "-" for negatives, right-aligned in at least `width` characters (width 0 = no padding).
-// "%.0n" is width 0; "%2.0n", "%10.0n", "%17.0n" pad to 2, 10, 17.
-std::string FormatN(Money value, int width = 0);
-std::string FormatN(double value, int width = 0);
+// The "%W.Dn" format: grouping by three, D decimals (rounded half away from zero; "%15.n" has
+// none), a leading "-" for negatives, right-aligned in at least `width` characters (width 0 = no
+// padding). "%.0n" is width 0; "%2.0n", "%10.0n", "%17.0n" pad to 2, 10, 17; "%10.2n" is
+// FormatN(v, 10, 2).
+std::string FormatN(Money value, int width = 0, int decimals = 0);
+std::string FormatN(double value, int width = 0, int decimals = 0);
 
 }  // namespace y5::text

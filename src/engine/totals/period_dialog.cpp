@@ -17,6 +17,7 @@ const PeriodDialogConfig& ConfigOf(PeriodDialogKind kind) {
       PeriodDialogKind::TkikanD, {"含める", "整理伝票は除く"}, true, false, false};
   static const PeriodDialogConfig tkikan3C{
       PeriodDialogKind::Tkikan3C, {"含める", "整理伝票は除く"}, true, true, false};
+  static const PeriodDialogConfig tsyohizei{PeriodDialogKind::Tsyohizei, {}, false, true, false};
   switch (kind) {
     case PeriodDialogKind::Tkikan:
       return tkikan;
@@ -24,6 +25,8 @@ const PeriodDialogConfig& ConfigOf(PeriodDialogKind kind) {
       return tkikan1B;
     case PeriodDialogKind::Tkikan3C:
       return tkikan3C;
+    case PeriodDialogKind::Tsyohizei:
+      return tsyohizei;
     case PeriodDialogKind::TkikanD:
       break;
   }
@@ -166,8 +169,11 @@ bool PeriodDialog::execute() {
   storePeriod(db, config_.storesFrom ? std::optional<Date>(from) : std::nullopt, to);
   const StoredPeriod stored = ReadStoredPeriod(db);
   period_ = Period{*fiscalStart_, stored.from.value_or(*fiscalStart_), stored.to.value_or(to)};
-  s_.adjustmentOption = adjustment_;
-  s_.unsettledOption = unsettled_;
+  // A dialog without voucher options leaves the ones the last totals were run with.
+  if (!config_.adjustmentItems.empty()) {
+    s_.adjustmentOption = adjustment_;
+    s_.unsettledOption = unsettled_;
+  }
   if (config_.runsTotals) RunPeriodTotals(s_, *period_);
   if (computation_) computation_(*period_);
   return true;

@@ -19,6 +19,8 @@ enum class PeriodDialogKind {
   Tkikan1B,  // before the general ledger, the trial balance and the fund ledger
   TkikanD,   // before the monthly totals: stores the end date only, computes nothing
   Tkikan3C,  // "部門集計", before the breakdown by division: runs the computation it is given
+  // Before the consumption-tax worksheet: no voucher options, runs the computation it is given.
+  Tsyohizei,
 };
 
 struct PeriodDialogConfig {

@@ -113,5 +113,26 @@ TEST(FormatN, GroupsRoundsAndRightAligns) {
   EXPECT_THROW(FormatN(1.0, -1), std::invalid_argument);
 }
 
+// "%10.2n" of a ratio × 100 and "%15.n" of an amount.
+TEST(FormatN, KeepsTheAskedDecimals) {
+  struct Case {
+    const char* value;
+    int width, decimals;
+    const char* out;
+  } cases[] = {
+      {"95", 10, 2, "     95.00"},
+      {"0.125", 0, 2, "0.13"},  // half away from zero
+      {"94.9949", 10, 2, "     94.99"},
+      {"-1234.5", 10, 2, " -1,234.50"},
+      {"1234567.25", 15, 0, "      1,234,567"},
+      {"-0.0001", 0, 4, "-0.0001"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatN(M(c.value), c.width, c.decimals), c.out) << c.value;
+    EXPECT_EQ(FormatN(M(c.value).toDouble(), c.width, c.decimals), c.out) << "double " << c.value;
+  }
+  EXPECT_THROW(FormatN(M("1"), 0, -1), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace y5::text

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/date.h"
+#include "core/money.h"
+#include "session/tax_rates.h"
+#include "store/sqlite.h"
+
+namespace y5::tax {
+
+// The principle-method worksheet (消費税本則計算) over the account tally.
+
+// "課税売上95%未満の場合の選択"
+enum class Allocation {
+  Proportional,  // 一括比例配分方式A
+  Individual,    // 個別対応方式B
+};
+
+// The tally's base figures of one rate group: income accounts' kin0..kin4 and expense accounts'
+// kin1, kin2.
+struct GroupFigures {
+  session::ExactRates rates;
+  Money sales0, sales1, sales2, sales3, sales4;  // (0) … (4)
+  Money purchases5, purchases6;                  // (5), (6)
+};
+
+struct WorksheetInput {
+  std::vector<GroupFigures> groups;  // in era order
+  Date from, to;                     // the tax period
+};
+
+// The figures of one group the worksheet derives.
+struct GroupLines {
+  std::string group;
+  Money sales1, sales1b, base, tax1;  // (1), (1b), T, ①
+  Money sales2, sales3, purchases5, purchases6;
+};
+
+// Ratios are kept in 1/10000 (9500 = 0.95 = 95 %).
+inline constexpr std::int64_t kRatioOne = 10000;
+
+struct Worksheet {
+  Money s0, s1, s2, s3, s4, s5, s6, s1b;
+  Money xNumerator, xDenominator, yNumerator, yDenominator, zNumerator, zDenominator;
+  std::int64_t x = 0, y = 0, z = 0;   // as displayed and printed
+  std::int64_t xUsed = 0, zUsed = 0;  // as the tax lines use them (the 95 % and 5 % rules)
+  Money base;                         // T, 課税標準額
+  Money c1, c2, c3, c4, c5, c6, c7, c8;
+  Money c2a, c2b, c3a, c3b;  // method B only
+  bool crossesEras = false;  // the local tax is settled per era
+  std::vector<GroupLines> groups;
+};
+
+// Taxable sales above this (annualised for a shorter period) lose the 95 % rule.
+inline constexpr std::int64_t kFullDeductionSalesLimit = 500'000'000;
+
+Worksheet ComputeWorksheet(const WorksheetInput& in, Allocation allocation);
+
+// The base figures per rate group summed from WTBL9a.
+WorksheetInput ReadWorksheetInput(store::Database& db, const Date& from, const Date& to);
+
+// A ratio in 1/10000 as text with `decimals` decimals of its value ("0.9500") or, with
+// `percent`, of its percentage ("95.00000").
+std::string RatioText(std::int64_t ratio, int decimals, bool percent = false);
+
+}  // namespace y5::tax

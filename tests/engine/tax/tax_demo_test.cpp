@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../demo/template_folder.h"
+#include "demo/demo_corporation.h"
+#include "fixtures/session_fixture.h"
+#include "tax/tax_run.h"
+#include "tax/tax_tables.h"
+#include "tax/worksheet.h"
+
+namespace y5::testing {
+namespace {
+
+std::string one(SessionFixture& fx, const std::string& sql) {
+  const auto r = fx.rows(sql);
+  return r.empty() ? "?" : r.front();
+}
+
+// On the demo corporation's whole year, the tables agree with sums taken straight from the
+// division's voucher lines, and the worksheet's figures follow from them.
+TEST(TaxDemo, TablesTieOutToTheVoucherLines) {
+  SessionFixture fx;
+  demo::BuildDemoCorporation(fx.session(), ShippedTemplate(fx.dir() / "templates", 0), {0, 0, 7}, fx.ask());
+  for (int division : {2, 4}) {  // the nursing home; the workshop sells its products
+    SCOPED_TRACE(division);
+    fx.session().currentDivision = division;
+    tax::Tsyohizei dialog(fx.session(), fx.ask());
+    dialog.activate();
+    ASSERT_TRUE(dialog.setFrom(demo::DemoFiscalStart()) && dialog.setTo(demo::DemoFiscalEnd()));
+    ASSERT_TRUE(dialog.execute()) << fx.ask().last();
+
+    // (1): taxable amounts on income accounts in natural direction, from the lines themselves.
+    const std::string direct = one(fx, R"(
+        SELECT coalesce(sum(CASE WHEN k."code" = d."Rcode" AND d."RflgS" = 1 THEN d."Rkingaku" ELSE 0 END
+                          - CASE WHEN k."code" = d."Lcode" AND d."LflgS" = 1 THEN d."Lkingaku" ELSE 0 END), 0)
+        FROM "work"."denpyou1" d JOIN "work"."kamoku" k ON k."code" IN (d."Lcode", d."Rcode")
+        WHERE d."FlgT" > 0 AND k."FlgB" = 2 AND k."FlgC" = 1)");
+    EXPECT_EQ(one(fx, R"(SELECT coalesce(sum("kin1"), 0) FROM "work"."WTBL9a" WHERE "flgC" = 1)"), direct);
+    // Every side with a category has one journal-detail row.
+    EXPECT_EQ(
+        one(fx, R"(SELECT count(*) FROM "work"."WTBL9b")"),
+        one(fx,
+            R"(SELECT (SELECT count(*) FROM "work"."denpyou1" d JOIN "work"."kamoku" k ON k."code" = d."Lcode"
+                                 WHERE d."FlgT" > 0 AND d."LflgS" IS NOT NULL)
+                              + (SELECT count(*) FROM "work"."denpyou1" d JOIN "work"."kamoku" k ON k."code" = d."Rcode"
+                                 WHERE d."FlgT" > 0 AND d."RflgS" IS NOT NULL))"));
+
+    const tax::Worksheet w = tax::CurrentWorksheet(fx.session(), tax::Allocation::Proportional);
+    EXPECT_EQ(one(fx, R"(SELECT coalesce(sum("kin1"), 0) FROM "work"."WTBL9a" WHERE "flgC" = 1)"),
+              w.s1.plainText());
+    if (division == 4) {
+      EXPECT_GT(w.s1, Money::zero());
+    }
+    EXPECT_GT(w.s5, Money::zero());
+    EXPECT_EQ(w.c5, w.c2 - w.c3 - w.c4);
+    EXPECT_EQ(w.c8, w.c6 + w.c7);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace y5::testing
