@@ -75,6 +75,11 @@ void PrintRows(session::Session& s, store::Folder folder, const std::string& tab
                const std::vector<std::string>& fields, const std::string& where,
                const std::vector<store::Value>& params, const std::string& order);
 
+// The rows of a query (SQL from the code, values bound) printed the same way, each column as the
+// field `fields` gives at its position.
+void PrintQuery(session::Session& s, const std::vector<store::FieldDef>& fields, const std::string& sql,
+                const std::vector<store::Value>& params);
+
 int RunInit(const Args& args);
 int RunSettings(const Args& args);
 int RunBuildDivision(const Args& args);
@@ -94,5 +99,6 @@ int RunCashBook(const Args& args);
 int RunJournalPrint(const Args& args);
 int RunMonthly(const Args& args);
 int RunBudget(const Args& args);
+int RunOpening(const Args& args);
 
 }  // namespace y5::cli

@@ -175,6 +175,8 @@ const std::vector<Command>& commands() {
        RunMonthly},
       {"budget", "y5cli budget [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
        {"home", "division", "import", "export"}, RunBudget, {"recalc"}},
+      {"opening", "y5cli opening [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
+       {"home", "division", "import", "export"}, RunOpening, {"recalc"}},
   };
   return list;
 }

@@ -36,6 +36,10 @@ std::string editedAmount(const Value& v) {
 
 }  // namespace
 
+bool OpeningTypable(int division, const Flag& flgA, const Flag& flgD, const Flag& flgE) {
+  return division != 0 && (flagIs(flgA, "0") || flagIs(flgA, "10")) && !flgD && !flagIs(flgE, "10");
+}
+
 // The balance-sheet accounts of the current division.
 class Tkurikoshi::Grid : public TableGrid {
  public:
@@ -59,9 +63,7 @@ class Tkurikoshi::Grid : public TableGrid {
   bool hasSubAccounts(int row) const { return flagIs(flag(row, "FlgD"), "1"); }
   // Where users type a balance: posting rows without sub-accounts, not the total.
   bool typable(int row) const {
-    const Flag a = flag(row, "FlgA");
-    return division_ != 0 && (flagIs(a, "0") || flagIs(a, "10")) && !flag(row, "FlgD") &&
-           !flagIs(flag(row, "FlgE"), "10");
+    return OpeningTypable(division_, flag(row, "FlgA"), flag(row, "FlgD"), flag(row, "FlgE"));
   }
 
   std::string text(int row, int column) const override {
@@ -216,6 +218,20 @@ class Tkurikoshi2::Grid : public TableGrid {
   int division_;
 };
 
+void SetOpeningToSubAccountSum(session::Session& s, int division, const std::string& account) {
+  auto& db = s.db();
+  Money sum = Money::zero();
+  auto read =
+      db.prepare(R"(SELECT "期首繰越" FROM "data"."Mhojokamoku" WHERE "B_ID" = ?1 AND "kamoku_CD" = ?2)");
+  read.bind(1, division).bind(2, account);
+  while (read.step()) sum = sum + read.getMoney(0);
+  db.prepare(R"(UPDATE "data"."Mkamoku" SET "期首繰越" = ?1 WHERE "B_ID" = ?2 AND "code" = ?3)")
+      .bind(1, sum)
+      .bind(2, division)
+      .bind(3, account)
+      .run();
+}
+
 Tkurikoshi2::Tkurikoshi2(session::Session& s, Ask& ask, int division, std::string account)
     : s_(s), ask_(ask), division_(division), account_(std::move(account)) {
   grid_ = std::make_unique<Grid>(s_, division_, account_);
@@ -239,16 +255,7 @@ bool Tkurikoshi2::close() {
     store::Transaction tx(db);
     refused = grid_->postAll();
     if (refused.empty()) {
-      Money sum = Money::zero();
-      auto read =
-          db.prepare(R"(SELECT "期首繰越" FROM "data"."Mhojokamoku" WHERE "B_ID" = ?1 AND "kamoku_CD" = ?2)");
-      read.bind(1, division_).bind(2, account_);
-      while (read.step()) sum = sum + read.getMoney(0);
-      db.prepare(R"(UPDATE "data"."Mkamoku" SET "期首繰越" = ?1 WHERE "B_ID" = ?2 AND "code" = ?3)")
-          .bind(1, sum)
-          .bind(2, division_)
-          .bind(3, account_)
-          .run();
+      SetOpeningToSubAccountSum(s_, division_, account_);
       tx.commit();
       return true;
     }

@@ -17,6 +17,10 @@
 
 namespace y5::budget {
 
+// Where users type an opening balance: posting rows (levels 0 and 10) without sub-accounts and
+// not marked FlgE 10, never on the consolidated total.
+bool OpeningTypable(int division, const Flag& flgA, const Flag& flgD, const Flag& flgE);
+
 // `Tkurikoshi` ("繰越金設定"): the balances brought forward into the year (期首繰越) of one
 // division's balance-sheet accounts. Amounts are typed on posting rows (levels 0 and 10) without
 // sub-accounts, never on the consolidated total; an account with sub-accounts takes their sum from
@@ -68,6 +72,12 @@ class Tkurikoshi {
   std::unique_ptr<Grid> grid_;
   bool closed_ = false;
 };
+
+// An account with sub-accounts carries their sum as its opening balance (0 when all are blank).
+void SetOpeningToSubAccountSum(session::Session& s, int division, const std::string& account);
+
+// An account with sub-accounts carries their sum as its opening balance (0 when all are blank).
+void SetOpeningToSubAccountSum(session::Session& s, int division, const std::string& account);
 
 // `Tkurikoshi2` ("補助科目の繰越金設定"): the opening balances of one account's sub-accounts in a
 // division. On close the account's 期首繰越 becomes the sum of its sub-accounts', whether or not
