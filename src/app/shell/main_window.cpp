@@ -19,6 +19,7 @@
 #include "breakdown/breakdown_dialog.h"
 #include "budget/budget_dialog.h"
 #include "budget/opening_dialog.h"
+#include "budget/results_dialog.h"
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
 #include "journal/cash_book_dialog.h"
@@ -155,6 +156,10 @@ void MainWindow::registerScreens() {
   };
   screens_["Tkurikoshi"] = [](MainWindow& w) {
     RunOpeningScreen(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["Tzenjitu"] = [](MainWindow& w) {
+    RunResultsScreen(w.session_, w.ask_, &w);
     return false;
   };
   screens_["TPathRec"] = [](MainWindow& w) {

@@ -283,15 +283,14 @@ ResultsReport PreviousYearResults(session::Session& s, int division) {
   report::TableColumn name;
   name.headings = {"科目名"};
   name.field = "科目名";
-  name.width = 110;
+  name.width = w * 0.7;
   report::TableColumn amount;
   amount.headings = {"金額"};
   amount.field = "金額";
-  amount.width = 50;
+  amount.width = w * 0.3;
   amount.align = report::Align::Right;
   amount.format = report::Format::number("#,#");
   t.columns = {name, amount};
-  t.left = (w - 160) / 2;
   t.rowHeight = 6;
   t.headingRowHeight = 7;
   t.headingFont = report::Font{report::kMincho, 10, false};
