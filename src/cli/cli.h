@@ -100,5 +100,6 @@ int RunJournalPrint(const Args& args);
 int RunMonthly(const Args& args);
 int RunBudget(const Args& args);
 int RunOpening(const Args& args);
+int RunResults(const Args& args);
 
 }  // namespace y5::cli

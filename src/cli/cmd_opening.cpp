@@ -6,6 +6,8 @@
 #include "budget/kurikoshi.h"
 #include "budget/opening.h"
 #include "budget/opening_csv.h"
+#include "budget/results.h"
+#include "budget/results_csv.h"
 #include "cli.h"
 #include "shell/division_choice.h"
 #include "store/csv_exchange.h"
@@ -83,6 +85,40 @@ int RunOpening(const Args& args) {
     const budget::OpeningSides sides = budget::OpeningSideTotals(s, d);
     std::fprintf(stderr, "B_ID %d: 借方合計 %s 貸方合計 %s\n", d, sides.debit.plainText().c_str(),
                  sides.credit.plainText().c_str());
+  }
+  return 0;
+}
+
+// "前年度事業実績" without the window: an import of typed results (each division it touched
+// rolled up), "再計算", an export in the exchange layout, then the results as CSV on stdout.
+int RunResults(const Args& args) {
+  const std::string which = args.require("division");
+  const bool all = which == "all";
+  const int division = all ? 0 : args.integer("division", 0, session::kMaxDivision);
+
+  std::optional<session::Session> holder;
+  session::Session& s = OpenSession(args, false, holder);
+  // The screen leaves the division it showed current; the batch run leaves the session's as it was.
+  const int current = s.currentDivision;
+  if (auto file = args.get("import")) {
+    try {
+      budget::ImportResultsCsv(s, *file);
+    } catch (const store::CsvImportError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  }
+  if (args.get("recalc") && !Recalculate<budget::Tzenjitu>(s, all, division)) return 1;
+  s.currentDivision = current;
+  if (auto file = args.get("export")) {
+    budget::ExportResultsCsv(s, all ? std::nullopt : std::optional<int>(division), *file);
+  }
+  if (all) {
+    PrintRows(s, store::Folder::Data, "Mkamoku", budget::kResultsCsvFields, R"("FlgB" = 2)", {},
+              R"("B_ID", "code")");
+  } else {
+    PrintRows(s, store::Folder::Data, "Mkamoku", budget::kResultsCsvFields, R"("B_ID" = ?1 AND "FlgB" = 2)",
+              {store::Value{std::int64_t{division}}}, R"("code")");
   }
   return 0;
 }

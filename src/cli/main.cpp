@@ -177,6 +177,8 @@ const std::vector<Command>& commands() {
        {"home", "division", "import", "export"}, RunBudget, {"recalc"}},
       {"opening", "y5cli opening [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
        {"home", "division", "import", "export"}, RunOpening, {"recalc"}},
+      {"results", "y5cli results [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
+       {"home", "division", "import", "export"}, RunResults, {"recalc"}},
   };
   return list;
 }
