@@ -79,6 +79,10 @@ void PrintRows(session::Session& s, store::Folder folder, const std::string& tab
 // over the period (the fiscal year by default). Throws with the dialog's refusal.
 void RunStatementsPeriod(session::Session& s, int division, const std::optional<Date>& from,
                          const std::optional<Date>& to, int adjustment, int unsettled);
+// The rows of a query (SQL from the code, values bound) printed the same way, each column as the
+// field `fields` gives at its position.
+void PrintQuery(session::Session& s, const std::vector<store::FieldDef>& fields, const std::string& sql,
+                const std::vector<store::Value>& params);
 
 int RunInit(const Args& args);
 int RunSettings(const Args& args);
@@ -101,5 +105,7 @@ int RunJournalPrint(const Args& args);
 int RunMonthly(const Args& args);
 int RunBudget(const Args& args);
 int RunTax(const Args& args);
+int RunOpening(const Args& args);
+int RunResults(const Args& args);
 
 }  // namespace y5::cli

@@ -57,17 +57,24 @@ void PrintRows(session::Session& s, store::Folder folder, const std::string& tab
     def.fields.clear();
     for (const std::string& f : fields) def.fields.push_back(all.field(f));
   }
-  auto rows = s.db().prepare("SELECT " + def.fieldList() + " FROM " + s.store().table(folder, table) +
-                             (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order);
+  PrintQuery(s, def.fields,
+             "SELECT " + def.fieldList() + " FROM " + s.store().table(folder, table) +
+                 (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order,
+             params);
+}
+
+void PrintQuery(session::Session& s, const std::vector<store::FieldDef>& fields, const std::string& sql,
+                const std::vector<store::Value>& params) {
+  auto rows = s.db().prepare(sql);
   for (std::size_t i = 0; i < params.size(); ++i) rows.bind(static_cast<int>(i) + 1, params[i]);
   text::CsvWriter csv;
   std::vector<text::CsvValue> line;
-  for (const store::FieldDef& f : def.fields) line.push_back(text::CsvValue::quote(f.name));
+  for (const store::FieldDef& f : fields) line.push_back(text::CsvValue::quote(f.name));
   csv.addLine(line);
   while (rows.step()) {
     line.clear();
-    for (std::size_t i = 0; i < def.fields.size(); ++i)
-      line.push_back(csvValue(def.fields[i], rows.value(static_cast<int>(i))));
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      line.push_back(csvValue(fields[i], rows.value(static_cast<int>(i))));
     csv.addLine(line);
   }
   for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());

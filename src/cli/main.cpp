@@ -190,6 +190,10 @@ const std::vector<Command>& commands() {
        "[--allocation A|B] [--table worksheet|WTBL9a|WTBL9b|WTBL9]",
        {"home", "division", "from", "to", "method", "allocation", "table"},
        RunTax},
+      {"opening", "y5cli opening [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
+       {"home", "division", "import", "export"}, RunOpening, {"recalc"}},
+      {"results", "y5cli results [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
+       {"home", "division", "import", "export"}, RunResults, {"recalc"}},
   };
   return list;
 }

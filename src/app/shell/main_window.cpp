@@ -18,6 +18,8 @@
 
 #include "breakdown/breakdown_dialog.h"
 #include "budget/budget_dialog.h"
+#include "budget/opening_dialog.h"
+#include "budget/results_dialog.h"
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
 #include "journal/cash_book_dialog.h"
@@ -156,6 +158,14 @@ void MainWindow::registerScreens() {
   };
   screens_["Tyosan"] = [](MainWindow& w) {
     RunBudgetScreen(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["Tkurikoshi"] = [](MainWindow& w) {
+    RunOpeningScreen(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["Tzenjitu"] = [](MainWindow& w) {
+    RunResultsScreen(w.session_, w.ask_, &w);
     return false;
   };
   screens_["TPathRec"] = [](MainWindow& w) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "budget/division_screen.h"
 #include "session/access.h"
 #include "shell/division_choice.h"
 #include "store/sqlite.h"
@@ -155,18 +156,9 @@ Tyosan::Tyosan(session::Session& s, Ask& ask) : s_(s), ask_(ask) {
     periodFrom_ = period.getDate(0);
     periodTo_ = period.getDate(1);
   }
-  auto st = db.prepare(R"(SELECT "code", "Bumonmei" FROM "data"."BUMON" WHERE "code" BETWEEN 0 AND ?1)");
-  st.bind(1, session::kMaxDivision);
-  while (st.step()) names_[static_cast<std::size_t>(st.getInt(0))] = st.getText(1);
+  names_ = DivisionNames(s_);
   switches_ = LoadRevisionSwitches(s_);
-  int division = s_.currentDivision;
-  if (division == session::kNoDivision || !shell::DivisionRefusal(s_, division).empty()) {
-    division = session::kNoDivision;
-    for (int d = 1; d <= session::kMaxDivision && division == session::kNoDivision; ++d) {
-      if (shell::DivisionRefusal(s_, d).empty()) division = d;
-    }
-  }
-  if (division == session::kNoDivision) division = 1;
+  const int division = StartingDivision(s_);
   s_.currentDivision = division;
   s_.currentDivisionName = names_[static_cast<std::size_t>(division)];
   setFacilityName();

@@ -734,6 +734,55 @@ void writeFirstRevision(session::Session& s) {
   }
 }
 
+// Last year's figures, a little off from this year's as a year apart is: the previous-year results
+// of the activity accounts (当初予算 and 予算 of the division masters, from this year's bookings of
+// each division) and the fund budget's previous-year column (前年度予算, from this year's budget).
+// The subtotal rows are left to the screens' roll-ups, as the openings and budgets are.
+void writePreviousYear(session::Session& s, const std::vector<Voucher>& vouchers, Rng& rng) {
+  auto& db = s.db();
+  std::map<std::string, bool> creditNormal;  // the activity posting accounts
+  {
+    auto st = db.prepare(R"(SELECT "code", "FlgC" FROM "data"."kamoku" WHERE "FlgB" = 2 AND "FlgA" = 0)");
+    while (st.step()) creditNormal[st.getText(0)] = flagIs(st.getFlag(1), "1");
+  }
+  std::map<std::pair<int, std::string>, std::int64_t> booked;  // (division, account) -> yen
+  for (const Voucher& v : vouchers) {
+    if (!v.division) continue;
+    for (const Line& l : v.lines) {
+      if (auto a = creditNormal.find(l.debit); a != creditNormal.end())
+        booked[{v.division, l.debit}] += a->second ? -l.yen : l.yen;
+      if (auto a = creditNormal.find(l.credit); a != creditNormal.end())
+        booked[{v.division, l.credit}] += a->second ? l.creditYen() : -l.creditYen();
+    }
+  }
+  auto result = db.prepare(
+      R"(UPDATE "data"."Mkamoku" SET "当初予算" = ?3, "予算" = ?3 WHERE "B_ID" = ?1 AND "code" = ?2 AND "FlgB" = 2)");
+  for (const auto& [key, yen] : booked) {
+    if (yen <= 0) continue;
+    result.reset();
+    result.bind(1, key.first)
+        .bind(2, key.second)
+        .bind(3, Money::yen(std::max<std::int64_t>(1000, roundTo(rng.around(yen, 8), 1000))))
+        .run();
+  }
+  std::vector<std::tuple<int, std::int64_t, std::int64_t>> budgets;  // division, SNo, yen
+  {
+    auto st = db.prepare(R"(SELECT "B_ID", "SNo", "当初予算" FROM "data"."Mkamoku2"
+                            WHERE "B_ID" >= 1 AND "FlgB" = 2 AND "FlgA" IN (0, 10) AND "当初予算" > 0
+                            ORDER BY "B_ID", "SNo")");
+    while (st.step()) budgets.emplace_back(st.getInt(0), st.getInt(1), st.getMoney(2).wholeYen());
+  }
+  auto prior =
+      db.prepare(R"(UPDATE "data"."Mkamoku2" SET "前年度予算" = ?3 WHERE "B_ID" = ?1 AND "SNo" = ?2)");
+  for (const auto& [division, sno, yen] : budgets) {
+    prior.reset();
+    prior.bind(1, division)
+        .bind(2, sno)
+        .bind(3, Money::yen(std::max<std::int64_t>(10000, roundTo(rng.around(yen, 5), 10000))))
+        .run();
+  }
+}
+
 long saveVouchers(session::Session& s, std::vector<Voucher>& vouchers, const Chart& ch, DemoSummary& out) {
   std::stable_sort(vouchers.begin(), vouchers.end(), [](const Voucher& a, const Voucher& b) {
     return std::tie(a.date, a.division) < std::tie(b.date, b.division);
@@ -821,6 +870,7 @@ DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::pat
   writeOpenings(s, chart, roles, openings);
   writeBudgets(s, year.vouchers, rng);
   writeFirstRevision(s);
+  writePreviousYear(s, year.vouchers, rng);
   out.lines = saveVouchers(s, year.vouchers, chart, out);
   shell::CorporationNameController corporation(s, ask);
   corporation.ok(kDemoCorporation);

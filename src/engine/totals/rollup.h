@@ -91,6 +91,9 @@ inline constexpr NetRules kFundNet{true, true};
 // By division the fund statement's level 7 takes the sum since the last level-7 line.
 inline constexpr NetRules kBreakdownActivityNet = kActivityNet;
 inline constexpr NetRules kBreakdownFundNet{false, false, true};
+// The previous year's activity results: level 7 runs, level 6 restarts, no level 8, and only
+// posting rows (not level 10) count.
+inline constexpr NetRules kResultsNet{false, false};
 void RollUpNetDifferences(const RowWalk& rows, const NetRules& rules);
 void RollUpNetDifferences(const MatrixWalk& rows, const NetRules& rules);
 
