@@ -94,5 +94,7 @@ int RunCashBook(const Args& args);
 int RunJournalPrint(const Args& args);
 int RunMonthly(const Args& args);
 int RunBudget(const Args& args);
+int RunBackup(const Args& args);
+int RunRestore(const Args& args);
 
 }  // namespace y5::cli
