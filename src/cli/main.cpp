@@ -133,10 +133,8 @@ const std::vector<Command>& commands() {
        {"home", "division", "from", "to", "adjust", "unsettled", "layouts", "options", "pdf", "xlsx", "csv"},
        RunStatements},
       {"ledger",
-       "y5cli ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
-       "[--unsettled 0|1] "
-       "--item 0..4 [--account CODE [--sub CODE]] [--first X --last Y] [--no-activity print|skip] "
-       "[--every-balance] "
+       "y5cli ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] [--unsettled 0|1] "
+       "--item 0..4 [--account CODE [--sub CODE]] [--first X --last Y] [--no-activity print|skip] [--every-balance] "
        "[--export FILE] [--pdf FILE [--page-numbers] [--duplex] [--continuous]]",
        {"home", "division", "from", "to", "adjust", "unsettled", "item", "account", "sub", "first", "last",
         "no-activity", "export", "pdf"},
@@ -146,8 +144,8 @@ const std::vector<Command>& commands() {
        "y5cli fund-ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
        "[--unsettled 0|1] --item 0..2 [--line SNO] [--first SNO --last SNO] [--no-activity print|skip] "
        "[--table WTBL2|WTBL2B] [--pdf FILE [--page-numbers] [--duplex] [--continuous]]",
-       {"home", "division", "from", "to", "adjust", "unsettled", "item", "line", "first", "last",
-        "no-activity", "table", "pdf"},
+       {"home", "division", "from", "to", "adjust", "unsettled", "item", "line", "first", "last", "no-activity",
+        "table", "pdf"},
        RunFundLedger,
        {"page-numbers", "duplex", "continuous"}},
       {"trial-detail",
@@ -156,18 +154,15 @@ const std::vector<Command>& commands() {
        {"home", "division", "from", "to", "adjust", "unsettled", "table", "account", "key", "pdf"},
        RunTrialDetail},
       {"cash-book",
-       "y5cli cash-book [--home DIR] --division N --account CODE [--sub CODE] --from YYYY-MM-DD --to "
-       "YYYY-MM-DD "
+       "y5cli cash-book [--home DIR] --division N --account CODE [--sub CODE] --from YYYY-MM-DD --to YYYY-MM-DD "
        "[--balances] [--pdf FILE]",
        {"home", "division", "account", "sub", "from", "to", "pdf"},
        RunCashBook,
        {"balances"}},
       {"journal-print",
-       "y5cli journal-print [--home DIR] --division N --layout 0..6|journal --from D --to D [--order "
-       "date|number "
+       "y5cli journal-print [--home DIR] --division N --layout 0..6|journal --from D --to D [--order date|number "
        "--first N --last N] [--single N] [--kinds on|off] [--receipt on|off] [--counterpart upper|lower] "
-       "[--total-name total|division] [--include-common on|off] [--font-size N] [--page-break "
-       "day|continuous] "
+       "[--total-name total|division] [--include-common on|off] [--font-size N] [--page-break day|continuous] "
        "[--pdf FILE]",
        {"home", "division", "layout", "from", "to", "order", "first", "last", "single", "kinds", "receipt",
         "counterpart", "total-name", "include-common", "font-size", "page-break", "pdf"},
@@ -178,20 +173,11 @@ const std::vector<Command>& commands() {
        "--table tukibetu|tukibetu2 [--pdf FILE --statement bs|pl|cf]",
        {"home", "division", "to", "mode", "adjust", "unsettled", "table", "pdf", "statement"},
        RunMonthly},
-      {"budget",
-       "y5cli budget [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
-       {"home", "division", "import", "export"},
-       RunBudget,
-       {"recalc"}},
-      {"backup",
-       "y5cli backup [--home DIR] [--dest DIR] [--method 0|1]",
-       {"home", "dest", "method"},
-       RunBackup},
-      {"restore",
-       "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]",
-       {"home", "from", "to"},
-       RunRestore,
-       {"replace"}},
+      {"budget", "y5cli budget [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
+       {"home", "division", "import", "export"}, RunBudget, {"recalc"}},
+      {"backup", "y5cli backup [--home DIR] [--dest DIR] [--method 0|1]", {"home", "dest", "method"}, RunBackup},
+      {"restore", "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]", {"home", "from", "to"},
+       RunRestore, {"replace"}},
   };
   return list;
 }

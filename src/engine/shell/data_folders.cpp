@@ -24,9 +24,7 @@ std::string upper(std::string s) {
   return s;
 }
 
-bool endsWithSeparator(const std::string& s) {
-  return !s.empty() && (s.back() == '/' || s.back() == '\\');
-}
+bool endsWithSeparator(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
 
 std::string withSeparator(std::string s) {
   if (!endsWithSeparator(s)) s += FolderSeparator();
@@ -48,8 +46,7 @@ EditionCheck CheckEdition(const fs::path& folder, bool acceptR2, bool mayMark) {
   if (!fs::is_regular_file(file)) return EditionCheck::NotADataFolder;
   try {
     store::Database db(file);
-    if (!db.prepare(R"(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Head' COLLATE NOCASE)")
-             .step()) {
+    if (!db.prepare(R"(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Head' COLLATE NOCASE)").step()) {
       return EditionCheck::NotADataFolder;
     }
     auto st = db.prepare(R"(SELECT "PassWord" FROM "Head" LIMIT 1)");
@@ -153,8 +150,7 @@ void PathRegistryController::load() {
     reset();
     return;
   }
-  auto st =
-      session_.db().prepare(R"(SELECT "No", "会計年度", "データパス名" FROM "main"."PathRec" ORDER BY "No")");
+  auto st = session_.db().prepare(R"(SELECT "No", "会計年度", "データパス名" FROM "main"."PathRec" ORDER BY "No")");
   while (st.step()) rows_.push_back({st.getInt(0), st.getText(1), st.getText(2), st.getInt(0), true});
   reset();
 }
@@ -266,12 +262,10 @@ std::string PathRegistryController::postRow(int row) {
   if (session_.restricted) return session::kMsgRestrictedSession;
   Row& r = rows_.at(static_cast<std::size_t>(row));
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (static_cast<int>(i) != row && rows_[i].no == r.no)
-      return fmt::format("No {} はすでにあります。", r.no);
+    if (static_cast<int>(i) != row && rows_[i].no == r.no) return fmt::format("No {} はすでにあります。", r.no);
   }
   session_.db()
-      .prepare(
-          R"(UPDATE "main"."PathRec" SET "No" = ?1, "会計年度" = ?2, "データパス名" = ?3 WHERE "No" = ?4)")
+      .prepare(R"(UPDATE "main"."PathRec" SET "No" = ?1, "会計年度" = ?2, "データパス名" = ?3 WHERE "No" = ?4)")
       .bind(1, r.no)
       .bind(2, store::textValue(r.year))
       .bind(3, store::textValue(r.path))
@@ -282,11 +276,9 @@ std::string PathRegistryController::postRow(int row) {
 }
 
 void PathRegistryController::cancelRow(int row) {
-  auto st = session_.db().prepare(
-      R"(SELECT "No", "会計年度", "データパス名" FROM "main"."PathRec" WHERE "No" = ?1)");
+  auto st = session_.db().prepare(R"(SELECT "No", "会計年度", "データパス名" FROM "main"."PathRec" WHERE "No" = ?1)");
   st.bind(1, rows_.at(static_cast<std::size_t>(row)).storedNo);
-  if (st.step())
-    rows_[static_cast<std::size_t>(row)] = {st.getInt(0), st.getText(1), st.getText(2), st.getInt(0), true};
+  if (st.step()) rows_[static_cast<std::size_t>(row)] = {st.getInt(0), st.getText(1), st.getText(2), st.getInt(0), true};
   rowChanged(row);
 }
 
