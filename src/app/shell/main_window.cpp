@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "budget/budget_dialog.h"
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
+#include "datafolder/backup_dialog.h"
 #include "journal/cash_book_dialog.h"
 #include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
@@ -150,6 +152,13 @@ void MainWindow::registerScreens() {
   };
   screens_["Tyosan"] = [](MainWindow& w) {
     RunBudgetScreen(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["TdataBackUpB"] = [](MainWindow& w) {
+    datafolder::BackupController c(
+        w.session_, w.ask_, ui::ss(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    BackupDialog dialog(c, &w);
+    dialog.exec();
     return false;
   };
   screens_["TPathRec"] = [](MainWindow& w) {
