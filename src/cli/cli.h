@@ -96,5 +96,6 @@ int RunMonthly(const Args& args);
 int RunBudget(const Args& args);
 int RunBackup(const Args& args);
 int RunRestore(const Args& args);
+int RunRepair(const Args& args);
 
 }  // namespace y5::cli

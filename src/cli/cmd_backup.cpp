@@ -7,6 +7,7 @@
 
 #include "cli.h"
 #include "datafolder/backup.h"
+#include "datafolder/repair.h"
 #include "store/folders.h"
 #include "text/csv.h"
 
@@ -78,6 +79,36 @@ int RunRestore(const Args& args) {
   }
   if (!kept.empty()) std::fprintf(stderr, "replaced folder kept as %s\n", kept.string().c_str());
   printCopied(files);
+  return 0;
+}
+
+}  // namespace y5::cli
+
+namespace y5::cli {
+
+// "破損ファイルの修復" as after the menu's confirmation; exit 1 when a table could not be repaired.
+int RunRepair(const Args& args) {
+  std::optional<session::Session> holder;
+  session::Session& s = OpenSession(args, false, holder);
+  RecordingAsk ask;
+  const datafolder::RepairReport report = datafolder::RunRepair(s, ask, datafolder::Moment::now());
+  if (report.refused) {
+    std::fprintf(stderr, "%s\n", ask.last.c_str());
+    return 1;
+  }
+  text::CsvWriter csv;
+  csv.addLine({text::CsvValue::quote("folder"), text::CsvValue::quote("table"),
+               text::CsvValue::quote("result"), text::CsvValue::quote("rows")});
+  for (const datafolder::RepairedTable& t : report.tables) {
+    csv.addLine({text::CsvValue::quote(t.folder), text::CsvValue::quote(t.table),
+                 text::CsvValue::quote(t.result),
+                 text::CsvValue::bare(t.rows < 0 ? "" : std::to_string(t.rows))});
+  }
+  for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
+  if (!report.allPassed()) {
+    std::fprintf(stderr, "%s\n", ask.last.c_str());
+    return 1;
+  }
   return 0;
 }
 

@@ -178,6 +178,7 @@ const std::vector<Command>& commands() {
       {"backup", "y5cli backup [--home DIR] [--dest DIR] [--method 0|1]", {"home", "dest", "method"}, RunBackup},
       {"restore", "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]", {"home", "from", "to"},
        RunRestore, {"replace"}},
+      {"repair", "y5cli repair [--home DIR]", {"home"}, RunRepair},
   };
   return list;
 }

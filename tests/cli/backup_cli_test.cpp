@@ -53,3 +53,18 @@ TEST(BackupCli, BackupAndRestoreWithCheckedCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RepairCli, ReportsEveryListedTable) {
+  y5::testing::TempDir dir;
+  const std::string home = " --home " + y5::testing::Quoted(dir / "home");
+  ASSERT_EQ(y5::testing::RunCli("demo" + home + " --data data --vouchers 50").code, 0);
+  const auto r = y5::testing::RunCli("repair" + home, false);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("\"folder\",\"table\",\"result\",\"rows\"\n\"data\",\"denpyou1\",\"ok\",", 0), 0u)
+      << r.out;
+  EXPECT_NE(r.out.find("\"work\",\"WK05\",\"missing\",\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
