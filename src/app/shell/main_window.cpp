@@ -22,6 +22,7 @@
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
 #include "datafolder/backup_dialog.h"
+#include "datafolder/repair.h"
 #include "journal/cash_book_dialog.h"
 #include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
@@ -159,6 +160,12 @@ void MainWindow::registerScreens() {
         w.session_, w.ask_, ui::ss(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     BackupDialog dialog(c, &w);
     dialog.exec();
+    return false;
+  };
+  // No window of its own: it runs once the menu's question is answered and ends with its message.
+  screens_["TReIndex"] = [](MainWindow& w) {
+    ui::BusyCursor busy;
+    datafolder::RunRepair(w.session_, w.ask_, datafolder::Moment::now());
     return false;
   };
   screens_["TPathRec"] = [](MainWindow& w) {

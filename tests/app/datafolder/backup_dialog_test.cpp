@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <optional>
 
+#include "datafolder/repair.h"
 #include "fixtures/screenshots.h"
 #include "fixtures/session_fixture.h"
+#include "shell/main_window.h"
 #include "ui/qt_ask.h"
 
 namespace y5::app {
@@ -59,6 +62,29 @@ TEST(BackupDialog, TargetFollowsTheFormAndRunCopiesTheFolder) {
   EXPECT_TRUE(fs::is_regular_file(f.dir() / "bk" / "data" / "data.sqlite3"));
   // Closing kept the choice.
   EXPECT_EQ(f.rows(R"(SELECT "PathName2", "PM13" FROM "main"."HeadM")"), std::vector<std::string>{bk + "|1"});
+  ui::QtAsk::setOverride(nullptr);
+}
+
+}  // namespace
+}  // namespace y5::app
+
+namespace y5::app {
+namespace {
+
+TEST(RepairButton, RunsAfterTheQuestionAndEndsWithItsMessage) {
+  testing::SessionFixture f;
+  ui::QtAsk::setOverride(&f.ask());
+  f.db().exec(R"(UPDATE "main"."HeadM" SET "法人名" = '社会福祉法人　みどり会')");
+  MainWindow w(f.session());
+  ASSERT_TRUE(w.startUp({.interactive = false, .password = std::nullopt}));
+  EXPECT_TRUE(w.button("Button2")->isEnabled());
+  ASSERT_TRUE(w.button("BitBtn31")->isEnabled());
+  f.ask().answers = {Answer::No};
+  w.pressButton("BitBtn31");
+  EXPECT_EQ(f.ask().shown.back().rfind("yes", 0), 0u) << f.ask().shown.back();  // only the question
+  f.ask().answers = {Answer::Yes};
+  w.pressButton("BitBtn31");
+  EXPECT_EQ(f.ask().last(), datafolder::kMsgRepairDone);
   ui::QtAsk::setOverride(nullptr);
 }
 
