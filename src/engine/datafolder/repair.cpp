@@ -40,8 +40,12 @@ class Repairer {
           out.result = "rebuilt";
         }
       } else {
-        db_.exec("REINDEX " + s_.store().table(f, table));
-        makeMissingIndexes(f, table);
+        try {
+          db_.exec("REINDEX " + s_.store().table(f, table));
+          makeMissingIndexes(f, table);
+        } catch (const store::StoreError&) {
+          // Rows the index build cannot read: the rebuild below decides whether they can be saved.
+        }
         if (check(f, table) && !lacksKey(f, table)) {
           out.result = "reindexed";
         } else {
