@@ -107,5 +107,8 @@ int RunBudget(const Args& args);
 int RunTax(const Args& args);
 int RunOpening(const Args& args);
 int RunResults(const Args& args);
+int RunBackup(const Args& args);
+int RunRestore(const Args& args);
+int RunRepair(const Args& args);
 
 }  // namespace y5::cli

@@ -194,6 +194,10 @@ const std::vector<Command>& commands() {
        {"home", "division", "import", "export"}, RunOpening, {"recalc"}},
       {"results", "y5cli results [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
        {"home", "division", "import", "export"}, RunResults, {"recalc"}},
+      {"backup", "y5cli backup [--home DIR] [--dest DIR] [--method 0|1]", {"home", "dest", "method"}, RunBackup},
+      {"restore", "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]", {"home", "from", "to"},
+       RunRestore, {"replace"}},
+      {"repair", "y5cli repair [--home DIR]", {"home"}, RunRepair},
   };
   return list;
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -22,6 +23,8 @@
 #include "budget/results_dialog.h"
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
+#include "datafolder/backup_dialog.h"
+#include "datafolder/repair.h"
 #include "journal/cash_book_dialog.h"
 #include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
@@ -166,6 +169,19 @@ void MainWindow::registerScreens() {
   };
   screens_["Tzenjitu"] = [](MainWindow& w) {
     RunResultsScreen(w.session_, w.ask_, &w);
+    return false;
+  };
+  screens_["TdataBackUpB"] = [](MainWindow& w) {
+    datafolder::BackupController c(
+        w.session_, w.ask_, ui::ss(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    BackupDialog dialog(c, &w);
+    dialog.exec();
+    return false;
+  };
+  // No window of its own: it runs once the menu's question is answered and ends with its message.
+  screens_["TReIndex"] = [](MainWindow& w) {
+    ui::BusyCursor busy;
+    datafolder::RunRepair(w.session_, w.ask_, datafolder::Moment::now());
     return false;
   };
   screens_["TPathRec"] = [](MainWindow& w) {

@@ -122,8 +122,12 @@ bool DataPathController::ok(const std::string& typed) {
 }
 
 std::string DataPathController::browsed(const fs::path& chosen) const {
+  return BrowsedFolderText(chosen, session_.programFolder());
+}
+
+std::string BrowsedFolderText(const fs::path& chosen, const fs::path& programFolder) {
   std::string path = chosen.lexically_normal().string();
-  std::string home = session_.programFolder().lexically_normal().string();
+  std::string home = programFolder.lexically_normal().string();
   while (endsWithSeparator(home)) home.pop_back();
   if (path.size() > home.size() && path.compare(0, home.size(), home) == 0 &&
       (path[home.size()] == '/' || path[home.size()] == '\\')) {

@@ -29,6 +29,11 @@ EditionCheck CheckEdition(const std::filesystem::path& folder, bool acceptR2, bo
 // The folder separator the program writes after a data folder's name.
 char FolderSeparator();
 
+// A folder chosen in a folder browser as the folder boxes show it: relative when it lies in the
+// program folder, with a separator at its end.
+std::string BrowsedFolderText(const std::filesystem::path& chosen,
+                              const std::filesystem::path& programFolder);
+
 // The data folder dialog `TDataPath` ("データパス名の設定").
 class DataPathController {
  public:

@@ -349,6 +349,17 @@ std::int64_t Database::changes() const {
   return sqlite3_changes64(db_);
 }
 
+void Database::backupInto(Database& target) {
+  sqlite3_backup* b = sqlite3_backup_init(target.db_, "main", db_, "main");
+  if (!b) throw StoreError(sqlite3_errmsg(target.db_), sqlite3_extended_errcode(target.db_));
+  // One step of all pages: the source stays read-locked for the whole copy, so no other writer's
+  // change can slip in half-way and force the copy to start again.
+  const int step = sqlite3_backup_step(b, -1);
+  const int rc = sqlite3_backup_finish(b);
+  if (step != SQLITE_DONE) throw StoreError(sqlite3_errstr(step), step);
+  if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(target.db_), rc);
+}
+
 void Database::attach(const std::filesystem::path& file, std::string_view schema) {
   if (isAttached(schema)) detach(schema);
   // Attaching creates a missing file: a folder whose writes are refused gets none.

@@ -172,6 +172,11 @@ class Database {
   std::int64_t changes() const;
   sqlite3* handle() { return db_; }
 
+  // Copies this connection's main database, page by page, over the main database of `target` in
+  // one step, as a consistent snapshot: inside a read transaction of this connection the copy is
+  // of what that transaction sees. Throws StoreError when the copy fails.
+  void backupInto(Database& target);
+
   // Attaches a database file under a schema name, creating the file; checks it is a database
   // (FileError when it is in use, damaged or not a database). While the schema's writes are
   // refused (below) a missing file is refused, not created.
