@@ -714,6 +714,47 @@ void CalculateRetirement(session::Session& s) {
   tx.commit();
 }
 
+report::SheetHeading RegisterSheetHeading(session::Session& s, RegisterKind kind) {
+  report::SheetHeading h;
+  h.title = Register(kind).heading;
+  h.corporation = s.corporationName;
+  auto st = s.db().prepare(R"(SELECT "自期日", "至期日" FROM "work"."Head" ORDER BY rowid LIMIT 1)");
+  if (st.step()) {
+    h.from = st.getDate(0);
+    h.to = st.getDate(1);
+  }
+  h.era = s.dateDisplayMode == 0;
+  return h;
+}
+
+void WriteRegisterSheet(session::Session& s, RegisterKind kind, const report::SheetHeading& heading,
+                        const std::filesystem::path& path) {
+  // The grid's own texts (amounts as numbers), so that the copy shows what the screen shows.
+  RegisterGrid grid(s, Register(kind));
+  std::vector<report::SheetColumn> columns;
+  std::vector<std::string> keys;
+  for (const GridColumn& c : grid.columns()) {
+    const bool amount = c.kind == CellKind::Amount;
+    columns.push_back({c.caption, c.key, amount ? report::SheetKind::Amount : report::SheetKind::Text,
+                       static_cast<double>(c.width), amount ? kAmountMask : ""});
+    keys.push_back(c.key);
+  }
+  std::vector<report::Row> rows;
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    report::Row row;
+    for (std::size_t c = 0; c < keys.size(); ++c) {
+      if (columns[c].kind == report::SheetKind::Amount)
+        row.push_back(moneyOf(grid.table().value(r, keys[c])));
+      else
+        row.push_back(grid.text(r, static_cast<int>(c)));
+    }
+    rows.push_back(std::move(row));
+  }
+  report::Sheet sheet{Register(kind).heading, std::move(columns), heading.lines()};
+  report::VectorRowSource source(report::Fields(keys), std::move(rows));
+  report::WriteXlsx(sheet, source, path);
+}
+
 // ---- The screen ---------------------------------------------------------------------------------
 
 RegisterScreen::RegisterScreen(session::Session& s, Ask& ask, RegisterKind kind)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "report/display_list.h"
 #include "report/layout.h"
 #include "report/row_source.h"
+#include "report/sheet_export.h"
 #include "session/session.h"
 
 namespace y5::statements {
@@ -112,6 +115,11 @@ struct RegisterReport {
 // The schedule of the register's rows in ID order, with the period and the corporation of the
 // display header.
 RegisterReport MakeRegisterReport(session::Session& s, RegisterKind kind);
+
+// The spreadsheet copy of the grid: every column the screen shows, rows in ID order.
+void WriteRegisterSheet(session::Session& s, RegisterKind kind, const report::SheetHeading& heading,
+                        const std::filesystem::path& path);
+report::SheetHeading RegisterSheetHeading(session::Session& s, RegisterKind kind);
 
 // The retirement register's "計算": 6 := 5, 9 := 7 − 8, 10 := 6 − 9 on every row, in one
 // transaction; a blank reads as 0 in the differences and 6 takes 5 as it stands.
