@@ -699,10 +699,11 @@ void writeRegisters(session::Session& s, const Roles& r, const std::vector<Openi
   auto fund = db.prepare(R"(INSERT INTO "data"."kihonkin" ("ID", "gou", "kubun", "ziyu", "kin", "bumon")
                             VALUES (?1, ?2, NULL, '', ?3, ?4))");
   int id = 0;
-  for (int d = kHeadOffice; d <= kWorkshop; ++d) {
-    const std::int64_t basic = opening(d, r.basicFund);
-    if (basic <= 0) continue;
-    for (int gou : {0, 10}) {
+  // Rows in ID order make the groups: every division's opening, then every division's closing.
+  for (int gou : {0, 10}) {
+    for (int d = kHeadOffice; d <= kWorkshop; ++d) {
+      const std::int64_t basic = opening(d, r.basicFund);
+      if (basic <= 0) continue;
       fund.reset();
       fund.bind(1, ++id).bind(2, gou).bind(3, Money::yen(basic)).bind(4, d).run();
     }
