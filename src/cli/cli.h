@@ -93,6 +93,7 @@ int RunCheckChart(const Args& args);
 int RunTrialBalance(const Args& args);
 int RunStatements(const Args& args);
 int RunSchedules(const Args& args);
+int RunRegister(const Args& args);
 int RunBreakdown(const Args& args);
 int RunConsolidate(const Args& args);
 int RunLedger(const Args& args);

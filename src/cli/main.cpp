@@ -138,6 +138,10 @@ const std::vector<Command>& commands() {
        {"home", "division", "from", "to", "adjust", "kind", "pdf", "xlsx"},
        RunSchedules,
        {"sub-accounts", "zero", "no-notes"}},
+      {"register",
+       "y5cli register [--home DIR] --table kariireB|kuriire|kihonkin|kokuho|taisyoku [--pdf FILE] [--xlsx FILE]",
+       {"home", "table", "pdf", "xlsx"},
+       RunRegister},
       {"ledger",
        "y5cli ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] [--unsettled 0|1] "
        "--item 0..4 [--account CODE [--sub CODE]] [--first X --last Y] [--no-activity print|skip] [--every-balance] "

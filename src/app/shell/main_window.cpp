@@ -41,6 +41,7 @@
 #include "shell/messages.h"
 #include "ledgers/fund_ledger_dialog.h"
 #include "ledgers/ledger_dialog.h"
+#include "statements/register_dialog.h"
 #include "statements/statements_dialog.h"
 #include "tax/tax_window.h"
 #include "totals/kikan_dialog.h"
@@ -184,6 +185,14 @@ void MainWindow::registerScreens() {
     datafolder::RunRepair(w.session_, w.ask_, datafolder::Moment::now());
     return false;
   };
+  // The hidden panel's registers, one screen over five tables.
+  for (const statements::RegisterDef& def : statements::RegisterDefs()) {
+    const statements::RegisterKind kind = def.kind;
+    screens_[def.screen] = [kind](MainWindow& w) {
+      RunRegister(w.session_, kind, &w);
+      return false;
+    };
+  }
   screens_["TPathRec"] = [](MainWindow& w) {
     shell::PathRegistryController c(w.session_, w.ask_);
     PathRegistryDialog dialog(c, &w);

@@ -647,6 +647,70 @@ void writeOpenings(session::Session& s, const Chart& ch, const Roles& r,
   }
 }
 
+// The supplementary registers of the figures the vouchers book: the nursing home's loan (twelve
+// repayments of 1,000,000, the repair loan of 400,000, interest at 0.5 % on the balance of each
+// month), its subsidy reserve (the bath subsidy set aside, the year-end release) and the endowment
+// of every division that has one.
+void writeRegisters(session::Session& s, const Roles& r, const std::vector<Opening>& openings) {
+  auto opening = [&](int d, const std::string& code) {
+    for (const auto& [c, v] : openings[static_cast<std::size_t>(d - 1)].rows) {
+      if (c == code) return v;
+    }
+    return std::int64_t{0};
+  };
+  auto& db = s.db();
+  if (const std::int64_t loan = opening(kNursingHome, r.loan); loan > 0) {
+    std::int64_t interest = 0;
+    for (int i = 0; i < 12; ++i) interest += (loan - i * std::int64_t{1000000}) * 5 / 1000 / 12;
+    db.prepare(
+          R"(INSERT INTO "data"."kariireB" ("ID", "kubun1", "saki", "kubun2", "kisyu", "touki", "toukihen",
+                    "zandaka", "riritu", "risoku", "kigen", "sito", "tanpo", "tanpobutu")
+                  VALUES (1, 1, '独立行政法人福祉医療機構', ?1, ?2, 400000, 12000000, ?3, '0.5', ?4, '2045/03/31',
+                          '特別養護老人ホーム建設・改修', '土地・建物', '特別養護老人ホームの土地及び建物'))")
+        .bind(1, kNursingHome)
+        .bind(2, Money::yen(loan))
+        .bind(3, Money::yen(loan + 400000 - 12000000))
+        .bind(4, Money::yen(interest))
+        .run();
+  }
+  if (const std::int64_t reserve = opening(kNursingHome, r.subsidyReserve); reserve > 0) {
+    auto add = db.prepare(
+        R"(INSERT INTO "data"."kokuho" ("ID", "kubun", "ziyu", "date", "kuni", "tihou", "goukei", "bumon")
+                             VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8))");
+    const struct {
+      int kubun;
+      const char* ziyu;
+      const char* date;
+      std::int64_t kuni, tihou;
+    } rows[] = {{1, "", nullptr, reserve, 0},
+                {2, "特殊浴槽　県補助金", "2025-09-30", 0, 1500000},
+                {3, "減価償却等に伴う取崩し", "2026-03-31", 6200000, 0},
+                {4, "", nullptr, reserve - 6200000, 1500000}};
+    int id = 0;
+    for (const auto& row : rows) {
+      add.reset();
+      add.bind(1, ++id).bind(2, row.kubun).bind(3, std::string(row.ziyu));
+      if (row.date) add.bind(4, std::string(row.date));
+      add.bind(5, Money::yen(row.kuni))
+          .bind(6, Money::yen(row.tihou))
+          .bind(7, Money::yen(row.kuni + row.tihou));
+      add.bind(8, kNursingHome).run();
+    }
+  }
+  auto fund = db.prepare(R"(INSERT INTO "data"."kihonkin" ("ID", "gou", "kubun", "ziyu", "kin", "bumon")
+                            VALUES (?1, ?2, NULL, '', ?3, ?4))");
+  int id = 0;
+  // Rows in ID order make the groups: every division's opening, then every division's closing.
+  for (int gou : {0, 10}) {
+    for (int d = kHeadOffice; d <= kWorkshop; ++d) {
+      const std::int64_t basic = opening(d, r.basicFund);
+      if (basic <= 0) continue;
+      fund.reset();
+      fund.bind(1, ++id).bind(2, gou).bind(3, Money::yen(basic)).bind(4, d).run();
+    }
+  }
+}
+
 // Budgets of the fund lines: what the year's vouchers book on each line, give or take a few
 // percent, in ten thousands of yen; a reserve of 500,000 yen at each facility.
 void writeBudgets(session::Session& s, const std::vector<Voucher>& vouchers, Rng& rng) {
@@ -868,6 +932,7 @@ DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::pat
   setRatios(s, {roles.commission, roles.communication, roles.insurance, roles.training});
   master::SyncDivisionMasters(s, false, ask);
   writeOpenings(s, chart, roles, openings);
+  writeRegisters(s, roles, openings);
   writeBudgets(s, year.vouchers, rng);
   writeFirstRevision(s);
   writePreviousYear(s, year.vouchers, rng);

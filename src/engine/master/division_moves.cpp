@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "master/division_files.h"
@@ -176,14 +177,28 @@ void moveChartColumns(session::Session& s, const DivisionMap& map) {
   if (!sets.empty()) s.db().exec(fmt::format(R"(UPDATE "data"."kamoku" SET {})", sets));
 }
 
-// Loan details name the division they belong to.
-void moveLoanRows(session::Session& s, const DivisionMap& map, const std::vector<int>& moved) {
+// Loan details, the supplementary registers and the wage tables name the division a row belongs
+// to. A folder from an older version may lack a table: nothing of it to move.
+void moveDivisionCodes(session::Session& s, const DivisionMap& map, const std::vector<int>& moved) {
   if (moved.empty()) return;
-  auto st =
-      s.db().prepare(fmt::format(R"(UPDATE "data"."kariire" SET "bumon" = {} WHERE "bumon" BETWEEN 1 AND {})",
-                                 caseOf(R"("bumon")", moved.size(), 1), kMaxDivision));
-  bindMoves(st, map, moved, 1);
-  st.run();
+  static const std::pair<const char*, const char*> codes[] = {
+      {"kariire", "bumon"},  {"kariireB", "kubun2"}, {"kuriire", "kubun1"},  {"kuriire", "kubun2"},
+      {"kihonkin", "bumon"}, {"kokuho", "bumon"},    {"taisyoku", "kubun1"}, {"CWork", "bumon"},
+      {"CWork", "bumon2"},   {"CKojin", "bumon"},    {"CKojin", "bumon2"},   {"CCalc", "bumon"}};
+  // Two steps, through codes far above any division: the wage tables hold the code in their key,
+  // and a swap done in place would meet the other row's key halfway.
+  constexpr int kAside = 1000000;
+  for (const auto& [table, field] : codes) {
+    if (!s.store().tableExists(store::Folder::Data, table)) continue;
+    const std::string t = s.store().table(store::Folder::Data, table);
+    const std::string f = store::quoteId(field);
+    auto st = s.db().prepare(fmt::format(R"(UPDATE {0} SET {1} = {2} + {3} WHERE {1} BETWEEN 1 AND {4})", t,
+                                         f, caseOf(f, moved.size(), 1), kAside, kMaxDivision));
+    bindMoves(st, map, moved, 1);
+    st.run();
+    s.db().exec(fmt::format(R"(UPDATE {0} SET {1} = {1} - {2} WHERE {1} BETWEEN {3} AND {4})", t, f, kAside,
+                            kAside + 1, kAside + kMaxDivision));
+  }
 }
 
 }  // namespace
@@ -233,7 +248,7 @@ void moveRows(session::Session& s, const DivisionMap& map) {
     moveMasters(s, map, moved);
     moveNames(s, map);
     moveChartColumns(s, map);
-    moveLoanRows(s, map, moved);
+    moveDivisionCodes(s, map, moved);
   }
   moveVoucherLines(s, map, moved, renumber);
   tx.commit();

@@ -123,6 +123,27 @@ TEST_F(DivisionMoveTest, RatiosDisplayColumnsAndLoansFollowTheirDivision) {
             (Rows{"001|4", "002|2"}));
 }
 
+// The registers' and the wage tables' division codes follow a move; a wage key that holds the
+// code takes the swap of two divisions that both have rows.
+TEST_F(DivisionMoveTest, RegisterAndWageCodesFollowTheirDivision) {
+  divisions(5);
+  f.set(R"(INSERT INTO "data"."kariireB" ("ID", "kubun2") VALUES (1, 3), (2, 4))");
+  f.set(R"(INSERT INTO "data"."kuriire" ("ID", "kubun1", "kubun2") VALUES (1, 5, 3))");
+  f.set(R"(INSERT INTO "data"."kihonkin" ("ID", "bumon") VALUES (1, 3))");
+  f.set(R"(INSERT INTO "data"."kokuho" ("ID", "bumon") VALUES (1, 5))");
+  f.set(R"(INSERT INTO "data"."taisyoku" ("ID", "kubun1") VALUES (1, 3))");
+  f.set(
+      R"(INSERT INTO "data"."CWork" ("ID", "name", "bumon", "bumon2") VALUES (1, 'A', 3, 3), (1, 'B', 5, 5))");
+  RowMove(f.session(), 3, 5);
+  EXPECT_EQ(f.rows(R"(SELECT "kubun2" FROM "data"."kariireB" ORDER BY "ID")"), (Rows{"5", "4"}));
+  EXPECT_EQ(f.rows(R"(SELECT "kubun1", "kubun2" FROM "data"."kuriire")"), (Rows{"3|5"}));
+  EXPECT_EQ(f.rows(R"(SELECT "bumon" FROM "data"."kihonkin")"), (Rows{"5"}));
+  EXPECT_EQ(f.rows(R"(SELECT "bumon" FROM "data"."kokuho")"), (Rows{"3"}));
+  EXPECT_EQ(f.rows(R"(SELECT "kubun1" FROM "data"."taisyoku")"), (Rows{"5"}));
+  EXPECT_EQ(f.rows(R"(SELECT "name", "bumon", "bumon2" FROM "data"."CWork" ORDER BY "name")"),
+            (Rows{"A|5|5", "B|3|3"}));
+}
+
 TEST_F(DivisionMoveTest, OneSequenceNumberingKeepsTheNumbers) {
   divisions(5);
   f.set(R"(UPDATE "data"."Head" SET "PM1" = 0)");
