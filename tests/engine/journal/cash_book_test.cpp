@@ -224,6 +224,30 @@ TEST(CashBookSave, NewRowsAndEditedRows) {
                                                  "10002|1|2025-05-10|11100||51200||70|70||||1||"}));
 }
 
+// A stored line gets only what changed: a row typed into but left as stored is not written at all
+// (the folder's change counter stays), a new description leaves the other fields as stored.
+TEST(CashBookSave, OnlyWhatChangedIsWritten) {
+  BookFixture f;
+  f.addLine(10001, 1, "2025-05-10", "11100", "71100", 5000, 5000, 1);
+  f.addLine(10002, 1, "2025-05-11", "51200", "11100", 300, 300, 1);
+  f.db().exec(R"(UPDATE "data"."denpyou1" SET "LflgS" = 3, "FlgW" = 1)");
+  auto counter = [&] { return f.rows(R"(SELECT "ChangeCount" FROM "data"."Head")"); };
+  Tinput4 b(f.session(), f.ask(), f.dialogs, kToday);
+  const auto before = counter();
+  EXPECT_EQ(b.setField(0, BookColumn::Receipt, "5,000"), "");  // as stored
+  EXPECT_EQ(b.setField(1, BookColumn::Desc1, "点検"), "");
+  EXPECT_EQ(b.setField(1, BookColumn::Desc1, ""), "");  // and back
+  ASSERT_TRUE(b.save()) << f.ask().last();
+  EXPECT_EQ(counter(), before);
+  EXPECT_EQ(b.setField(1, BookColumn::Desc2, "文具"), "");
+  ASSERT_TRUE(b.save()) << f.ask().last();
+  EXPECT_NE(counter(), before);
+  EXPECT_EQ(
+      f.rows(
+          R"(SELECT "SNo", "tekiyou1", "tekiyou2", "Lkingaku", "LflgS", "FlgW" FROM "data"."denpyou1" ORDER BY 1)"),
+      (std::vector<std::string>{"10001|||5000|3|1", "10002||文具|300|3|1"}));
+}
+
 TEST(CashBookSave, AnEmptyCounterBlocksClosingAndTheRowsBeforeItAreKept) {
   BookFixture f;
   Tinput4 b(f.session(), f.ask(), f.dialogs, kToday);
