@@ -488,16 +488,21 @@ BookBalances Tinput4::computeBalances() {
   const bool earlier = start && *start < from_;
   const std::string lsub = sub ? R"( AND "LHcode" = ?7)" : "", rsub = sub ? R"( AND "RHcode" = ?7)" : "";
   auto st = s_.db().prepare(fmt::format(
-      R"(SELECT SUM(CASE WHEN "Lcode" = ?1{0} AND "hizuke" <= ?3 THEN "Lkingaku" END),
-                SUM(CASE WHEN "Lcode" = ?1{0} AND "hizuke" >= ?4 THEN "Lkingaku" END),
-                COUNT(CASE WHEN "Lcode" = ?1{0} AND "hizuke" >= ?4 THEN 1 END),
-                SUM(CASE WHEN "Rcode" = ?1{1} AND "hizuke" <= ?3 THEN "Rkingaku" END),
-                SUM(CASE WHEN "Rcode" = ?1{1} AND "hizuke" >= ?4 THEN "Rkingaku" END),
-                COUNT(CASE WHEN "Rcode" = ?1{1} AND "hizuke" >= ?4 THEN 1 END),
-                COUNT(CASE WHEN "hizuke" >= ?4 AND {2} THEN 1 END)
+      R"(SELECT {3}, SUM(CASE WHEN "Lcode" = ?1{0}{5} THEN "Lkingaku" END),
+                COUNT(CASE WHEN "Lcode" = ?1{0}{5} THEN 1 END),
+                {4}, SUM(CASE WHEN "Rcode" = ?1{1}{5} THEN "Rkingaku" END),
+                COUNT(CASE WHEN "Rcode" = ?1{1}{5} THEN 1 END),
+                COUNT(CASE WHEN {2}{5} THEN 1 END)
          FROM "data"."denpyou1"
          WHERE "FlgT" = ?2 AND "hizuke" >= ?5 AND "hizuke" <= ?6 AND ("Lcode" = ?1 OR "Rcode" = ?1))",
-      lsub, rsub, BookLine(1, 8)));
+      lsub, rsub, BookLine(1, 8),
+      // Every line scanned lies in the period when it starts at the fiscal start: the pass does
+      // less for each of them.
+      earlier ? fmt::format(R"(SUM(CASE WHEN "Lcode" = ?1{} AND "hizuke" <= ?3 THEN "Lkingaku" END))", lsub)
+              : std::string("NULL"),
+      earlier ? fmt::format(R"(SUM(CASE WHEN "Rcode" = ?1{} AND "hizuke" <= ?3 THEN "Rkingaku" END))", rsub)
+              : std::string("NULL"),
+      earlier ? R"( AND "hizuke" >= ?4)" : ""));
   st.bind(1, account_).bind(2, division_).bind(3, from_.addDays(-1)).bind(4, from_);
   // The sums before the period start at the fiscal start.
   st.bind(5, earlier ? *start : from_).bind(6, to_);
