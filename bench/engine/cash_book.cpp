@@ -1,7 +1,7 @@
 // The cash and deposit book over the demo year of 1,000,000 lines, nursing-home division, busiest
-// fund account, whole year: loading the book with its balances, the first grid page of a fresh
-// screen and a save after editing 10 rows, next to their floor (one plain SELECT of the book
-// account's lines) or budget.
+// fund account, whole year: loading the book with its balances, the first grid page (of the open
+// screen turned to the account's year, and of a fresh screen) and a save after editing 10 rows, next to their
+// floor (one plain SELECT of the book account's lines) or budget.
 #include "journal/cash_book.h"
 
 #include <benchmark/benchmark.h>
@@ -74,14 +74,38 @@ void BM_LoadAndRecalculate(benchmark::State& state) {
   y5::bench::Floor(state, "BM_Floor_SelectBook", 3.0);
 }
 
+// The rows the grid shows first: a screenful ending at the cursor, which opens on the last row.
+std::string FirstPage(y5::journal::Tinput4& book) {
+  std::string page;
+  const int last = book.cursor().row;
+  for (int r = std::max(0, last - 29); r <= last; ++r) {
+    for (int c = 0; c < y5::journal::kBookColumns; ++c) page += book.grid().text(r, c);
+  }
+  return page;
+}
+
+// The open screen turned to the busiest account's whole year: the reload and the rows in view.
 void BM_FirstGridPage(benchmark::State& state) {
   for (auto _ : state) {
+    state.PauseTiming();
+    auto book = std::make_unique<y5::journal::Tinput4>(session(), ask, dialogs, kTo);
+    book->chooseAccount(account);
+    state.ResumeTiming();
+    book->choosePeriod(kFrom, kTo);
+    benchmark::DoNotOptimize(FirstPage(*book));
+    state.PauseTiming();
+    book.reset();
+    state.ResumeTiming();
+  }
+  y5::bench::Budget(state, 300);
+}
+
+// The same from a closed screen: opening (the default account's last 60 days), the account, the
+// year and the rows in view: three loads.
+void BM_OpenToFirstGridPage(benchmark::State& state) {
+  for (auto _ : state) {
     auto book = openBook();
-    std::string page;
-    for (int r = 0; r < 30 && r < book->rowCount(); ++r) {
-      for (int c = 0; c < y5::journal::kBookColumns; ++c) page += book->grid().text(r, c);
-    }
-    benchmark::DoNotOptimize(page);
+    benchmark::DoNotOptimize(FirstPage(*book));
   }
   y5::bench::Budget(state, 300);
 }
@@ -118,6 +142,7 @@ void BM_Floor_SelectBook(benchmark::State& state) {
 BENCHMARK(BM_Floor_SelectBook)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadAndRecalculate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstGridPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenToFirstGridPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveAfterTenEdits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

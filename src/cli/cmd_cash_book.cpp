@@ -103,9 +103,8 @@ int RunCashBook(const Args& args) {
         "tekiyou2", "LflgS", "RflgS", "FlgT", "FlgU", "FlgV", "FlgW", "科目名", "補助科目名"})
     line.push_back(quoted(f));
   csv.addLine(line);
-  for (int i = 0; i < book.rowCount(); ++i) {
-    const journal::BookRow& b = book.row(i);
-    if (b.empty()) continue;
+  book.forEachRow([&](const journal::BookRow& b) {
+    if (b.empty()) return;
     const journal::CashBookRow& r = b.row;
     // The tax categories and marks are not part of a book row: blank, as the book table holds them.
     csv.addLine({bare(std::to_string(r.number)), bare(std::to_string(r.line)),
@@ -113,7 +112,7 @@ int RunCashBook(const Args& args) {
                  quoted(r.bSubCode), money(r.payment), money(r.receipt), quoted(r.desc1), quoted(r.desc2),
                  bare(""), bare(""), bare(std::to_string(r.division)), bare(""), bare(""), bare(""),
                  quoted(b.counterName), quoted(b.counterSubName)});
-  }
+  });
   print(csv);
   return 0;
 }

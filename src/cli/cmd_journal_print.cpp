@@ -91,7 +91,8 @@ int RunJournalPrint(const Args& args) {
     const auto pdf = args.get("pdf");
     if (!pdf) throw UsageError("--layout journal needs --pdf FILE");
 #ifdef Y5_HAVE_PRINT
-    print::WritePdf(journal::JournalBookReport(s, o), *pdf);
+    journal::JournalBookJob job = journal::MakeJournalBook(s, o);
+    print::WriteReportPdf({{job.layout, *job.rows}}, *pdf);
     return 0;
 #else
     throw std::runtime_error("PDF output is not built into this program");

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+#include <limits>
+
 #include "journal/input3.h"
 #include "journal/messages.h"
 #include "master/pickers.h"
@@ -46,6 +49,23 @@ std::string rowId(const CashBookRow& r) {
   return fmt::format("{}-{}", r.number, r.line);
 }
 
+// A stored line belongs to the book when the book account with the book's sub-account (none when
+// it has none) stands on one of its sides and it carries one amount: compound lines are not shown.
+// `account` and `sub` name the parameters.
+std::string BookLine(int account, int sub) {
+  return fmt::format(
+      R"("Lkingaku" IS "Rkingaku" AND (("Lcode" = ?{0} AND coalesce("LHcode", '') = ?{1})
+                                        OR ("Rcode" = ?{0} AND coalesce("RHcode", '') = ?{1})))",
+      account, sub);
+}
+
+int IntOf(const store::Value& v) {
+  if (const auto* n = std::get_if<std::int64_t>(&v)) return static_cast<int>(*n);
+  if (const auto* d = std::get_if<double>(&v)) return static_cast<int>(*d);
+  if (const auto* t = std::get_if<std::string>(&v)) return std::atoi(t->c_str());
+  return 0;
+}
+
 }  // namespace
 
 // ---- the grid ---------------------------------------------------------------------------------
@@ -76,7 +96,8 @@ std::string CashBookGrid::text(int row, int column) const {
 }
 
 std::string CashBookGrid::editText(int row, int column) const {
-  const CashBookRow& r = book_.row(row).row;
+  const BookRow b = book_.row(row);
+  const CashBookRow& r = b.row;
   if (column == col(BookColumn::Receipt))
     return r.receipt.isBlank() ? "" : std::to_string(r.receipt.wholeYen());
   if (column == col(BookColumn::Payment))
@@ -107,6 +128,7 @@ std::optional<CellPos> CashBookGrid::nextOnEnter(int row, int column) const {
 Tinput4::Tinput4(session::Session& s, Ask& ask, EntryDialogs& dialogs, std::optional<Date> today)
     : s_(s), ask_(ask), dialogs_(dialogs), store_(s), today_(today.value_or(Date::today())) {
   grid_ = std::make_unique<CashBookGrid>(*this);
+  stored_ = std::make_unique<PagedGrid>(s_.db(), std::vector<GridColumn>{});
   // 1.
   from_ = today_.addDays(-kBookPeriodDays);
   to_ = today_;
@@ -187,7 +209,7 @@ void Tinput4::loadSubAccounts() {
 
 // ---- the chart --------------------------------------------------------------------------------
 
-const Tinput4::Account& Tinput4::lookup(const std::string& code) {
+const Tinput4::Account& Tinput4::lookup(const std::string& code) const {
   auto it = chart_.find(code);
   if (it != chart_.end()) return it->second;
   Account a;
@@ -210,7 +232,7 @@ const Tinput4::Account& Tinput4::lookup(const std::string& code) {
   return chart_.emplace(code, a).first->second;
 }
 
-std::optional<std::string> Tinput4::subName(const std::string& account, const std::string& sub) {
+std::optional<std::string> Tinput4::subName(const std::string& account, const std::string& sub) const {
   if (subNames_.empty()) {
     auto st = s_.db().prepare(R"(SELECT "kamoku_CD", "hojo_CD", "補助科目名" FROM "work"."hojokamoku")");
     while (st.step()) subNames_[{st.getText(0), st.getText(1)}] = text::StripSpaces(st.getText(2));
@@ -230,52 +252,221 @@ std::string Tinput4::counterRefusal(const std::string& code) {
 // ---- loading ----------------------------------------------------------------------------------
 
 void Tinput4::load() {
-  rows_.clear();
-  auto st = s_.db().prepare(
-      R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
-                "tekiyou1", "tekiyou2", "FlgT"
-         FROM "data"."denpyou1"
-         WHERE "FlgT" = ?1 AND ("Lcode" = ?2 OR "Rcode" = ?2) AND "hizuke" >= ?3 AND "hizuke" <= ?4
-         ORDER BY "SNo", "Sub_No")");
-  st.bind(1, division_).bind(2, account_).bind(3, from_).bind(4, to_);
-  while (st.step()) {
-    const std::optional<Money> debit = st.getEnteredMoney(7), credit = st.getEnteredMoney(8);
-    if (!debit || !credit) throw store::VoucherAmountOutOfRange(st.getInt(0), st.getInt(1));
-    // Compound lines are not shown: a book row is one amount.
-    if (*debit != *credit) continue;
-    const std::string lcode = st.getText(3), rcode = st.getText(4);
-    const std::string lsub = st.getText(5), rsub = st.getText(6);
-    bool receipt = false;
-    if (lcode != rcode) {
-      receipt = lcode == account_;
-    } else if (lsub == subAccount_) {
-      receipt = true;
-    } else if (rsub != subAccount_) {
+  balances_ = computeBalances();
+  setStoredRows(static_cast<int>(balances_.bookRows));
+  // An empty book shows one empty row, where Enter asks for a new voucher or line.
+  if (rowCount() == 0) insertRow(0, BookRow{});
+  const int last = rowCount() - 1;
+  cursor_ = {last, row(last).empty() ? col(BookColumn::Number) : col(BookColumn::Date)};
+  grid_->changed();
+}
+
+void Tinput4::setStoredRows(int count) {
+  PagedGrid::Query q;
+  q.fields = R"("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
+                "tekiyou1", "tekiyou2", "FlgT")";
+  q.from =
+      fmt::format(R"(FROM "data"."denpyou1" WHERE "FlgT" = ?1 AND "hizuke" >= ?3 AND "hizuke" <= ?4 AND {})",
+                  BookLine(2, 5));
+  q.orderBy = R"("SNo", "Sub_No")";
+  q.reverseOrderBy = R"("SNo" DESC, "Sub_No" DESC)";
+  q.params = {store::Value(std::int64_t{division_}), store::Value(account_), store::dateValue(from_),
+              store::dateValue(to_), store::Value(subAccount_)};
+  stored_->setQuery(std::move(q), count);
+  storedCount_ = count;
+  pieces_.clear();
+  added_.clear();
+  edited_.clear();
+  if (count > 0) pieces_.push_back({0, count, -1});
+}
+
+BookRow Tinput4::fromStored(const std::vector<store::Value>& v) const {
+  BookRow b;
+  if (v.size() < 12) return b;
+  const std::optional<Money> debit = store::EnteredMoney(v[7]), credit = store::EnteredMoney(v[8]);
+  if (!debit || !credit) throw store::VoucherAmountOutOfRange(IntOf(v[0]), IntOf(v[1]));
+  const std::string lcode = store::valueText(v[3]), rcode = store::valueText(v[4]);
+  const std::string lsub = store::valueText(v[5]), rsub = store::valueText(v[6]);
+  // The book account's side: by account, and by sub-account when the line moves money between
+  // two sub-accounts of the book account.
+  const bool receipt = lcode != rcode ? lcode == account_ : lsub == subAccount_;
+  CashBookRow& r = b.row;
+  r.number = IntOf(v[0]);
+  r.line = IntOf(v[1]);
+  r.date = Date::parse(store::valueText(v[2]));
+  r.aCode = receipt ? lcode : rcode;
+  r.aSubCode = receipt ? lsub : rsub;
+  r.bCode = receipt ? rcode : lcode;
+  r.bSubCode = receipt ? rsub : lsub;
+  (receipt ? r.receipt : r.payment) = *debit;
+  r.desc1 = store::valueText(v[9]);
+  r.desc2 = store::valueText(v[10]);
+  r.division = IntOf(v[11]);
+  b.counterName = lookup(r.bCode).name;
+  b.counterSubName = subName(r.bCode, r.bSubCode).value_or("");
+  return b;
+}
+
+// ---- the rows as shown ------------------------------------------------------------------------
+
+int Tinput4::rowCount() const {
+  int n = 0;
+  for (const Piece& p : pieces_) n += p.count;
+  return n;
+}
+
+Tinput4::Source Tinput4::source(int index) const {
+  if (index < 0) return {};
+  for (const Piece& p : pieces_) {
+    if (index < p.count) return p.added >= 0 ? Source{-1, p.added} : Source{p.first + index, -1};
+    index -= p.count;
+  }
+  return {};
+}
+
+BookRow Tinput4::row(int index) const {
+  const Source at = source(index);
+  if (at.added >= 0) return added_[static_cast<std::size_t>(at.added)];
+  if (at.stored < 0) return {};
+  if (auto it = edited_.find(at.stored); it != edited_.end()) return it->second;
+  return fromStored(stored_->row(at.stored));
+}
+
+BookRow& Tinput4::edit(int index) {
+  const Source at = source(index);
+  if (at.added >= 0) return added_[static_cast<std::size_t>(at.added)];
+  auto it = edited_.find(at.stored);
+  if (it == edited_.end()) it = edited_.emplace(at.stored, fromStored(stored_->row(at.stored))).first;
+  return it->second;
+}
+
+void Tinput4::insertRow(int at, BookRow b) {
+  added_.push_back(std::move(b));
+  const Piece row{0, 1, static_cast<int>(added_.size()) - 1};
+  for (auto it = pieces_.begin(); it != pieces_.end(); ++it) {
+    if (at == 0) {
+      pieces_.insert(it, row);
+      return;
+    }
+    if (at < it->count) {
+      // Inside a run of stored rows: the run is split around the new row.
+      const Piece tail{it->first + at, it->count - at, -1};
+      it->count = at;
+      auto next = pieces_.insert(it + 1, row);
+      pieces_.insert(next + 1, tail);
+      return;
+    }
+    at -= it->count;
+  }
+  pieces_.push_back(row);
+}
+
+void Tinput4::removeRow(int at) {
+  for (auto it = pieces_.begin(); it != pieces_.end(); ++it) {
+    if (at >= it->count) {
+      at -= it->count;
       continue;
     }
-    BookRow b;
-    CashBookRow& r = b.row;
-    r.number = static_cast<int>(st.getInt(0));
-    r.line = static_cast<int>(st.getInt(1));
-    r.date = st.getDate(2);
-    r.aCode = receipt ? lcode : rcode;
-    r.aSubCode = receipt ? lsub : rsub;
-    r.bCode = receipt ? rcode : lcode;
-    r.bSubCode = receipt ? rsub : lsub;
-    (receipt ? r.receipt : r.payment) = *debit;
-    r.desc1 = st.getText(9);
-    r.desc2 = st.getText(10);
-    r.division = static_cast<int>(st.getInt(11));
-    // Only the rows of the book's sub-account (none when the account has none).
-    if (r.aSubCode != subAccount_) continue;
-    b.counterName = lookup(r.bCode).name;
-    b.counterSubName = subName(r.bCode, r.bSubCode).value_or("");
-    rows_.push_back(std::move(b));
+    if (it->added >= 0 || it->count == 1) {
+      if (it->added < 0) edited_.erase(it->first);
+      pieces_.erase(it);
+      return;
+    }
+    edited_.erase(it->first + at);
+    const Piece tail{it->first + at + 1, it->count - at - 1, -1};
+    it->count = at;
+    if (tail.count > 0) {
+      if (it->count == 0) {
+        *it = tail;
+      } else {
+        pieces_.insert(it + 1, tail);
+      }
+    } else if (it->count == 0) {
+      pieces_.erase(it);
+    }
+    return;
   }
-  // An empty book shows one empty row, where Enter asks for a new voucher or line.
-  if (rows_.empty()) rows_.emplace_back();
-  cursor_ = {rowCount() - 1, rows_.back().empty() ? col(BookColumn::Number) : col(BookColumn::Date)};
-  balances_ = computeBalances();
+}
+
+void Tinput4::forEachRow(const std::function<void(const BookRow&)>& visit) const {
+  // The pieces hold the stored rows in stored order: one pass over the stored rows, with the added
+  // rows given where they stand and the changed rows instead of their stored values.
+  std::size_t p = 0;
+  auto passAdded = [&](int stored) {
+    while (p < pieces_.size()) {
+      const Piece& piece = pieces_[p];
+      if (piece.added >= 0) {
+        visit(added_[static_cast<std::size_t>(piece.added)]);
+      } else if (piece.first + piece.count > stored) {
+        return;
+      }
+      ++p;
+    }
+  };
+  if (storedCount_ > 0) {
+    stored_->forEachRow([&](int i, const std::vector<store::Value>& values) {
+      if (i >= storedCount_) return;
+      passAdded(i);
+      if (p >= pieces_.size() || pieces_[p].first > i) return;  // deleted here
+      if (auto it = edited_.find(i); it != edited_.end()) {
+        visit(it->second);
+      } else {
+        visit(fromStored(values));
+      }
+    });
+  }
+  passAdded(std::numeric_limits<int>::max());
+}
+
+bool Tinput4::reshapes() const {
+  for (const Piece& p : pieces_) {
+    if (p.added >= 0 && added_[static_cast<std::size_t>(p.added)].changed) return true;
+  }
+  for (const auto& [at, b] : edited_) {
+    if (!b.changed) continue;
+    const BookRow was = fromStored(stored_->row(at));
+    // A new date may leave the period; a counter account equal to the book's changes the sides.
+    if (b.row.date != was.row.date || b.row.bCode != was.row.bCode) return true;
+  }
+  return false;
+}
+
+void Tinput4::resync() {
+  // Rows not yet written (in book order, which is number order) and the empty rows at the end.
+  std::vector<BookRow> keep;
+  int empties = 0;
+  for (const Piece& p : pieces_) {
+    if (p.added >= 0) {
+      const BookRow& b = added_[static_cast<std::size_t>(p.added)];
+      if (b.empty()) {
+        ++empties;
+      } else if (b.changed) {
+        keep.push_back(b);
+      }
+      continue;
+    }
+    for (auto it = edited_.lower_bound(p.first); it != edited_.end() && it->first < p.first + p.count; ++it) {
+      if (it->second.changed) keep.push_back(it->second);
+    }
+  }
+  setStoredRows(static_cast<int>(computeBalances().bookRows));
+  int inserted = 0;
+  for (BookRow& b : keep) {
+    // The stored rows before the row's number and line: counted from the end, where new lines are.
+    const int after = stored_->countWhere(
+        R"("SNo" > ? OR ("SNo" = ? AND "Sub_No" >= ?))",
+        {store::Value(std::int64_t{b.row.number}), store::Value(std::int64_t{b.row.number}),
+         store::Value(std::int64_t{b.row.line})});
+    const int rank = storedCount_ - after;
+    const auto& at = stored_->row(rank);
+    if (at.size() > 1 && IntOf(at.at(0)) == b.row.number && IntOf(at.at(1)) == b.row.line) {
+      edited_[rank] = std::move(b);
+    } else {
+      insertRow(rank + inserted++, std::move(b));
+    }
+  }
+  for (int i = 0; i < empties; ++i) insertRow(rowCount(), BookRow{});
+  if (cursor_.row >= rowCount()) cursor_.row = std::max(0, rowCount() - 1);
   grid_->changed();
 }
 
@@ -291,34 +482,41 @@ BookBalances Tinput4::computeBalances() {
     if (sub) st.bind(3, subAccount_);
     if (st.step() && !st.isNull(0)) b.broughtForward = st.getMoney(0);
   }
-  // 2.–3. One query per side sums the lines before the period and those in it.
+  // 2.–3. One pass over the book account's lines from the fiscal start to the period's end sums
+  // each side before the period and within it, and counts the rows the book shows.
   const std::optional<Date> start = store_.fiscalStart();
-  const Date before = from_.addDays(-1);
-  auto side = [&](bool debit, Money& earlier, Money& within) {
-    const std::string amount = debit ? R"("Lkingaku")" : R"("Rkingaku")";
-    const std::string code = debit ? R"("Lcode")" : R"("Rcode")";
-    const std::string subCode = debit ? R"("LHcode")" : R"("RHcode")";
-    auto st = s_.db().prepare(fmt::format(
-        R"(SELECT SUM(CASE WHEN "hizuke" <= ?3 THEN {0} END), SUM(CASE WHEN "hizuke" >= ?4 THEN {0} END),
-                  COUNT(CASE WHEN "hizuke" >= ?4 THEN 1 END)
-           FROM "data"."denpyou1"
-           WHERE {1} = ?1 AND "FlgT" = ?2 AND "hizuke" >= ?5 AND "hizuke" <= ?6 {2})",
-        amount, code, sub ? fmt::format(R"(AND {} = ?7)", subCode) : std::string()));
-    st.bind(1, account_).bind(2, division_).bind(3, before).bind(4, from_);
-    // The sums before the period start at the fiscal start.
-    const Date first = start && *start < from_ ? *start : from_;
-    st.bind(5, first).bind(6, to_);
-    if (sub) st.bind(7, subAccount_);
-    std::int64_t n = 0;
-    if (st.step()) {
-      if (!st.isNull(0) && start && *start < from_) earlier = st.getMoney(0);
-      if (!st.isNull(1)) within = st.getMoney(1);
-      n = st.getInt(2);
-    }
-    return n;
-  };
+  const bool earlier = start && *start < from_;
+  const std::string lsub = sub ? R"( AND "LHcode" = ?7)" : "", rsub = sub ? R"( AND "RHcode" = ?7)" : "";
+  auto st = s_.db().prepare(fmt::format(
+      R"(SELECT {3}, SUM(CASE WHEN "Lcode" = ?1{0}{5} THEN "Lkingaku" END),
+                COUNT(CASE WHEN "Lcode" = ?1{0}{5} THEN 1 END),
+                {4}, SUM(CASE WHEN "Rcode" = ?1{1}{5} THEN "Rkingaku" END),
+                COUNT(CASE WHEN "Rcode" = ?1{1}{5} THEN 1 END),
+                COUNT(CASE WHEN {2}{5} THEN 1 END)
+         FROM "data"."denpyou1"
+         WHERE "FlgT" = ?2 AND "hizuke" >= ?5 AND "hizuke" <= ?6 AND ("Lcode" = ?1 OR "Rcode" = ?1))",
+      lsub, rsub, BookLine(1, 8),
+      // Every line scanned lies in the period when it starts at the fiscal start: the pass does
+      // less for each of them.
+      earlier ? fmt::format(R"(SUM(CASE WHEN "Lcode" = ?1{} AND "hizuke" <= ?3 THEN "Lkingaku" END))", lsub)
+              : std::string("NULL"),
+      earlier ? fmt::format(R"(SUM(CASE WHEN "Rcode" = ?1{} AND "hizuke" <= ?3 THEN "Rkingaku" END))", rsub)
+              : std::string("NULL"),
+      earlier ? R"( AND "hizuke" >= ?4)" : ""));
+  st.bind(1, account_).bind(2, division_).bind(3, from_.addDays(-1)).bind(4, from_);
+  // The sums before the period start at the fiscal start.
+  st.bind(5, earlier ? *start : from_).bind(6, to_);
+  if (sub) st.bind(7, subAccount_);
+  st.bind(8, subAccount_);
   Money kl = Money::zero(), kr = Money::zero();
-  b.count = side(true, kl, b.receipts) + side(false, kr, b.payments);
+  if (st.step()) {
+    if (earlier && !st.isNull(0)) kl = st.getMoney(0);
+    if (!st.isNull(1)) b.receipts = st.getMoney(1);
+    if (earlier && !st.isNull(3)) kr = st.getMoney(3);
+    if (!st.isNull(4)) b.payments = st.getMoney(4);
+    b.count = st.getInt(2) + st.getInt(5);
+    b.bookRows = st.getInt(6);
+  }
   // 4.
   b.broughtForward = b.broughtForward + kl - kr;
   b.balance = b.broughtForward + b.receipts - b.payments;
@@ -338,8 +536,11 @@ std::string Tinput4::balanceText() const {
   return text::FormatN(Money::yen(balances_.balance.wholeYen()), 10);
 }
 std::string Tinput4::countText() const {
-  return std::to_string(
-      std::count_if(rows_.begin(), rows_.end(), [](const BookRow& b) { return !b.empty(); }));
+  int n = 0;
+  for (const Piece& p : pieces_) {
+    n += p.added >= 0 ? (added_[static_cast<std::size_t>(p.added)].empty() ? 0 : 1) : p.count;
+  }
+  return std::to_string(n);
 }
 
 // ---- selectors --------------------------------------------------------------------------------
@@ -422,7 +623,7 @@ std::string Tinput4::cellText(int index, BookColumn column) const {
 
 std::string Tinput4::setField(int index, BookColumn column, const std::string& typed) {
   if (index < 0 || index >= rowCount()) return {};
-  BookRow& b = rows_[static_cast<std::size_t>(index)];
+  BookRow& b = edit(index);
   CashBookRow& r = b.row;
   switch (column) {
     case BookColumn::Date: {
@@ -474,7 +675,7 @@ CellPos Tinput4::enter(int index, BookColumn column) {
   const int here = col(column);
   if (index < 0 || index >= rowCount()) return cursor_;
   cursor_ = {index, here};
-  BookRow& b = rows_[static_cast<std::size_t>(index)];
+  BookRow& b = edit(index);
   CashBookRow& r = b.row;
   switch (column) {
     case BookColumn::Number:
@@ -538,10 +739,7 @@ CellPos Tinput4::enter(int index, BookColumn column) {
       break;
     case BookColumn::Desc2:
       // The next row's first column; past the last row a new empty row, where Enter asks again.
-      if (index + 1 >= rowCount()) {
-        BookRow blank;
-        rows_.push_back(blank);
-      }
+      if (index + 1 >= rowCount()) insertRow(rowCount(), BookRow{});
       return cursor_ = {index + 1, col(BookColumn::Number)};
     default:
       break;
@@ -551,9 +749,9 @@ CellPos Tinput4::enter(int index, BookColumn column) {
 
 std::string Tinput4::postRow(int index) {
   if (index < 0 || index >= rowCount()) return {};
-  BookRow& b = rows_[static_cast<std::size_t>(index)];
+  if (row(index).empty()) return {};
+  BookRow& b = edit(index);
   CashBookRow& r = b.row;
-  if (b.empty()) return {};
   const std::string id = rowId(r);
   if (auto start = store_.fiscalStart(); r.date && start && *r.date < *start)
     return id + " " + msg::kBeforeFiscalStart;
@@ -596,9 +794,11 @@ std::string Tinput4::postRow(int index) {
 void Tinput4::dropEmptyRows() {
   // A row the grid appended and nobody typed into is dropped, never refused: refusing it would
   // lock the book.
-  const auto before = rows_.size();
-  std::erase_if(rows_, [](const BookRow& b) { return b.empty(); });
-  if (rows_.size() != before) {
+  const auto before = pieces_.size();
+  std::erase_if(pieces_, [&](const Piece& p) {
+    return p.added >= 0 && added_[static_cast<std::size_t>(p.added)].empty();
+  });
+  if (pieces_.size() != before) {
     if (cursor_.row >= rowCount()) cursor_.row = std::max(0, rowCount() - 1);
     grid_->changed();
   }
@@ -606,34 +806,48 @@ void Tinput4::dropEmptyRows() {
 
 bool Tinput4::save() {
   dropEmptyRows();
+  // The changed rows in book order: the rows before a refused one are written.
   std::vector<CashBookRow> changed;
-  std::vector<std::size_t> at;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (!rows_[i].changed) continue;
-    changed.push_back(rows_[i].row);
-    at.push_back(i);
+  std::vector<BookRow*> at;
+  for (const Piece& p : pieces_) {
+    if (p.added >= 0) {
+      BookRow& b = added_[static_cast<std::size_t>(p.added)];
+      if (!b.changed) continue;
+      changed.push_back(b.row);
+      at.push_back(&b);
+      continue;
+    }
+    for (auto it = edited_.lower_bound(p.first); it != edited_.end() && it->first < p.first + p.count; ++it) {
+      if (!it->second.changed) continue;
+      changed.push_back(it->second.row);
+      at.push_back(&it->second);
+    }
   }
   if (changed.empty()) {
     failed_ = false;
     return true;
   }
-  if (!store_.saveCashBook(changed, ask_)) {
-    failed_ = true;
-    return false;
+  // Only a written line that moves stored rows needs them counted again: a changed description or
+  // amount keeps every row where it was.
+  const bool moves = reshapes();
+  const bool saved = store_.saveCashBook(changed, ask_);
+  if (saved) {
+    for (BookRow* b : at) b->changed = false;
   }
-  for (std::size_t k : at) rows_[k].changed = false;
-  failed_ = false;
-  return true;
+  failed_ = !saved;
+  if (moves) resync();
+  return saved;
 }
 
 Date Tinput4::lastDate() {
-  for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
-    if (!it->empty() && it->row.date) return *it->row.date;
+  for (int i = rowCount() - 1; i >= 0; --i) {
+    const BookRow b = row(i);
+    if (!b.empty() && b.row.date) return *b.row.date;
   }
   return today_;
 }
 
-void Tinput4::appendRow(int number, int line, const std::optional<Date>& date, std::size_t at) {
+void Tinput4::appendRow(int number, int line, const std::optional<Date>& date, int at) {
   BookRow b;
   b.row.number = number;
   b.row.line = line;
@@ -642,14 +856,13 @@ void Tinput4::appendRow(int number, int line, const std::optional<Date>& date, s
   b.row.aCode = account_;
   b.row.aSubCode = subAccount_;
   b.changed = true;
-  at = std::min(at, rows_.size());
-  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), b);
+  insertRow(std::clamp(at, 0, rowCount()), std::move(b));
 }
 
 bool Tinput4::newVoucher() {
   if (!save()) return false;
   const Date date = lastDate();
-  appendRow(store_.cashBookNumber(division_), 1, date, rows_.size());
+  appendRow(store_.cashBookNumber(division_), 1, date, rowCount());
   cursor_ = {rowCount() - 1, col(BookColumn::Date)};
   grid_->changed();
   return true;
@@ -658,17 +871,20 @@ bool Tinput4::newVoucher() {
 bool Tinput4::addLine() {
   // 1. The voucher of the row under the cursor, or of the row above an empty row.
   int at = std::clamp(cursor_.row, 0, std::max(0, rowCount() - 1));
-  if (at < rowCount() && rows_[static_cast<std::size_t>(at)].empty() && at > 0) --at;
+  if (at < rowCount() && row(at).empty() && at > 0) --at;
   std::optional<int> target;
   std::optional<Date> date;
-  if (at < rowCount() && !rows_[static_cast<std::size_t>(at)].empty()) {
-    target = rows_[static_cast<std::size_t>(at)].row.number;
-    date = rows_[static_cast<std::size_t>(at)].row.date;
+  if (at < rowCount()) {
+    const BookRow b = row(at);
+    if (!b.empty()) {
+      target = b.row.number;
+      date = b.row.date;
+    }
   }
   // 2.
   if (!save()) return false;
   // 3.
-  if (rows_.empty() || !target) {
+  if (rowCount() == 0 || !target) {
     ask_.warn(msg::kBookEmpty);
     return false;
   }
@@ -679,31 +895,42 @@ bool Tinput4::addLine() {
     ask_.warn(msg::kBookTooManyLines);
     return newVoucher();
   }
-  // 6.
-  std::size_t pos = rows_.size();
-  if (rows_.back().row.number != *target) {
-    pos = static_cast<std::size_t>(std::min(at, rowCount() - 1)) + 1;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      if (rows_[i].row.number == *target && rows_[i].row.line == highest) pos = i + 1;
+  // 6. After the voucher's highest line; the book is in number order, so the voucher's rows stand
+  // together around the row the cursor was on.
+  int pos = rowCount();
+  if (row(rowCount() - 1).row.number != *target) {
+    const int from = std::min(at, rowCount() - 1);
+    pos = from + 1;
+    for (int i = from; i >= 0; --i) {
+      const BookRow b = row(i);
+      if (b.row.number != *target) break;
+      if (b.row.line == highest) pos = i + 1;
+    }
+    for (int i = from + 1; i < rowCount(); ++i) {
+      const BookRow b = row(i);
+      if (b.row.number != *target) break;
+      if (b.row.line == highest) pos = i + 1;
     }
   }
   appendRow(*target, highest + 1, date, pos);
-  cursor_ = {static_cast<int>(pos), col(BookColumn::Counter)};
+  cursor_ = {pos, col(BookColumn::Counter)};
   grid_->changed();
   return true;
 }
 
 bool Tinput4::deleteRow() {
   if (cursor_.row < 0 || cursor_.row >= rowCount()) return false;
-  const std::size_t i = static_cast<std::size_t>(cursor_.row);
-  if (rows_[i].empty()) return false;
-  const CashBookRow r = rows_[i].row;
+  const BookRow b = row(cursor_.row);
+  if (b.empty()) return false;
+  const CashBookRow& r = b.row;
   if (!ask_.yesNo(rowId(r) + msg::kAskBookDelete)) return false;
-  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
-  if (rows_.empty()) rows_.emplace_back();
+  removeRow(cursor_.row);
   // Only the book division's line: another division's line under the same number stays.
   store_.deleteLine(r.number, r.line, division_);
   failed_ = false;
+  // The stored rows after it move up (an added row, too, may have been written by a refused save).
+  resync();
+  if (rowCount() == 0) insertRow(0, BookRow{});
   if (cursor_.row >= rowCount()) cursor_.row = std::max(0, rowCount() - 1);
   grid_->changed();
   return true;

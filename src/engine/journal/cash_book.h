@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "core/ask.h"
 #include "core/grid.h"
 #include "journal/entry_dialogs.h"
+#include "journal/paged_grid.h"
 #include "journal/voucher_store.h"
 #include "report/display_list.h"
 #include "session/session.h"
@@ -40,6 +42,9 @@ struct BookBalances {
   Money payments = Money::zero();
   Money balance = Money::zero();
   std::int64_t count = 0;
+  // The stored rows the book shows in the period (compound lines and other sub-accounts' lines
+  // left out).
+  std::int64_t bookRows = 0;
 };
 
 struct BookAccount {
@@ -79,8 +84,10 @@ class CashBookGrid : public GridSource {
 
 // `Tinput4` ("現金・預金入力"): the cash and deposit book. One row per receipt or payment of a fund
 // account in one division and period, typed from the keyboard; every change reaches `denpyou1`
-// through the VoucherStore by the save that runs before each reload or leave action. The rows
-// live here (not in a work table): nothing else reads them.
+// through the VoucherStore by the save that runs before each reload or leave action. A whole
+// year of a busy account runs to hundreds of thousands of rows, so the stored rows are read a
+// page at a time as the grid shows them; rows typed into or added are kept here, over the stored
+// ones, until the book is loaded again (nothing else reads them, so there is no work table).
 class Tinput4 {
  public:
   // Opens on the current division (1 when none), the first fund account and the 60 days up to
@@ -113,8 +120,11 @@ class Tinput4 {
 
   // ---- the grid ----
   CashBookGrid& grid() { return *grid_; }
-  int rowCount() const { return static_cast<int>(rows_.size()); }
-  const BookRow& row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
+  int rowCount() const;
+  // A row as shown (an empty row past the end).
+  BookRow row(int index) const;
+  // Every row in order, in one pass over the stored rows (the print and the batch command).
+  void forEachRow(const std::function<void(const BookRow&)>& visit) const;
   std::string cellText(int row, BookColumn column) const;
   // A typed value; the refusal message (the cell keeps its value) or empty.
   std::string setField(int row, BookColumn column, const std::string& text);
@@ -162,16 +172,39 @@ class Tinput4 {
     Flag flgA, flgB, flgC, flgD, flgH, a00;
     bool hasSubs = false;  // FlgD 1 and rows in the sub-account table
   };
-  const Account& lookup(const std::string& code);
-  std::optional<std::string> subName(const std::string& account, const std::string& sub);
+  const Account& lookup(const std::string& code) const;
+  std::optional<std::string> subName(const std::string& account, const std::string& sub) const;
   // Why a counter account may not be used, or empty.
   std::string counterRefusal(const std::string& code);
   void setDivision(int division);
   void loadAccounts();
   void loadSubAccounts();
   void dropEmptyRows();
-  void appendRow(int number, int line, const std::optional<Date>& date, std::size_t at);
+  void appendRow(int number, int line, const std::optional<Date>& date, int at);
   Date lastDate();
+
+  // ---- the rows as shown: runs of stored rows with added rows between them ----
+  struct Piece {
+    int first = 0;   // a run of stored rows: the position of its first row in the stored order
+    int count = 0;   // its length (1 for an added row)
+    int added = -1;  // an added row: its place in `added_`
+  };
+  struct Source {
+    int stored = -1;
+    int added = -1;
+  };
+  Source source(int index) const;
+  BookRow fromStored(const std::vector<store::Value>& values) const;
+  // The row under `index` to change: an added row or the kept copy of a stored one.
+  BookRow& edit(int index);
+  void insertRow(int at, BookRow b);
+  void removeRow(int at);
+  void setStoredRows(int count);
+  // After a write that may move stored rows (a line added, deleted or moved out of the period):
+  // the stored rows are counted again and the rows not yet written put back in their places.
+  void resync();
+  // Whether writing the changed rows may move stored rows.
+  bool reshapes() const;
 
   session::Session& s_;
   Ask& ask_;
@@ -189,11 +222,15 @@ class Tinput4 {
   Date from_ = Date::fromSerial(0), to_ = Date::fromSerial(0);
   std::string lastCounter_;
   bool failed_ = false;
-  std::vector<BookRow> rows_;
+  std::unique_ptr<PagedGrid> stored_;  // the stored rows, a page at a time
+  int storedCount_ = 0;
+  std::vector<Piece> pieces_;
+  std::deque<BookRow> added_;      // rows added since the load (a deque: references stay valid)
+  std::map<int, BookRow> edited_;  // stored rows as changed, by stored position
   CellPos cursor_{0, static_cast<int>(BookColumn::Date)};
   BookBalances balances_;
-  std::map<std::string, Account> chart_;
-  std::map<std::pair<std::string, std::string>, std::string> subNames_;
+  mutable std::map<std::string, Account> chart_;
+  mutable std::map<std::pair<std::string, std::string>, std::string> subNames_;
 };
 
 // The report "現預金入力" over the book's rows and balances.

@@ -44,9 +44,8 @@ report::DisplayList CashBookReport(Tinput4& book) {
   Fields fields({"伝票番号", "日付", "相手科目", "摘要名", "入金", "出金"});
   std::vector<Row> rows;
   rows.reserve(static_cast<std::size_t>(book.rowCount()));
-  for (int i = 0; i < book.rowCount(); ++i) {
-    const BookRow& b = book.row(i);
-    if (b.empty()) continue;
+  book.forEachRow([&](const BookRow& b) {
+    if (b.empty()) return;
     const CashBookRow& r = b.row;
     std::string counter = b.counterName;
     if (!b.counterSubName.empty()) counter += " " + b.counterSubName;
@@ -54,7 +53,7 @@ report::DisplayList CashBookReport(Tinput4& book) {
     if (!r.desc2.empty()) desc += (desc.empty() ? "" : " ") + r.desc2;
     rows.push_back({fmt::format("{}-{}", r.number, r.line), r.date ? r.date->iso() : std::string(), counter,
                     desc, amount(r.receipt), amount(r.payment)});
-  }
+  });
 
   TableSpec t;
   const Format money = Format::number("#,#");

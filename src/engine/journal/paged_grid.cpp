@@ -20,6 +20,14 @@ void PagedGrid::setQuery(Query q) {
   refresh();
 }
 
+void PagedGrid::setQuery(Query q, int count) {
+  query_ = std::move(q);
+  pages_.clear();
+  recent_.clear();
+  count_ = count;
+  reset();
+}
+
 void PagedGrid::refresh() {
   pages_.clear();
   recent_.clear();
@@ -55,8 +63,12 @@ const std::vector<std::vector<store::Value>>& PagedGrid::page(int index) const {
     return it->second;
   }
   std::vector<std::vector<store::Value>> rows;
+  const long first = static_cast<long>(index) * kPageRows;
+  const long size = std::min<long>(kPageRows, std::max<long>(0, count_ - first));
+  const bool fromEnd = !query_.reverseOrderBy.empty() && first > count_ / 2;
   auto st = db_.prepare(fmt::format("SELECT {} {} ORDER BY {} LIMIT {} OFFSET {}", query_.fields, query_.from,
-                                    query_.orderBy, kPageRows, static_cast<long>(index) * kPageRows));
+                                    fromEnd ? query_.reverseOrderBy : query_.orderBy,
+                                    fromEnd ? size : kPageRows, fromEnd ? count_ - first - size : first));
   for (std::size_t i = 0; i < query_.params.size(); ++i) st.bind(static_cast<int>(i) + 1, query_.params[i]);
   while (st.step()) {
     std::vector<store::Value> r;
@@ -64,12 +76,25 @@ const std::vector<std::vector<store::Value>>& PagedGrid::page(int index) const {
     for (int c = 0; c < st.columnCount(); ++c) r.push_back(st.value(c));
     rows.push_back(std::move(r));
   }
+  if (fromEnd) std::reverse(rows.begin(), rows.end());
   if (recent_.size() >= kPagesKept) {
     pages_.erase(recent_.back());
     recent_.pop_back();
   }
   recent_.push_front(index);
   return pages_[index] = std::move(rows);
+}
+
+void PagedGrid::forEachRow(const std::function<void(int, const std::vector<store::Value>&)>& visit) const {
+  if (query_.from.empty()) return;
+  auto st = db_.prepare(fmt::format("SELECT {} {} ORDER BY {}", query_.fields, query_.from, query_.orderBy));
+  for (std::size_t i = 0; i < query_.params.size(); ++i) st.bind(static_cast<int>(i) + 1, query_.params[i]);
+  std::vector<store::Value> r;
+  for (int n = 0; st.step(); ++n) {
+    r.clear();
+    for (int c = 0; c < st.columnCount(); ++c) r.push_back(st.value(c));
+    visit(n, r);
+  }
 }
 
 const std::vector<store::Value>& PagedGrid::row(int r) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -20,11 +21,16 @@ class PagedGrid : public GridSource {
     std::string fields;   // the select list; the grid's columns read it by position
     std::string orderBy;  // the order, which also makes paging stable
     std::vector<store::Value> params;
+    // The same order backwards, when given: a page in the back half is read from the end, so
+    // the last page (where a book opens) costs no more than the first.
+    std::string reverseOrderBy;
   };
 
   PagedGrid(store::Database& db, std::vector<GridColumn> columns);
 
   void setQuery(Query q);
+  // The same, with the row count the caller already has (from its own aggregate query).
+  void setQuery(Query q, int count);
   // Drops the cached pages (the rows changed) and tells the grid.
   void refresh();
   // Drops the cached pages only (rows changed in place; the count stays).
@@ -43,6 +49,8 @@ class PagedGrid : public GridSource {
   // The position of the first row for which `before` (SQL over the same FROM, bound after the
   // query's own parameters) holds for no row ahead of it: COUNT(*) of the rows matching `before`.
   int countWhere(const std::string& condition, const std::vector<store::Value>& params) const;
+  // Every row of the query in order, in one pass (a print or an export of the whole list).
+  void forEachRow(const std::function<void(int, const std::vector<store::Value>&)>& visit) const;
 
   static constexpr int kPageRows = 256;
 

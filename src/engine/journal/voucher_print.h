@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "core/grid.h"
 #include "core/money.h"
 #include "report/display_list.h"
+#include "report/layout.h"
+#include "report/row_source.h"
 #include "session/session.h"
 
 namespace y5::journal {
@@ -113,7 +116,14 @@ report::DisplayList VoucherFormsReport(session::Session& s, const VoucherPrintOp
                                        const std::vector<PrintRow>& rows);
 
 // "仕訳日記帳（仕訳伝票）": the selected lines of the period in date order, read from the query while
-// the report is laid out. Writes the period and `施設名` into the work header.
+// the report is laid out, so that a whole year streams into a file a page at a time. Writes the
+// period and `施設名` into the work header.
+struct JournalBookJob {
+  report::Layout layout;
+  std::unique_ptr<report::RowSource> rows;
+};
+JournalBookJob MakeJournalBook(session::Session& s, const VoucherPrintOptions& o);
+// The same laid out in memory (the preview).
 report::DisplayList JournalBookReport(session::Session& s, const VoucherPrintOptions& o);
 
 }  // namespace y5::journal

@@ -321,7 +321,7 @@ report::DisplayList VoucherFormsReport(session::Session& s, const VoucherPrintOp
 
 // ---- the journal ------------------------------------------------------------------------------
 
-report::DisplayList JournalBookReport(session::Session& s, const VoucherPrintOptions& o) {
+JournalBookJob MakeJournalBook(session::Session& s, const VoucherPrintOptions& o) {
   const Heading head(s);
   // Step 1: the period and the printed division's name into the work header.
   std::map<std::int64_t, std::string> names;
@@ -371,7 +371,7 @@ report::DisplayList JournalBookReport(session::Session& s, const VoucherPrintOpt
   bindAll();
   report::Fields fields({"date", "no", "Lcode", "Lname", "Lsub", "Lkingaku", "Ltax", "desc1", "desc2",
                          "Rcode", "Rname", "Rsub", "Rkingaku", "Rtax"});
-  report::GeneratedRowSource rows(
+  auto rows = std::make_unique<report::GeneratedRowSource>(
       fields, [st, bindAll, division, includeCommon, marked](std::size_t index, Row& row) {
         if (index == 0) bindAll();
         while (st->step()) {
@@ -481,7 +481,12 @@ report::DisplayList JournalBookReport(session::Session& s, const VoucherPrintOpt
       Cell::label({26, 0, 38 + 26, 7}, "合　　計", style(9, Align::Center, true, report::kAllSides)));
   l.pageFooter.height = 7;
   l.pageFooter.cells.push_back(Cell::label({0, 1, w, 5}, "[PAGE] 頁", style(9, Align::Center)));
-  return report::LayOut(l, rows);
+  return {std::move(l), std::move(rows)};
+}
+
+report::DisplayList JournalBookReport(session::Session& s, const VoucherPrintOptions& o) {
+  JournalBookJob job = MakeJournalBook(s, o);
+  return report::LayOut(job.layout, *job.rows);
 }
 
 }  // namespace y5::journal

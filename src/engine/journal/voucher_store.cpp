@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <charconv>
+#include <map>
 
 #include "journal/messages.h"
 #include "master/pickers.h"
@@ -332,11 +334,18 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
   const std::optional<Date> start = fiscalStart();
   std::size_t good = 0;
   std::string refusal;
-  // A row turned from receipt to payment (or back) swaps the line's sides: the tax categories
-  // follow their accounts.
-  std::vector<bool> swapped(rows.size(), false);
-  auto stored = s_.db().prepare(fmt::format(
-      R"(SELECT "FlgT", "Lcode", "Rcode", "LHcode" FROM {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", kLines));
+  // The fields a book row writes, in this order, and what is stored in them now.
+  static constexpr std::array<const char*, 12> kFields = {"hizuke",   "Lcode",    "LHcode",   "Rcode",
+                                                          "RHcode",   "Lkingaku", "Rkingaku", "tekiyou1",
+                                                          "tekiyou2", "FlgT",     "LflgS",    "RflgS"};
+  using Fields = std::array<store::Value, kFields.size()>;
+  std::vector<std::optional<Fields>> before(rows.size());
+  std::string list;
+  for (const char* f : kFields) list += (list.empty() ? "" : ", ") + store::quoteId(f);
+  auto stored =
+      s_.db().prepare(fmt::format(R"(SELECT {} FROM {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", list, kLines));
+  // One answer per counter account: a book's rows share a few.
+  std::map<std::pair<std::string, int>, std::string> counters;
   for (; good < rows.size(); ++good) {
     const CashBookRow& r = rows[good];
     const std::string id = fmt::format("{}-{}", r.number, r.line);
@@ -353,38 +362,40 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
       refusal = id + " " + msg::kBeforeFiscalStart;
       break;
     }
-    if (std::string refused = CashBookCounterRefusal(s_, r.bCode, r.division); !refused.empty()) {
-      refusal = id + " " + refused;
+    auto counter = counters.find({r.bCode, r.division});
+    if (counter == counters.end())
+      counter =
+          counters.emplace(std::pair(r.bCode, r.division), CashBookCounterRefusal(s_, r.bCode, r.division))
+              .first;
+    if (!counter->second.empty()) {
+      refusal = id + " " + counter->second;
       break;
     }
     stored.reset();
     stored.bind(1, r.number).bind(2, r.line);
     if (stored.step()) {
-      if (stored.getOptInt(0) != std::optional<std::int64_t>(r.division)) {
+      if (stored.getOptInt(9) != std::optional<std::int64_t>(r.division)) {
         refusal = id + msg::kBookNumberHeld;
         break;
       }
-      const std::string lcode = stored.getText(1), rcode = stored.getText(2), lsub = stored.getText(3);
-      const bool wasReceipt = lcode == r.aCode && (lcode != rcode || lsub == r.aSubCode);
-      swapped[good] = wasReceipt == r.receipt.isBlank();
+      Fields f;
+      for (std::size_t i = 0; i < kFields.size(); ++i) f[i] = stored.value(static_cast<int>(i));
+      before[good] = std::move(f);
     }
   }
   try {
     // A new line of a stored voucher takes the voucher's adjustment and unsettled marks: both are
     // one value per voucher.
-    auto upd = s_.db().prepare(fmt::format(
+    auto insert = s_.db().prepare(fmt::format(
         R"(INSERT INTO {0} ("SNo", "Sub_No", "hizuke", "Lcode", "LHcode", "Rcode", "RHcode", "Lkingaku", "Rkingaku",
              "tekiyou1", "tekiyou2", "FlgT", "FlgU", "FlgV")
            VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8, ?9, ?10, ?11,
              (SELECT "FlgU" FROM {0} WHERE "SNo" = ?1 AND "FlgT" IS ?11 ORDER BY "Sub_No" LIMIT 1),
-             (SELECT "FlgV" FROM {0} WHERE "SNo" = ?1 AND "FlgT" IS ?11 ORDER BY "Sub_No" LIMIT 1))
-           ON CONFLICT ("SNo", "Sub_No") DO UPDATE SET "hizuke" = excluded."hizuke", "Lcode" = excluded."Lcode",
-             "LHcode" = excluded."LHcode", "Rcode" = excluded."Rcode", "RHcode" = excluded."RHcode",
-             "Lkingaku" = excluded."Lkingaku", "Rkingaku" = excluded."Rkingaku", "tekiyou1" = excluded."tekiyou1",
-             "tekiyou2" = excluded."tekiyou2", "FlgT" = excluded."FlgT",
-             "LflgS" = CASE WHEN ?12 THEN "RflgS" ELSE "LflgS" END,
-             "RflgS" = CASE WHEN ?12 THEN "LflgS" ELSE "RflgS" END)",
+             (SELECT "FlgV" FROM {0} WHERE "SNo" = ?1 AND "FlgT" IS ?11 ORDER BY "Sub_No" LIMIT 1)))",
         kLines));
+    // A stored line gets only the fields that differ: an unchanged field keeps its index entries
+    // (the date and division indexes) untouched, and a line with nothing new is not written.
+    std::map<std::uint32_t, store::Statement> updates;
     for (std::size_t i = 0; i < good; ++i) {
       const CashBookRow& r = rows[i];
       // A receipt wins over a payment on the same row.
@@ -393,14 +404,53 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
       const std::string& lsub = receipt ? r.aSubCode : r.bSubCode;
       const std::string& rcode = receipt ? r.bCode : r.aCode;
       const std::string& rsub = receipt ? r.bSubCode : r.aSubCode;
-      upd.reset();
-      upd.bind(1, r.number).bind(2, r.line).bind(3, r.date);
-      upd.bind(4, store::textValue(lcode)).bind(5, store::textValue(lsub));
-      upd.bind(6, store::textValue(rcode)).bind(7, store::textValue(rsub));
-      upd.bind(8, receipt ? r.receipt : r.payment);
-      upd.bind(9, store::textValue(r.desc1)).bind(10, store::textValue(r.desc2)).bind(11, r.division);
-      upd.bind(12, swapped[i] ? 1 : 0);
-      upd.run();
+      const Money amount = receipt ? r.receipt : r.payment;
+      if (!before[i]) {
+        insert.reset();
+        insert.bind(1, r.number).bind(2, r.line).bind(3, r.date);
+        insert.bind(4, store::textValue(lcode)).bind(5, store::textValue(lsub));
+        insert.bind(6, store::textValue(rcode)).bind(7, store::textValue(rsub));
+        insert.bind(8, amount);
+        insert.bind(9, store::textValue(r.desc1)).bind(10, store::textValue(r.desc2)).bind(11, r.division);
+        insert.run();
+        continue;
+      }
+      const Fields& was = *before[i];
+      // A row turned from receipt to payment (or back) swaps the line's sides: the tax categories
+      // follow their accounts.
+      const std::string wasL = store::valueText(was[1]), wasR = store::valueText(was[3]);
+      const bool wasReceipt = wasL == r.aCode && (wasL != wasR || store::valueText(was[2]) == r.aSubCode);
+      const bool swapped = wasReceipt == r.receipt.isBlank();
+      const Fields now = {store::dateValue(r.date),    store::textValue(lcode),
+                          store::textValue(lsub),      store::textValue(rcode),
+                          store::textValue(rsub),      store::moneyValue(amount),
+                          store::moneyValue(amount),   store::textValue(r.desc1),
+                          store::textValue(r.desc2),   store::Value(std::int64_t{r.division}),
+                          swapped ? was[11] : was[10], swapped ? was[10] : was[11]};
+      std::uint32_t mask = 0;
+      for (std::size_t k = 0; k < kFields.size(); ++k) {
+        if (now[k] != was[k]) mask |= 1u << k;
+      }
+      if (mask == 0) continue;
+      auto upd = updates.find(mask);
+      if (upd == updates.end()) {
+        std::string set;
+        for (std::size_t k = 0; k < kFields.size(); ++k) {
+          if (mask & (1u << k))
+            set += fmt::format("{}{} = ?{}", set.empty() ? "" : ", ", store::quoteId(kFields[k]), k + 3);
+        }
+        upd = updates
+                  .emplace(mask, s_.db().prepare(fmt::format(
+                                     R"(UPDATE {} SET {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", kLines, set)))
+                  .first;
+      }
+      store::Statement& st = upd->second;
+      st.reset();
+      st.bind(1, r.number).bind(2, r.line);
+      for (std::size_t k = 0; k < kFields.size(); ++k) {
+        if (mask & (1u << k)) st.bind(static_cast<int>(k) + 3, now[k]);
+      }
+      st.run();
     }
     tx->commit();
   } catch (const std::exception&) {
@@ -498,8 +548,7 @@ LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots)
     slot.debit.subCode = st.getText(4);
     slot.credit.subCode = st.getText(5);
     const std::optional<Money> debit = st.getEnteredMoney(6), credit = st.getEnteredMoney(7);
-    if (!debit || !credit)
-      throw store::VoucherAmountOutOfRange(number, st.getInt(0));
+    if (!debit || !credit) throw store::VoucherAmountOutOfRange(number, st.getInt(0));
     slot.debit.amount = *debit;
     slot.credit.amount = *credit;
     slot.desc1 = st.getText(8);

@@ -182,27 +182,42 @@ Money Statement::getMoney(int i) const {
   }
 }
 
+namespace {
+// The rule for an amount a user entered, whichever form SQLite holds it in.
+std::optional<Money> enteredYen(std::int64_t v) {
+  if (v > kMaxEnteredYen || v < -kMaxEnteredYen) return std::nullopt;
+  return Money::yen(v);
+}
+std::optional<Money> enteredReal(double v) {
+  if (!(std::fabs(v) <= static_cast<double>(kMaxEnteredYen))) return std::nullopt;
+  return Money::fromDouble(v);
+}
+std::optional<Money> enteredText(const std::string& t) {
+  bool tooLarge = false;
+  auto m = ParseEnteredAmount(t, tooLarge);
+  if (tooLarge) return std::nullopt;
+  return m ? *m : Money();
+}
+}  // namespace
+
 std::optional<Money> Statement::getEnteredMoney(int i) const {
   switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_INTEGER: {
-      const std::int64_t v = sqlite3_column_int64(stmt_, i);
-      if (v > kMaxEnteredYen || v < -kMaxEnteredYen) return std::nullopt;
-      return Money::yen(v);
-    }
-    case SQLITE_FLOAT: {
-      const double v = sqlite3_column_double(stmt_, i);
-      if (!(std::fabs(v) <= static_cast<double>(kMaxEnteredYen))) return std::nullopt;
-      return Money::fromDouble(v);
-    }
+    case SQLITE_INTEGER:
+      return enteredYen(sqlite3_column_int64(stmt_, i));
+    case SQLITE_FLOAT:
+      return enteredReal(sqlite3_column_double(stmt_, i));
     case SQLITE_NULL:
       return Money();
-    default: {
-      bool tooLarge = false;
-      auto m = ParseEnteredAmount(getText(i), tooLarge);
-      if (tooLarge) return std::nullopt;
-      return m ? *m : Money();
-    }
+    default:
+      return enteredText(getText(i));
   }
+}
+
+std::optional<Money> EnteredMoney(const Value& v) {
+  if (const auto* n = std::get_if<std::int64_t>(&v)) return enteredYen(*n);
+  if (const auto* d = std::get_if<double>(&v)) return enteredReal(*d);
+  if (const auto* t = std::get_if<std::string>(&v)) return enteredText(*t);
+  return Money();
 }
 
 StoreError AmountOutOfRange(std::string_view table, std::string_view row) {

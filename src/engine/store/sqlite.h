@@ -99,6 +99,8 @@ Value moneyValue(Money m);                      // blank -> NULL; whole yen -> i
 Value dateValue(const std::optional<Date>& d);  // NULL or "YYYY-MM-DD"
 Value flagValue(const Flag& f);
 Value textValue(std::string_view s);  // "" -> NULL: an empty text is stored as NULL
+// A stored amount a user entered, as Statement::getEnteredMoney reads it from a column.
+std::optional<Money> EnteredMoney(const Value& v);
 
 // Quotes an identifier for SQL ("code" -> "\"code\""); table and field names are Japanese or hold
 // full-width digits, so every identifier is always quoted.

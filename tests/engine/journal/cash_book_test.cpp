@@ -1,9 +1,12 @@
 #include "journal/cash_book.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "journal/messages.h"
 #include "journal_fixture.h"
+#include "store/sqlite.h"
+#include "text/number_format.h"
 
 namespace y5::journal {
 namespace {
@@ -93,6 +96,75 @@ TEST(CashBookLoad, SubAccountTransfersFromEachSide) {
   EXPECT_EQ(b.balanceText(), "       850");
 }
 
+// A book longer than the grid's pages is read a page at a time, from either end; the rows typed
+// into, added and deleted stay in their places over the stored ones, the print's single pass gives
+// the same rows, and after the save the book is what a fresh load shows.
+TEST(CashBookLoad, ALongBookReadByPagesUnderItsChanges) {
+  BookFixture f;
+  constexpr int kRows = 3 * PagedGrid::kPageRows;
+  {
+    store::Transaction tx(f.db());
+    for (int i = 0; i < kRows; ++i) {
+      f.addLine(10001 + i, 1, "2025-05-10", "11100", "71100", 100 + i, 100 + i, 1);
+      if (i % 5 == 0) f.addLine(10001 + i, 2, "2025-05-10", "11100", "71100", 900, 800, 1);  // compound
+    }
+    tx.commit();
+  }
+  auto viaPrint = [](const Tinput4& b) {
+    std::vector<std::string> out;
+    b.forEachRow([&](const BookRow& r) {
+      out.push_back(
+          fmt::format("{}-{}|{}|{}", r.row.number, r.row.line, r.row.desc1, text::FormatN(r.row.receipt)));
+    });
+    return out;
+  };
+  auto viaGrid = [](const Tinput4& b) {
+    std::vector<std::string> out;
+    for (int i = 0; i < b.rowCount(); ++i) {
+      out.push_back(b.cellText(i, BookColumn::Number) + "-" + b.cellText(i, BookColumn::Line) + "|" +
+                    b.cellText(i, BookColumn::Desc1) + "|" + b.cellText(i, BookColumn::Receipt));
+    }
+    return out;
+  };
+  Tinput4 b(f.session(), f.ask(), f.dialogs, kToday);
+  ASSERT_EQ(b.rowCount(), kRows);
+  EXPECT_EQ(b.cursor().row, kRows - 1);
+  EXPECT_EQ(b.cellText(kRows - 1, BookColumn::Number), std::to_string(10000 + kRows));
+  EXPECT_EQ(b.cellText(0, BookColumn::Receipt), "100");
+  EXPECT_EQ(b.cellText(400, BookColumn::Number), "10401");
+  EXPECT_EQ(b.cellText(600, BookColumn::Receipt), "700");
+  EXPECT_EQ(b.countText(), std::to_string(kRows));
+
+  EXPECT_EQ(b.setField(400, BookColumn::Desc1, "点検"), "");
+  b.setCursor({400, 0});
+  ASSERT_TRUE(b.addLine());  // after the hidden compound line 2
+  EXPECT_EQ(b.cursor().row, 401);
+  EXPECT_EQ(b.cellText(401, BookColumn::Number) + "-" + b.cellText(401, BookColumn::Line), "10401-3");
+  EXPECT_EQ(b.setField(401, BookColumn::Counter, "71100"), "");
+  EXPECT_EQ(b.setField(401, BookColumn::Receipt, "7"), "");
+  b.setCursor({10, 2});
+  f.ask().answers = {Answer::Yes};
+  ASSERT_TRUE(b.deleteRow());  // 10011-1, at once; the added row is not written yet
+  EXPECT_EQ(b.rowCount(), kRows);
+  EXPECT_EQ(b.cellText(10, BookColumn::Number), "10012");
+  EXPECT_EQ(b.cellText(399, BookColumn::Desc1), "点検");
+  EXPECT_EQ(b.cellText(400, BookColumn::Number) + "-" + b.cellText(400, BookColumn::Line), "10401-3");
+  EXPECT_EQ(b.cellText(400, BookColumn::Receipt), "7");
+  EXPECT_EQ(b.cellText(401, BookColumn::Number), "10402");
+  EXPECT_EQ(viaPrint(b), viaGrid(b));
+
+  ASSERT_TRUE(b.save()) << f.ask().last();
+  EXPECT_EQ(
+      f.rows(
+          R"(SELECT "Lkingaku", "Rcode", "FlgT" FROM "data"."denpyou1" WHERE "SNo" = 10401 AND "Sub_No" = 3)"),
+      (std::vector<std::string>{"7|71100|1"}));
+  EXPECT_EQ(f.rows(R"(SELECT "Sub_No" FROM "data"."denpyou1" WHERE "SNo" = 10011)"),
+            (std::vector<std::string>{"2"}));
+  Tinput4 fresh(f.session(), f.ask(), f.dialogs, kToday);
+  EXPECT_EQ(f.book(b), f.book(fresh));
+  EXPECT_EQ(viaPrint(b), viaGrid(fresh));
+}
+
 TEST(CashBookBalances, BeforeThePeriodCompoundAndCommonVouchers) {
   BookFixture f;
   f.addLine(10001, 1, "2025-04-05", "11100", "71100", 2000, 2000, 1);  // before the period: forward
@@ -150,6 +222,30 @@ TEST(CashBookSave, NewRowsAndEditedRows) {
   ASSERT_TRUE(b.save()) << f.ask().last();
   EXPECT_EQ(f.lines(), (std::vector<std::string>{"10001|1|2025-05-10|71100||11100||4000|4000||5|3|1||",
                                                  "10002|1|2025-05-10|11100||51200||70|70||||1||"}));
+}
+
+// A stored line gets only what changed: a row typed into but left as stored is not written at all
+// (the folder's change counter stays), a new description leaves the other fields as stored.
+TEST(CashBookSave, OnlyWhatChangedIsWritten) {
+  BookFixture f;
+  f.addLine(10001, 1, "2025-05-10", "11100", "71100", 5000, 5000, 1);
+  f.addLine(10002, 1, "2025-05-11", "51200", "11100", 300, 300, 1);
+  f.db().exec(R"(UPDATE "data"."denpyou1" SET "LflgS" = 3, "FlgW" = 1)");
+  auto counter = [&] { return f.rows(R"(SELECT "ChangeCount" FROM "data"."Head")"); };
+  Tinput4 b(f.session(), f.ask(), f.dialogs, kToday);
+  const auto before = counter();
+  EXPECT_EQ(b.setField(0, BookColumn::Receipt, "5,000"), "");  // as stored
+  EXPECT_EQ(b.setField(1, BookColumn::Desc1, "点検"), "");
+  EXPECT_EQ(b.setField(1, BookColumn::Desc1, ""), "");  // and back
+  ASSERT_TRUE(b.save()) << f.ask().last();
+  EXPECT_EQ(counter(), before);
+  EXPECT_EQ(b.setField(1, BookColumn::Desc2, "文具"), "");
+  ASSERT_TRUE(b.save()) << f.ask().last();
+  EXPECT_NE(counter(), before);
+  EXPECT_EQ(
+      f.rows(
+          R"(SELECT "SNo", "tekiyou1", "tekiyou2", "Lkingaku", "LflgS", "FlgW" FROM "data"."denpyou1" ORDER BY 1)"),
+      (std::vector<std::string>{"10001|||5000|3|1", "10002||文具|300|3|1"}));
 }
 
 TEST(CashBookSave, AnEmptyCounterBlocksClosingAndTheRowsBeforeItAreKept) {
