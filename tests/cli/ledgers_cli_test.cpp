@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,81 @@ TEST_F(LedgersCli, EveryAccountLedgerTiesOutWithTheTotals) {
           ++checked;
         }
         EXPECT_GT(checked, 50);
+      }
+    }
+  }
+}
+
+// Month by month over the fiscal year: in every posting account's ledger the subtotal of a month
+// moves the balance by that month's change in the monthly totals (当月増減), on the account's
+// normal side, and the balance it shows is the monthly totals' 累　計 of that month; a month
+// without a subtotal has no change. The computed rows are left out as above.
+TEST_F(LedgersCli, EveryMonthOfTheLedgerTiesOutWithTheMonthlyTotals) {
+  // Whole yen as the commands print them ("" is 0); anything else fails the test.
+  auto yen = [](const std::string& v) {
+    if (v.empty()) return 0LL;
+    std::size_t used = 0;
+    const long long y = std::stoll(v, &used);
+    EXPECT_EQ(used, v.size()) << v;
+    return y;
+  };
+  for (int division = 1; division <= 4; ++division) {
+    for (int adjust = 0; adjust <= 1; ++adjust) {
+      for (int unsettled = 0; unsettled <= 1; ++unsettled) {
+        SCOPED_TRACE(testing::Message()
+                     << "division " << division << " adjust " << adjust << " unsettled " << unsettled);
+        const std::string options = "--home " + Quoted(home()) + " --division " + std::to_string(division) +
+                                    " --adjust " + std::to_string(adjust) + " --unsettled " +
+                                    std::to_string(unsettled);
+        const auto ledger =
+            RunCli("ledger " + options + " --from 2025-04-01 --to 2026-03-31 --item 3", false);
+        ASSERT_EQ(ledger.code, 0) << ledger.out;
+        const auto change =
+            RunCli("monthly " + options + " --to 2026-03-31 --mode 0 --table tukibetu", false);
+        ASSERT_EQ(change.code, 0) << change.out;
+        const auto cumulative =
+            RunCli("monthly " + options + " --to 2026-03-31 --mode 1 --table tukibetu", false);
+        ASSERT_EQ(cumulative.code, 0) << cumulative.out;
+        std::map<std::string, std::map<std::string, std::string>> balances;
+        for (auto& row : table(cumulative.out)) balances[row["code"]] = row;
+
+        std::map<std::string, std::vector<std::map<std::string, std::string>>> blocks;
+        for (auto& row : table(ledger.out)) blocks[row["Bumonmei"]].push_back(row);
+        int checked = 0, moved = 0;
+        for (auto& account : table(change.out)) {
+          if (account["FlgA"] != "0") continue;
+          const std::string g = account["FlgG"];
+          if (g == "110" || g == "111" || g == "112" || g == "130" || g == "131") continue;
+          const std::string& code = account["code"];
+          const auto& block = blocks[code];
+          ASSERT_GE(block.size(), 3u) << code;
+          const bool creditSide = account["FlgC"] == "1";
+          // Month m (1 = April) as the ledger's subtotals give it: debit, credit, balance after.
+          std::map<int, std::array<long long, 3>> months;
+          for (const auto& row : block) {
+            if (row.at("Flg") != "1") continue;
+            const int mm = std::stoi(row.at("tekiyou1").substr(std::string(" ＊＊ ").size(), 2));
+            months[(mm + 8) % 12 + 1] = {yen(row.at("Lkingaku")), yen(row.at("Rkingaku")),
+                                         yen(row.at("zandaka"))};
+          }
+          long long balance = yen(block.front().at("zandaka"));
+          for (int m = 1; m <= 12; ++m) {
+            const std::string column = "M" + std::to_string(m);
+            long long movement = 0;
+            if (auto it = months.find(m); it != months.end()) {
+              const auto [debit, credit, after] = it->second;
+              movement = creditSide ? credit - debit : debit - credit;
+              EXPECT_EQ(after, balance + movement) << code << " " << column;
+              ++moved;
+            }
+            balance += movement;
+            EXPECT_EQ(movement, yen(account[column])) << code << " " << column;
+            EXPECT_EQ(balance, yen(balances[code][column])) << code << " " << column;
+          }
+          ++checked;
+        }
+        EXPECT_GT(checked, 50);
+        EXPECT_GT(moved, 100);
       }
     }
   }

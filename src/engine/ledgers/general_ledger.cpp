@@ -64,9 +64,9 @@ bool KeepBlock(PrintRange range, bool printInactive, const LedgerTarget& target,
 // ---- One block --------------------------------------------------------------------------------
 
 BlockBuilder::BlockBuilder(const LedgerTarget& target, const LedgerOptions& options, RowSink sink)
-    : target_(target), options_(options), sink_(std::move(sink)) {
+    : target_(target), options_(options), sink_(std::move(sink)), key_(target.key()) {
   LedgerRow carry;
-  carry.bumonmei = target_.key();
+  carry.bumonmei = key_;
   carry.tekiyou1 =
       options_.namedCarryForward && !target_.isSub() ? NamedCarryForward(target_.name) : "繰り越し";
   carry.balance = target_.before;
@@ -88,7 +88,7 @@ void BlockBuilder::flushPending(bool sameDateFollows) {
 
 void BlockBuilder::monthSubtotal() {
   LedgerRow row;
-  row.bumonmei = target_.key();
+  row.bumonmei = key_;
   row.subtotal = true;
   const int month = lastMonth_.empty() ? 0 : std::stoi(lastMonth_.substr(4, 2));
   row.tekiyou1 = MonthSubtotalText(month);
@@ -108,7 +108,7 @@ void BlockBuilder::add(const LedgerLine& line) {
   if (lines_ > 0 && month != lastMonth_) monthSubtotal();
 
   LedgerRow row;
-  row.bumonmei = target_.key();
+  row.bumonmei = key_;
   row.voucher = line.sno;
   row.sub = line.subNo;
   if (lines_ == 0 || line.hizuke != lastDate_) row.hizuke = line.hizuke;
@@ -163,13 +163,13 @@ BlockSummary BlockBuilder::finish() {
   flushPending(false);
   monthSubtotal();
   LedgerRow total;
-  total.bumonmei = target_.key();
+  total.bumonmei = key_;
   total.tekiyou1 = kTotalText;
   total.debit = debit_.orZero();
   total.credit = credit_.orZero();
   total.balance = running_;
   put(std::move(total));
-  return {target_.key(), lines_, debit_.orZero(), credit_.orZero(), running_};
+  return {key_, lines_, debit_.orZero(), credit_.orZero(), running_};
 }
 
 // ---- Targets and lines -------------------------------------------------------------------------
@@ -255,15 +255,15 @@ class ChartNames {
 void readLine(store::Statement& st, const ChartNames& names, LedgerLine& l) {
   l.sno = st.getInt(0);
   l.subNo = st.getInt(1);
-  l.hizuke = st.getText(2);
-  l.lcode = st.getText(3);
-  l.rcode = st.getText(4);
-  l.lhcode = st.getText(5);
-  l.rhcode = st.getText(6);
+  st.readText(2, l.hizuke);
+  st.readText(3, l.lcode);
+  st.readText(4, l.rcode);
+  st.readText(5, l.lhcode);
+  st.readText(6, l.rhcode);
   l.lkingaku = st.getMoney(7);
   l.rkingaku = st.getMoney(8);
-  l.tekiyou1 = st.getText(9);
-  l.tekiyou2 = st.getText(10);
+  st.readText(9, l.tekiyou1);
+  st.readText(10, l.tekiyou2);
   l.lflgS = st.getFlag(11);
   l.rflgS = st.getFlag(12);
   l.flgU = st.getFlag(13);
@@ -278,13 +278,21 @@ bool kept(const LedgerPeriod& period, const std::string& hizuke, const Flag& flg
   return period.selection.timing(hizuke, flgU, flgV) == totals::LineTiming::InPeriod;
 }
 
+// WTBL2 emptied in a transaction of its own, committed before the rows are written: the pages of
+// the previous ledger then go back to the file's free list for good, and the build reuses them
+// without copying each one's old content into the journal first.
+void RenewWtbl2(store::Store& store) {
+  store::Transaction tx(store.db());
+  store.drop(store::Folder::Work, "WTBL2");
+  store.create(store::Folder::Work, Wtbl2Table());
+  tx.commit();
+}
+
 class Wtbl2Writer {
  public:
-  explicit Wtbl2Writer(store::Store& store)
-      : insert_([&store]() -> store::Statement {
-          store.drop(store::Folder::Work, "WTBL2");
-          store.create(store::Folder::Work, Wtbl2Table());
-          return store.db().prepare(
+  explicit Wtbl2Writer(store::Database& db)
+      : insert_([&db]() -> store::Statement {
+          return db.prepare(
               R"(INSERT INTO "work"."WTBL2" ("SNo", "Denpyou_No", "hizuke", "tekiyou1", "tekiyou2", "Ahojokamoku",
                    "Lkingaku", "Rkingaku", "zandaka", "aitekamoku", "aiteCode", "Bhojokamoku", "Flg", "Sub_No",
                    "Bumonmei", "zei", rowid)
@@ -295,13 +303,14 @@ class Wtbl2Writer {
   // blocks' rows arrive.
   void write(std::int64_t block, const LedgerRow& r) {
     store::Statement& st = insert_;
-    // An empty text is stored as NULL; the others are bound as they are, without a copy of their own.
+    // reset() leaves every parameter NULL, so only the values are bound. An empty text is stored
+    // as NULL; the others are bound as they are, without a copy of their own.
     auto text = [&st](int i, const std::string& v) {
-      v.empty() ? st.bindNull(i) : st.bind(i, std::string_view(v));
+      if (!v.empty()) st.bind(i, std::string_view(v));
     };
     st.reset();
     st.bind(1, r.sno);
-    r.voucher ? st.bind(2, *r.voucher) : st.bindNull(2);
+    if (r.voucher) st.bind(2, *r.voucher);
     text(3, r.hizuke);
     text(4, r.tekiyou1);
     text(5, r.tekiyou2);
@@ -310,12 +319,12 @@ class Wtbl2Writer {
     text(10, r.aitekamoku);
     text(11, r.aiteCode);
     text(12, r.bhojo);
-    r.subtotal ? st.bind(13, 1) : st.bindNull(13);
-    r.sub ? st.bind(14, *r.sub) : st.bindNull(14);
+    if (r.subtotal) st.bind(13, 1);
+    if (r.sub) st.bind(14, *r.sub);
     st.bind(15, std::string_view(r.bumonmei));
     text(16, r.zei);
     st.bind(17, (block << 32) + r.sno + 1);
-    st.run();
+    st.step();
   }
 
  private:
@@ -364,8 +373,9 @@ std::vector<BlockSummary> BuildLedgers(session::Session& s, const std::vector<Le
                                        const LedgerOptions& options) {
   const LedgerPeriod period = ReadLedgerPeriod(s);
   const ChartNames names(s.db());
+  RenewWtbl2(s.store());
   store::Transaction tx(s.db());
-  Wtbl2Writer writer(s.store());
+  Wtbl2Writer writer(s.db());
   std::vector<BlockSummary> out;
   LedgerLine line;
 

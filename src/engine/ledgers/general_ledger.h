@@ -99,6 +99,7 @@ class BlockBuilder {
   const LedgerTarget& target_;
   LedgerOptions options_;
   RowSink sink_;
+  std::string key_;  // Bumonmei of every row
   std::int64_t nextSno_ = 0;
   Money running_, monthDebit_, monthCredit_, debit_, credit_;
   std::int64_t lines_ = 0;

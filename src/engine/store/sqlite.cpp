@@ -167,6 +167,15 @@ std::string Statement::getText(int i) const {
   return std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
 }
 
+void Statement::readText(int i, std::string& out) const {
+  auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  if (!p) {
+    out.clear();
+    return;
+  }
+  out.assign(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+}
+
 Money Statement::getMoney(int i) const {
   switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_NULL:

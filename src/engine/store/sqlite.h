@@ -142,7 +142,9 @@ class Statement {
   std::optional<std::int64_t> getOptInt(int i) const;
   double getDouble(int i) const;
   std::string getText(int i) const;  // NULL -> ""
-  Money getMoney(int i) const;       // NULL -> blank; MoneyOverflow beyond the count
+  // The same into `out`, reusing its storage: a scan reading a text per row allocates nothing.
+  void readText(int i, std::string& out) const;
+  Money getMoney(int i) const;  // NULL -> blank; MoneyOverflow beyond the count
   // An amount a user entered: nullopt when it lies beyond ±kMaxEnteredYen (the caller names the
   // table and row with AmountOutOfRange).
   std::optional<Money> getEnteredMoney(int i) const;

@@ -32,6 +32,11 @@ Store::Store(const std::filesystem::path& programFolder)
 void Store::attach(Folder f, const std::filesystem::path& folder) {
   if (f == Folder::Program) throw StoreError("the program folder is the store's own database");
   db_.attach(folder / (f == Folder::Data ? kDataFile : kWorkFile), schemaOf(f));
+  // The work folder's tables are dropped and rebuilt all day. Zeroing every freed page (the
+  // library's build does it by default) would write, and journal, a whole old table each time it
+  // is rebuilt; the pages hold copies of the data folder's lines, so nothing is gained by it.
+  // Journal and synchronous settings stay as for the other folders.
+  if (f == Folder::Work) db_.exec("PRAGMA work.secure_delete = FAST");
 }
 
 void Store::detach(Folder f) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +17,9 @@
 #include "fixtures/screenshots.h"
 #include "journal/input3_dialog.h"
 #include "ledgers/fund_ledger_dialog.h"
+#include "ledgers/ledger_print_dialog.h"
 #include "master/picker_dialogs.h"
+#include "print/preview_dialog.h"
 #include "shell/main_window.h"
 #include "totals/kikan_dialog.h"
 #include "totals/period_dialog.h"
@@ -203,6 +206,91 @@ TEST_F(LedgerRoute, CorrectionOpensTheVoucherAndRebuildsTheLedger) {
   EXPECT_FALSE(d.button(QStringLiteral("CSV出力"))->isVisibleTo(&d));
   QTest::mouseDClick(d.csvLabel(), Qt::LeftButton);
   EXPECT_TRUE(d.button(QStringLiteral("CSV出力"))->isVisibleTo(&d));
+}
+
+// "印　　刷": the bounds show only for the ranged items and the "no lines" choice only for the
+// range items; a range without both ends is not printed; the ends are picked by keyboard; the
+// preview holds one block per account of the range, each from a new page; the ledger comes back
+// with its account.
+TEST_F(LedgerRoute, PrintDialogPrintsTheChosenRange) {
+  f.session().currentDivision = 1;
+  totals::PeriodDialog period(f.session(), f.ask(), totals::PeriodDialogKind::Tkikan1B);
+  period.activate();
+  period.setTo(*Date::fromYmd(2025, 6, 30));
+  ASSERT_TRUE(period.execute()) << f.ask().last();
+  ledgers::Tmotocyou controller(f.session());
+  ASSERT_TRUE(controller.chooseAccount("11100"));
+  LedgerDialog d(f.session(), f.ask(), controller);
+
+  // Per page: the texts of the account title and the page number.
+  std::vector<std::vector<std::string>> pages;
+  print::SetPreviewOverride([&](const report::DisplayList& list) {
+    for (const report::Page& page : list.pages()) {
+      auto& texts = pages.emplace_back();
+      for (const report::Item& item : page.items) {
+        const auto* t = std::get_if<report::TextItem>(&item);
+        if (t && (t->text.find("総勘定元帳") != std::string::npos || t->text.find("/ ") != std::string::npos))
+          texts.push_back(t->text);
+      }
+    }
+  });
+  struct Shown {
+    bool bounds = false, inactive = false;
+  };
+  std::vector<Shown> shown;  // items 0, 1, 3
+  bool keptOpenWithoutEnds = false;
+  std::string firstEnd, lastEnd;
+  int pickers = 0;
+  ModalWatcher watcher([&](QDialog* dialog) {
+    if (qobject_cast<PickerDialog*>(dialog)) {
+      pick(dialog, ++pickers == 1 ? "11100" : "11200");
+      return;
+    }
+    auto* p = qobject_cast<LedgerPrintDialog*>(dialog);
+    if (!p) {
+      dialog->reject();
+      return;
+    }
+    auto see = [&] {
+      shown.push_back({p->firstButton()->isVisibleTo(p), p->inactiveGroup()->button(0)->isVisibleTo(p)});
+    };
+    see();
+    p->rangeGroup()->button(3)->click();
+    see();
+    p->rangeGroup()->button(1)->click();
+    see();
+    p->printButton()->click();
+    keptOpenWithoutEnds = p->isVisible() && p->result() != QDialog::Accepted;
+    p->firstButton()->click();
+    p->lastButton()->click();
+    firstEnd = p->options().first;
+    lastEnd = p->options().last;
+    p->inactiveGroup()->button(1)->click();
+    p->printButton()->click();
+  });
+  d.button(QStringLiteral("印　　刷"))->click();
+  print::SetPreviewOverride(nullptr);
+
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_FALSE(shown[0].bounds);
+  EXPECT_FALSE(shown[0].inactive);
+  EXPECT_FALSE(shown[1].bounds);
+  EXPECT_TRUE(shown[1].inactive);
+  EXPECT_TRUE(shown[2].bounds);
+  EXPECT_TRUE(shown[2].inactive);
+  EXPECT_TRUE(keptOpenWithoutEnds);
+  EXPECT_EQ(firstEnd, "11100");
+  EXPECT_EQ(lastEnd, "11200");
+  // 11100 and 11200 both have lines: a block each, the second from a new page, numbered.
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_FALSE(pages[0].empty());
+  ASSERT_FALSE(pages[1].empty());
+  EXPECT_NE(pages[0].front().find("現金預金"), std::string::npos) << pages[0].front();
+  EXPECT_NE(pages[1].front().find("事業未収金"), std::string::npos) << pages[1].front();
+  EXPECT_NE(std::find(pages[1].begin(), pages[1].end(), "2/ 2"), pages[1].end());
+  // Back on the ledger of the account shown before.
+  EXPECT_EQ(text(d.accountBox()), "現金預金");
+  EXPECT_EQ(text(d.countBox()), "8");
 }
 
 }  // namespace

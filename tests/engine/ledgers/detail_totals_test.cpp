@@ -3,11 +3,15 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/totals/totals_fixture.h"
 #include "report/report_runner.h"
+#include "text/csv.h"
 #include "text/strings.h"
 
 namespace y5::testing {
@@ -119,6 +123,65 @@ TEST_F(DetailTotalsTest, MeisaiSSubtotalsAndPrint) {
   EXPECT_FALSE(screen.canPrint(2));
   const ledgers::DetailReport r = screen.print(0);
   EXPECT_EQ(r.layout.pageHeader.cells.front().text, "試算表（就労支援事業製造原価明細表）");
+}
+
+// The detail trial balance over the manufacturing-cost rows of the 「就労支援会計」 chart (Data6) as
+// the template ships them: each subtotal sums its rows, each total every row of the tab before it.
+TEST_F(DetailTotalsTest, MeisaiSOnTheEmploymentSupportChart) {
+  const auto csv =
+      text::ReadCp932Lines(std::filesystem::path(Y5_SOURCE_DIR) / "data/templates/Data6/kamoku.CSV");
+  ASSERT_GT(csv.size(), 1u);
+  auto fields = [](const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+      if (c == ',') {
+        out.emplace_back();
+      } else if (c != '"') {
+        out.back() += c;
+      }
+    }
+    return out;
+  };
+  const std::vector<std::string> names = fields(csv[0]);
+  auto column = [&](const std::vector<std::string>& row, const char* name) -> Flag {
+    const auto at = std::find(names.begin(), names.end(), name) - names.begin();
+    const std::string& v = row.at(static_cast<std::size_t>(at));
+    if (v.empty()) return {};
+    return std::stoll(v);
+  };
+  std::size_t rows = 0;
+  {
+    store::Transaction tx(db());
+    for (std::size_t i = 1; i < csv.size(); ++i) {
+      const auto row = fields(csv[i]);
+      if (!flagIs(column(row, "FlgH"), "1")) continue;
+      account({row[0], row[1], column(row, "FlgA"), column(row, "FlgB"), column(row, "FlgC"), {}, {}, {}, 1});
+      ++rows;
+    }
+    line({40001, 1, "2025-04-10", "50600", "11100", 1000, 1000});    // 期首材料棚卸高
+    line({40002, 1, "2025-04-10", "50610", "11100", 2000, 2000});    // 当期材料仕入高
+    line({40003, 1, "2025-04-20", "50640", "11100", 300, 300});      // 利用者賃金
+    line({40004, 1, "2025-05-10", "50710", "11100", 40, 40});        // 外注加工費
+    line({40005, 1, "2025-06-10", "50870", "11100", 5, 5});          // 減価償却費
+    line({40006, 1, "2025-06-10", "50920", "11100", 60000, 60000});  // 期首仕掛品棚卸高
+    tx.commit();
+  }
+  ASSERT_EQ(rows, 35u);
+  run("2025-06-01", "2025-06-30");
+  ledgers::TmeisaiS screen(session());
+  ASSERT_EQ(screen.lines(0).size(), rows);
+  EXPECT_TRUE(screen.lines(1).empty());
+  std::map<std::string, std::string> shown;
+  for (const auto& l : screen.lines(0)) shown[l.code] = l.before.plainText() + "|" + l.debit.plainText();
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"50600", "1000|0"},  {"50610", "2000|0"},  {"50630", "3000|0"},  // 当期材料費
+      {"50640", "300|0"},   {"50700", "300|0"},                         // 当期労務費
+      {"50710", "40|0"},    {"50720", "40|0"},                          // 当期外注加工費
+      {"50870", "0|5"},     {"50900", "0|5"},                           // 当期経費
+      {"50910", "3340|5"},                         // 当期就労支援事業製造総費用
+      {"50920", "0|60000"}, {"50940", "3340|60005"},  // 当期就労支援事業製造原価
+  };
+  for (const auto& [code, figures] : expected) EXPECT_EQ(shown[code], figures) << code;
 }
 
 }  // namespace
