@@ -37,7 +37,7 @@ y5::session::Session& session() {
 }
 
 y5::totals::Period wholeYear() {
-  const y5::Date start = session().fiscalStart;
+  const y5::Date start = *session().fiscalStart;
   return {start, start, start.addYears(1).addDays(-1)};
 }
 
