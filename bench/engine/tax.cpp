@@ -8,6 +8,7 @@
 
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
+#include "core/ask.h"
 #include "session/division_masters.h"
 #include "session/work_copy.h"
 #include "store/sqlite.h"
@@ -58,11 +59,22 @@ void BM_Floor_SelectAll(benchmark::State& state) {
   y5::bench::PeakMemory(state);
 }
 
+// "実　行" of a dialog over the whole year: the period stored, then its run.
+template <class Dialog>
+void execute(benchmark::State& state) {
+  y5::SilentAsk ask;
+  Dialog dialog(session(), ask);
+  dialog.activate();
+  const auto period = wholeYear();
+  dialog.setFrom(period.from);
+  dialog.setTo(period.to);
+  if (!dialog.execute()) state.SkipWithError("the dialog refused");
+}
+
 // "実　行" of Tsyohizei: preparation (copy current), the three tables, the rate set.
 void BM_Execute_Principle(benchmark::State& state) {
   auto& s = session();
-  const auto period = wholeYear();
-  for (auto _ : state) y5::tax::RunPrincipleTax(s, period);
+  for (auto _ : state) execute<y5::tax::Tsyohizei>(state);
   std::int64_t rows = 0;
   auto count = s.db().prepare(R"(SELECT count(*) FROM "work"."WTBL9b")");
   if (count.step()) rows = count.getInt(0);
@@ -73,9 +85,7 @@ void BM_Execute_Principle(benchmark::State& state) {
 
 // "実　行" of Tsyohizei2 without its print: preparation (copy current), the tally and line list.
 void BM_Execute_Simplified(benchmark::State& state) {
-  auto& s = session();
-  const auto period = wholeYear();
-  for (auto _ : state) y5::tax::RunSimplifiedTax(s, period);
+  for (auto _ : state) execute<y5::tax::Tsyohizei2>(state);
   y5::bench::PeakMemory(state);
   y5::bench::Floor(state, "BM_Floor_SelectAll", 4);
 }
@@ -106,7 +116,7 @@ void BM_Part_Preparation_Again(benchmark::State& state) {
 // The worksheet opened from the tables of the last principle run.
 void BM_OpenWorksheet(benchmark::State& state) {
   auto& s = session();
-  y5::tax::RunPrincipleTax(s, wholeYear());
+  execute<y5::tax::Tsyohizei>(state);
   for (auto _ : state) {
     benchmark::DoNotOptimize(y5::tax::CurrentWorksheet(s, y5::tax::Allocation::Proportional));
   }
