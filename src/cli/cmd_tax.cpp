@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "tax/purchase_share.h"
 #include "tax/simplified.h"
 #include "tax/tax_run.h"
 #include "tax/tax_tables.h"
@@ -22,7 +23,7 @@ struct Printable {
   const char* name;
   const char* order;
 };
-constexpr Printable kTaxTables[] = {{tax::kTallyTable, R"("code", "zeiritu")"},
+constexpr Printable kTaxTables[] = {{tax::kTallyTable, R"("code", "zeiritu", "koujo")"},
                                     {tax::kDetail1Table, R"("SNo")"},
                                     {tax::kDetail2Table, R"("SNo")"}};
 
@@ -32,8 +33,10 @@ text::CsvValue yen(Money m) {
 
 void printWorksheet(const tax::Worksheet& w, tax::Allocation allocation) {
   text::CsvWriter csv;
-  auto row = [&](const std::string& line, const std::string& rate, text::CsvValue value) {
-    csv.addLine({text::CsvValue::quote(line), text::CsvValue::quote(rate), text::CsvValue::quote(""), value});
+  auto row = [&](const std::string& line, const std::string& rate, text::CsvValue value,
+                 const std::string& share = "") {
+    csv.addLine(
+        {text::CsvValue::quote(line), text::CsvValue::quote(rate), text::CsvValue::quote(share), value});
   };
   csv.addLine({text::CsvValue::quote("line"), text::CsvValue::quote("rate"), text::CsvValue::quote("share"),
                text::CsvValue::quote("value")});
@@ -75,6 +78,13 @@ void printWorksheet(const tax::Worksheet& w, tax::Allocation allocation) {
     row("(6)", g.group, yen(g.purchases6));
     row("T", g.group, yen(g.base));
     row("①", g.group, yen(g.tax1));
+    // The purchases by deductible share, when some are not deducted in full.
+    if (g.shares.size() > 1 || (g.shares.size() == 1 && g.shares[0].share != tax::kFullShare)) {
+      for (const tax::ShareLines& s : g.shares) {
+        row("(5)", g.group, yen(s.purchases5), std::to_string(s.share));
+        row("(6)", g.group, yen(s.purchases6), std::to_string(s.share));
+      }
+    }
   }
   for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());
 }

@@ -57,11 +57,32 @@ TEST_F(TaxCli, PrintsTheWorksheet) {
 TEST_F(TaxCli, PrintsTheWorkTables) {
   const Result r = run(tax("--table WTBL9"), false);
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(r.out,
-            "\"SNo\",\"code\",\"zeiritu\",\"kamoku\",\"tekiyo\",\"kin1\",\"kin2\",\"kin3\",\"kin4\",\"kin5\","
-            "\"hizuke\",\"kubun\"\n"
-            "1,\"41100\",\"10%\",\"事業収益\",\"売上\",,1100000,,100000,,2025-05-10,\n"
-            "2,\"51100\",\"10%\",\"給食費\",\"食材\",,330000,30000,,,2025-05-11,\n");
+  EXPECT_EQ(
+      r.out,
+      "\"SNo\",\"code\",\"zeiritu\",\"koujo\",\"kamoku\",\"tekiyo\",\"kin1\",\"kin2\",\"kin3\",\"kin4\","
+      "\"kin5\",\"hizuke\",\"kubun\"\n"
+      "1,\"41100\",\"10%\",100,\"事業収益\",\"売上\",,1100000,,100000,,2025-05-10,\n"
+      "2,\"51100\",\"10%\",100,\"給食費\",\"食材\",,330000,30000,,,2025-05-11,\n");
+}
+
+// A purchase without a qualified invoice in May 2025 deducts 80 % of its tax.
+TEST_F(TaxCli, WorksheetSplitsPurchasesByDeductibleShare) {
+  {
+    y5::store::Database db(home / "data" / "data.sqlite3");
+    db.exec(
+        R"(INSERT INTO "denpyou1" ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "LflgS",
+                                       "tekiyou1", "FlgT")
+               VALUES (10003, 1, '2025-05-12', '51100', '11100', 110000, 110000, 15, '食材', 1))");
+  }
+  const Result r = run(tax(""), false);
+  ASSERT_EQ(r.code, 0) << run(tax("")).out;
+  // ② = 330,000 × 78/1100 + trunc(110,000 × 78/1100 × 80/100) = 23,400 + 6,240.
+  for (const char* line : {"\"(5)\",\"\",\"\",440000\n", "\"(5)\",\"10%\",\"100\",330000\n",
+                           "\"(5)\",\"10%\",\"80\",110000\n", "\"②\",\"\",\"\",29640\n"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
+  const Result table = run(tax("--table WTBL9a"), false);
+  EXPECT_NE(table.out.find("\"51100\",\"10%\",80,"), std::string::npos) << table.out;
 }
 
 // A year on the simplified method: the summary by default.

@@ -27,8 +27,20 @@ struct ExactRates {
 };
 // The standard rate group in force on a date; every rate of the program derives from it.
 ExactRates ExactRatesForDate(const Session& s, const Date& date);
-// The group of that name, nullopt for a name no date gives.
+// The group of that name, nullopt for a name no date or category gives.
 std::optional<ExactRates> ExactRatesOfGroup(std::string_view group);
+
+// The categories for goods at the reduced rate: 7, 8, 17, 18 of the principle method, 25..30 of
+// the simplified one. From 2019-10-01 a side with one of them counts in the group "軽減8%";
+// before, at the standard rate.
+bool IsReducedCategory(std::int64_t category, bool simplified);
+// The group a side counts in: the reduced group for a reduced category from its start, otherwise
+// the standard group of the line's date.
+ExactRates ExactRatesForSide(const Session& s, const Date& date, std::int64_t category, bool simplified);
+// The category of the original set (0..6) a later category counts as in the tables' columns:
+// 7, 15, 17 as 1; 8, 16, 18 as 2 (principle method); 25..30 as the classes 1..6 (simplified
+// method). Others are returned unchanged.
+std::int64_t CountingCategory(std::int64_t category);
 
 // Reads the year's consumption-tax method from the data header and sets the category labels.
 void LoadTaxCategoryLabels(Session& s);

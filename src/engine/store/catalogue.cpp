@@ -329,6 +329,11 @@ std::vector<TableDef> makeDataTables() {
   add(syohizei, numbered("P", 1, 5, flt));
   add(syohizei, numbered("S", 1, 3, [](std::string n) { return chr(std::move(n), 20); }));
 
+  // Ours: the deductible share (percent) of purchases made without a qualified invoice, one row per
+  // step from its first purchase date; before the first step the whole tax is deductible. Kept as
+  // data so that a change of the law is a row.
+  Fields koujo{dat("kaisibi"), itg("koujo")};
+
   // Ours at the end of the year's header: the folder's identity, given at creation, and a counter
   // that triggers raise on every write to the voucher lines, the chart and the divisions, so that
   // the work folder can tell whether its copies still hold what the folder holds.
@@ -385,6 +390,7 @@ std::vector<TableDef> makeDataTables() {
       {"Regist2", regist2, {"ID"}, {}},
       {"kariire", kariire, {"kamoku_CD", "hojo_CD"}, {}},
       {"syohizei", syohizei, {"zeiID"}, {}},
+      {"koujo", koujo, {"kaisibi"}, {}},
       {"zaisan", zaisan, {"code"}, {}},
       {"kariireB", kariireB, {"ID"}, {}},
       {"kuriire", kuriire, {"ID"}, {}},

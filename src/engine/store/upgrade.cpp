@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include "store/field_value.h"
 #include "store/table_copy.h"
@@ -122,6 +123,32 @@ void separateRepeatedPatterns(Store& store) {
   tx.commit();
 }
 
+// Inserts the comma-text rows of the tax-category table whose zeiID is not in `present`, in one
+// transaction; rows already there are left as they are. A folder's table that lacks some of the
+// fields (one made by hand) gets the fields it has.
+void insertSyohizeiRows(Store& store, const std::vector<std::string>& rows,
+                        const std::set<std::int64_t>& present) {
+  const TableDef& def = catalogue::dataTable("syohizei");
+  const TableDef held = store.describe(Folder::Data, "syohizei");
+  std::optional<Transaction> tx;
+  for (const std::string& line : rows) {
+    auto items = text::SplitCommaText(line);
+    std::vector<Value> values;
+    for (const FieldDef& field : held.fields) {
+      const auto at = def.fieldIndex(field.name);
+      const auto i = at ? static_cast<std::size_t>(*at) : items.size();
+      values.push_back(i < items.size() ? parseFieldText(def.fields[i], items[i]) : Value{});
+    }
+    const auto id = held.fieldIndex("zeiID");
+    if (!id) return;  // without the number nothing tells which categories the table holds
+    const auto* number = std::get_if<std::int64_t>(&values.at(static_cast<std::size_t>(*id)));
+    if (number && present.count(*number)) continue;
+    if (!tx) tx.emplace(store.db());
+    insertRow(store, Folder::Data, held, values);
+  }
+  if (tx) tx->commit();
+}
+
 }  // namespace
 
 void RunFolderScript(Store& store, Folder f) {
@@ -151,6 +178,26 @@ const std::vector<std::string>& SyohizeiSeed() {
   return seed;
 }
 
+const std::vector<std::string>& KoujoSeed() {
+  // As revised by the 2026 tax reform (before it: 80 / 50 / 0 from 2023-10, 2026-10, 2029-10).
+  static const std::vector<std::string> rows = {
+      "2023-10-01,80", "2026-10-01,70", "2028-10-01,50", "2030-10-01,30", "2031-10-01,0",
+  };
+  return rows;
+}
+
+const std::vector<std::string>& SyohizeiAdditions() {
+  static const std::vector<std::string> rows = {
+      R"(7,"課税科目（軽減）",1.08,1,108,6.24,22,78)",    R"(8,"課税個別対応（軽減）",1.08,2,108,6.24,22,78)",
+      R"(15,"課税（非適格）",1.1,1,110,7.8,22,78)",       R"(16,"課税個別（非適格）",1.1,2,110,7.8,22,78)",
+      R"(17,"課税軽減（非適格）",1.08,1,108,6.24,22,78)", R"(18,"個別軽減（非適格）",1.08,2,108,6.24,22,78)",
+      R"(25,"第一種事業（軽減）",1.08,1,108,6.24,22,78)", R"(26,"第二種事業（軽減）",1.08,1,108,6.24,22,78)",
+      R"(27,"第三種事業（軽減）",1.08,1,108,6.24,22,78)", R"(28,"第四種事業（軽減）",1.08,1,108,6.24,22,78)",
+      R"(29,"第五種事業（軽減）",1.08,1,108,6.24,22,78)", R"(30,"第六種事業（軽減）",1.08,1,108,6.24,22,78)",
+  };
+  return rows;
+}
+
 void UpgradeProgramFolder(Store& store, Ask&) {
   const Folder f = Folder::Program;
   store.create(f, catalogue::programTable("HeadM"));
@@ -176,7 +223,7 @@ void UpgradeProgramFolder(Store& store, Ask&) {
 void UpgradeDataFolder(Store& store, Ask& ask) {
   const Folder f = Folder::Data;
   for (const char* t : {"kamoku", "kamoku2", "Mkamoku", "Mkamoku2", "hojokamoku", "Mhojokamoku", "head", "denpyou1",
-                        "BUMON", "kariire", "syohizei"}) {
+                        "BUMON", "kariire", "syohizei", "koujo"}) {
     if (!store.tableExists(f, t)) {
       RunFolderScript(store, f);
       break;
@@ -204,14 +251,20 @@ void UpgradeDataFolder(Store& store, Ask& ask) {
     RebuildByCopy(store, f, "kamoku2", catalogue::dataTable("kamoku2").renamed("kamoku2$$"));
   }
   if (!hasField(store, f, "BUMON", "F4")) rebuildThroughXXXX(store, f, "BUMON", ask);
-  if (store.isEmpty(f, "syohizei")) {
-    const TableDef& def = catalogue::dataTable("syohizei");
+  if (store.isEmpty(f, "syohizei")) insertSyohizeiRows(store, SyohizeiSeed(), {});
+  {
+    std::set<std::int64_t> present;
+    auto ids = store.db().prepare(R"(SELECT "zeiID" FROM "data"."syohizei" WHERE "zeiID" IS NOT NULL)");
+    while (ids.step()) present.insert(ids.getInt(0));
+    insertSyohizeiRows(store, SyohizeiAdditions(), present);
+  }
+  if (store.isEmpty(f, "koujo")) {
+    const TableDef& def = catalogue::dataTable("koujo");
     Transaction tx(store.db());
-    for (const std::string& line : SyohizeiSeed()) {
+    for (const std::string& line : KoujoSeed()) {
       auto items = text::SplitCommaText(line);
-      std::vector<Value> values;
-      for (std::size_t i = 0; i < items.size(); ++i) values.push_back(parseFieldText(def.fields[i], items[i]));
-      insertRow(store, f, def, values);
+      insertRow(store, f, def,
+                {parseFieldText(def.fields[0], items[0]), parseFieldText(def.fields[1], items[1])});
     }
     tx.commit();
   }

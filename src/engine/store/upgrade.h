@@ -16,5 +16,11 @@ void RunFolderScript(Store& store, Folder f);
 
 // The 15 rows the tax-category table starts with, as comma-text lines.
 const std::vector<std::string>& SyohizeiSeed();
+// The categories added later (reduced rate, purchases without a qualified invoice, the simplified
+// method's reduced classes), as comma-text lines: every start inserts the ones a folder lacks.
+const std::vector<std::string>& SyohizeiAdditions();
+// The steps the deductible-share table starts with (first purchase date, percent), as comma-text
+// lines: the transition for purchases without a qualified invoice.
+const std::vector<std::string>& KoujoSeed();
 
 }  // namespace y5::store

@@ -95,7 +95,6 @@ void RunSimplifiedTax(session::Session& s, const totals::Period& period) {
   lines.bind(1, period.from).bind(2, period.to);
   while (lines.step()) {
     const Date date = *lines.getDate(0);
-    const session::ExactRates rates = session::ExactRatesForDate(s, date);
     for (int side = 0; side < 2; ++side) {
       const std::string code = lines.getText(1 + side);
       auto found = chart.find(code);
@@ -103,11 +102,14 @@ void RunSimplifiedTax(session::Session& s, const totals::Period& period) {
       const Account& a = found->second;
       const Money natural = NaturalAmount(lines.getMoney(3 + side).orZero(), a.creditNatured, side == 1);
       const Flag category = lines.getFlag(5 + side);
+      const session::ExactRates rates = session::ExactRatesForSide(s, date, category.value_or(0), true);
       if (category) {
         SummaryRow& r = summary[{code, std::string(rates.group)}];
         r.name = a.name;
-        if (*category >= 0 && *category <= kClasses) {
-          r.kin[static_cast<std::size_t>(ClassOfCategory(static_cast<int>(*category), period.fiscalStart))] +=
+        // 25..30 count as the classes 1..6 (at the reduced rate from its start).
+        const std::int64_t counted = *category >= 25 ? session::CountingCategory(*category) : *category;
+        if (counted >= 0 && counted <= kClasses) {
+          r.kin[static_cast<std::size_t>(ClassOfCategory(static_cast<int>(counted), period.fiscalStart))] +=
               natural;
         }
       }

@@ -196,27 +196,28 @@ TaxReport TabReport(session::Session& s, Tab tab, const Worksheet& w, Allocation
     case Tab::Income:
     case Tab::Expense:
       // Credit-natured accounts first, then by code.
-      return listReport(s, kTallyTitle, kTallyTable, R"("flgC" DESC, "code", "zeiritu")",
+      return listReport(s, kTallyTitle, kTallyTable, R"("flgC" DESC, "code", "zeiritu", "koujo" DESC)",
                         tableOf({column("科目名", "kamoku", 48), column("コード", "code", 14),
-                                 column("税率", "zeiritu", 12), column("決済金額", "kin", 24, true),
-                                 column("非課税", "kin0", 22, true), column("課税", "kin1", 22, true),
-                                 column("課税個別対応", "kin2", 22, true),
+                                 column("税率", "zeiritu", 12), column("控除割合", "koujo", 10),
+                                 column("決済金額", "kin", 24, true), column("非課税", "kin0", 22, true),
+                                 column("課税", "kin1", 22, true), column("課税個別対応", "kin2", 22, true),
                                  column("使途特定", "kin3", 22, true), column("使途不特定", "kin4", 22, true),
                                  column("旧課税", "kin11", 22, true), column("予　備", "yobi", 17)}));
     case Tab::Detail1:
       return listReport(s, kDetail1Title, kDetail1Table, R"("code", "denpyoNo", "SNo")",
                         tableOf({column("科目名", "kamoku", 40), column("伝票番号", "denpyoNo", 18),
-                                 column("税率", "zeiritu", 10), column("決済金額", "kin", 22, true),
-                                 column("非課税", "kin0", 20, true), column("課税", "kin1", 20, true),
-                                 column("課税個別対応", "kin2", 20, true),
+                                 column("税率", "zeiritu", 10), column("控除割合", "koujo", 10),
+                                 column("決済金額", "kin", 22, true), column("非課税", "kin0", 20, true),
+                                 column("課税", "kin1", 20, true), column("課税個別対応", "kin2", 20, true),
                                  column("使途特定", "kin3", 20, true), column("使途不特定", "kin4", 20, true),
                                  column("摘要名", "tekiyo", 53), column("旧課税", "kin11", 20, true)}));
     case Tab::Detail2:
       return listReport(s, kDetail2Title, kDetail2Table, R"("code", "hizuke", "SNo")",
                         tableOf({column("科目名", "kamoku", 40), column("日付", "hizuke", 20),
                                  column("科目コード", "code", 16), column("税率", "zeiritu", 10),
-                                 column("課税対象外", "kin1", 22, true), column("課 税", "kin2", 22, true),
-                                 column("旧課税", "kin5", 22, true), column("仮払消費税", "kin3", 22, true),
+                                 column("控除割合", "koujo", 10), column("課税対象外", "kin1", 22, true),
+                                 column("課 税", "kin2", 22, true), column("旧課税", "kin5", 22, true),
+                                 column("仮払消費税", "kin3", 22, true),
                                  column("仮受消費税", "kin4", 22, true), column("摘要名", "tekiyo", 55)}));
     case Tab::Calculation:
       break;

@@ -36,6 +36,7 @@ std::string FieldLabel(std::string_view field) {
       {"code", "コード"},
       {"kamoku", "科目名"},
       {"zeiritu", "税率"},
+      {"koujo", "控除割合"},
       {"denpyoNo", "伝票番号"},
       {"hizuke", "日付"},
       {"tekiyo", "摘要名"},
@@ -81,6 +82,7 @@ TallyGrid::TallyGrid(bool income, bool totalsRow) : income_(income), totals_(tot
     columns_.push_back(GridColumn::of("code", FieldLabel("code"), 7, CellKind::Code, true));
     columns_.push_back(GridColumn::of("kamoku", FieldLabel("kamoku"), 24, CellKind::Text, true));
     columns_.push_back(GridColumn::of("zeiritu", FieldLabel("zeiritu"), 6, CellKind::Text, true));
+    columns_.push_back(GridColumn::of("koujo", FieldLabel("koujo"), 4, CellKind::Text, true));
   }
   for (const std::string& f : tallyFields(income_, totals_)) {
     columns_.push_back(amountColumn(f, f == "kin11" ? "旧課税" : ""));
@@ -94,14 +96,14 @@ void TallyGrid::load(store::Database& db) {
     list += (list.empty() ? "" : ", ") +
             (totals_ ? fmt::format("sum({})", store::quoteId(f)) : store::quoteId(f));
   }
-  const std::string sql = totals_
-                              ? fmt::format(R"(SELECT '', {} FROM "work"."WTBL9a" WHERE "flgC" = ?1)", list)
-                              : fmt::format(R"(SELECT "code", "kamoku", "zeiritu", {} FROM "work"."WTBL9a"
-                               WHERE "flgC" = ?1 AND "flgF" IS NOT NULL ORDER BY "code", "zeiritu")",
-                                            list);
+  const std::string sql =
+      totals_ ? fmt::format(R"(SELECT '', {} FROM "work"."WTBL9a" WHERE "flgC" = ?1)", list)
+              : fmt::format(R"(SELECT "code", "kamoku", "zeiritu", "koujo", {} FROM "work"."WTBL9a"
+                               WHERE "flgC" = ?1 AND "flgF" IS NOT NULL ORDER BY "code", "zeiritu", "koujo" DESC)",
+                            list);
   auto st = db.prepare(sql);
   st.bind(1, income_ ? 1 : 0);
-  const int texts = totals_ ? 1 : 3;
+  const int texts = totals_ ? 1 : 4;
   while (st.step()) {
     auto& r = rows_.emplace_back();
     for (int i = 0; i < texts; ++i) r.push_back(st.getText(i));
@@ -124,6 +126,7 @@ DetailGrid::DetailGrid(store::Database& db, bool first)
                                 GridColumn::of("code", FieldLabel("code"), 7, CellKind::Code, true),
                                 GridColumn::of("kamoku", FieldLabel("kamoku"), 22, CellKind::Text, true),
                                 GridColumn::of("zeiritu", FieldLabel("zeiritu"), 6, CellKind::Text, true),
+                                GridColumn::of("koujo", FieldLabel("koujo"), 4, CellKind::Text, true),
                                 amountColumn("kin"), amountColumn("kin0"), amountColumn("kin1"),
                                 amountColumn("kin2"), amountColumn("kin3"), amountColumn("kin4"),
                                 amountColumn("kin11", "旧課税"),
@@ -135,6 +138,7 @@ DetailGrid::DetailGrid(store::Database& db, bool first)
                                                        true),
                                         GridColumn::of("zeiritu", FieldLabel("zeiritu"), 6,
                                                        CellKind::Text, true),
+                                        GridColumn::of("koujo", FieldLabel("koujo"), 4, CellKind::Text, true),
                                         amountColumn("kin1", "課税対象外"), amountColumn("kin2", "課　税"),
                                         amountColumn("kin5", "旧課税"), amountColumn("kin3", "仮払消費税"),
                                         amountColumn("kin4", "仮受消費税"),

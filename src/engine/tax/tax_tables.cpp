@@ -5,11 +5,13 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "session/tax_rates.h"
 #include "store/store.h"
+#include "tax/purchase_share.h"
 #include "tax/tax_arithmetic.h"
 #include "text/strings.h"
 
@@ -38,9 +40,9 @@ constexpr int kGroupSize = 6;
 const store::TableDef& TallyTable() {
   static const store::TableDef def = [] {
     store::TableDef t{kTallyTable,
-                      {text("code", 5), text("zeiritu", kGroupSize), integer("flgC"), text("kamoku", 40),
-                       integer("flgF"), money("kin")},
-                      {"code", "zeiritu"},
+                      {text("code", 5), text("zeiritu", kGroupSize), integer("koujo"), integer("flgC"),
+                       text("kamoku", 40), integer("flgF"), money("kin")},
+                      {"code", "zeiritu", "koujo"},
                       {}};
     for (int i = 0; i <= 13; ++i) t.fields.push_back(money(fmt::format("kin{}", i)));
     t.fields.push_back(integer("kubun"));
@@ -55,7 +57,7 @@ const store::TableDef& Detail1Table() {
   static const store::TableDef def = [] {
     store::TableDef t{
         kDetail1Table,
-        {integer("SNo"), text("denpyoNo", 10), text("code", 5), text("zeiritu", kGroupSize),
+        {integer("SNo"), text("denpyoNo", 10), text("code", 5), text("zeiritu", kGroupSize), integer("koujo"),
          text("kamoku", 40), integer("flgC"), integer("flgB"), text("tekiyo", 81), money("kin")},
         {"SNo"},
         {}};
@@ -71,8 +73,8 @@ const store::TableDef& Detail1Table() {
 const store::TableDef& Detail2Table() {
   static const store::TableDef def{
       kDetail2Table,
-      {integer("SNo"), text("code", 5), text("zeiritu", kGroupSize), text("kamoku", 40), text("tekiyo", 81),
-       money("kin1"), money("kin2"), money("kin3"), money("kin4"), money("kin5"),
+      {integer("SNo"), text("code", 5), text("zeiritu", kGroupSize), integer("koujo"), text("kamoku", 40),
+       text("tekiyo", 81), money("kin1"), money("kin2"), money("kin3"), money("kin4"), money("kin5"),
        FieldDef{"hizuke", FieldType::Date, 0}, integer("kubun")},
       {"SNo"},
       {}};
@@ -107,9 +109,12 @@ struct TallyRow {
   std::array<Money, 14> kinK{};
 };
 
-// The column of a category among kin0..kin12 of the tally and journal detail 1; other categories
-// count only in kin.
+// The column of a category among kin0..kin12 of the tally and journal detail 1 (the later
+// categories in the column of the one they count as); other categories count only in kin.
 std::optional<int> categoryColumn(std::int64_t category) {
+  if (category == 7 || category == 8 || (category >= 15 && category <= 18)) {
+    return static_cast<int>(session::CountingCategory(category));
+  }
   if (category >= 0 && category <= 9) return static_cast<int>(category);
   if (category == kOldTaxable || category == kOldIndividual) return static_cast<int>(category);
   return std::nullopt;
@@ -128,12 +133,12 @@ class Builder {
       : s_(s),
         db_(db),
         chart_(loadChart(db)),
+        shares_(PurchaseShares::Load(db)),
         detail1_(db.prepare(insertSql(Detail1Table()))),
         detail2_(db.prepare(insertSql(Detail2Table()))) {}
 
   void line(const store::Statement& l) {
     const Date date = *l.getDate(2);
-    const session::ExactRates rates = session::ExactRatesForDate(s_, date);
     const Side sides[2] = {{l.getText(3), l.getMoney(5).orZero(), l.getFlag(9), false},
                            {l.getText(4), l.getMoney(6).orZero(), l.getFlag(10), true}};
     std::string description = l.getText(7);
@@ -141,18 +146,24 @@ class Builder {
     const std::string number = VoucherLineNumber(l.getInt(0), l.getInt(1));
     // A side with the old 5 % category taxes the whole line at 1.05.
     const bool old = flagIs(sides[0].category, "11") || flagIs(sides[1].category, "11");
-    const session::ExactRates lineRates = old ? *session::ExactRatesOfGroup("5%") : rates;
-
     for (const Side& side : sides) {
+      // Each side counts in its own group: a reduced category from its start, else the date's rate.
+      const session::ExactRates rates =
+          session::ExactRatesForSide(s_, date, side.category.value_or(kOutsideCategory), false);
+      const session::ExactRates lineRates = old ? *session::ExactRatesOfGroup("5%") : rates;
       auto found = chart_.find(side.code);
       // A side whose account the chart does not hold has no natural direction; it is left out.
       if (side.code.empty() || found == chart_.end()) continue;
       const Account& account = found->second;
       const Money natural = NaturalAmount(side.amount, account.creditNatured(), side.credit);
-      if (flagIs(account.flgB, "2")) tally(side, account, natural, rates);
+      // A purchase without a qualified invoice deducts the share of its date; sales count in full.
+      const int share = side.category && IsUnqualifiedCategory(*side.category) && !account.creditNatured()
+                            ? shares_.on(date)
+                            : kFullShare;
+      if (flagIs(account.flgB, "2")) tally(side, account, natural, rates, share);
       if (side.category) {
-        detailOne(side, account, natural, rates, number, description, date);
-        detailTwo(side, account, natural, lineRates, description, date);
+        detailOne(side, account, natural, rates, share, number, description, date);
+        detailTwo(side, account, natural, lineRates, share, description, date);
       }
     }
   }
@@ -162,8 +173,9 @@ class Builder {
     for (const auto& [key, r] : tally_) {
       st.reset();
       int i = 1;
-      st.bind(i++, key.first);
-      st.bind(i++, key.second);
+      st.bind(i++, std::get<0>(key));
+      st.bind(i++, std::get<1>(key));
+      st.bind(i++, std::get<2>(key));
       st.bind(i++, store::flagValue(r.flgC));
       st.bind(i++, r.name);
       st.bind(i++, store::flagValue(r.flgF));
@@ -182,8 +194,9 @@ class Builder {
                        marks);
   }
 
-  void tally(const Side& side, const Account& account, Money natural, const session::ExactRates& rates) {
-    TallyRow& r = tally_[{side.code, std::string(rates.group)}];
+  void tally(const Side& side, const Account& account, Money natural, const session::ExactRates& rates,
+             int share) {
+    TallyRow& r = tally_[{side.code, std::string(rates.group), share}];
     r.flgC = account.flgC;
     r.name = account.name;
     r.flgF = account.flgF;
@@ -194,7 +207,7 @@ class Builder {
   }
 
   void detailOne(const Side& side, const Account& account, Money natural, const session::ExactRates& rates,
-                 const std::string& number, const std::string& description, const Date& date) {
+                 int share, const std::string& number, const std::string& description, const Date& date) {
     const TableDef& def = Detail1Table();
     detail1_.reset();
     for (int i = 1; i <= static_cast<int>(def.fields.size()); ++i) detail1_.bindNull(i);
@@ -203,6 +216,7 @@ class Builder {
     detail1_.bind(i++, number);
     detail1_.bind(i++, side.code);
     detail1_.bind(i++, rates.group);
+    detail1_.bind(i++, share);
     detail1_.bind(i++, account.name);
     detail1_.bind(i++, store::flagValue(account.flgC));
     ++i;  // flgB: never filled
@@ -219,9 +233,10 @@ class Builder {
   }
 
   void detailTwo(const Side& side, const Account& account, Money natural, const session::ExactRates& rates,
-                 const std::string& description, const Date& date) {
-    const std::int64_t category = *side.category;
-    // 11 and 2 are taxable like 1; every other category carries no tax here.
+                 int share, const std::string& description, const Date& date) {
+    const std::int64_t category = categoryColumn(*side.category).value_or(-1);
+    // 11 and 2 (and the later categories counting as 1 or 2) are taxable like 1; every other
+    // category carries no tax here.
     if (category != 1 && category != 2 && category != kOldTaxable) return;
     const Money tax = ContainedTax(side.amount, rates.gross);
     const Money signedTax = NaturalAmount(tax, account.creditNatured(), side.credit);
@@ -230,6 +245,7 @@ class Builder {
     detail2_.bind(i++, ++detail2Count_);
     detail2_.bind(i++, side.code);
     detail2_.bind(i++, rates.group);
+    detail2_.bind(i++, share);
     detail2_.bind(i++, account.name);
     detail2_.bind(i++, store::textValue(description));
     detail2_.bindNull(i++);  // kin1: never filled
@@ -246,7 +262,8 @@ class Builder {
   session::Session& s_;
   store::Database& db_;
   std::unordered_map<std::string, Account> chart_;
-  std::map<std::pair<std::string, std::string>, TallyRow> tally_;
+  PurchaseShares shares_;
+  std::map<std::tuple<std::string, std::string, int>, TallyRow> tally_;
   store::Statement detail1_, detail2_;
   std::int64_t detail1Count_ = 0, detail2Count_ = 0;
 };

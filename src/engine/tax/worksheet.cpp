@@ -29,6 +29,18 @@ Money netTax(Money amount, const session::ExactRates& r) {
   return TruncYen(amount, r.national, inverse(r.gross));
 }
 
+// trunc(P × n / m × s / 100) of one group's purchases at one share.
+Money netTax(Money amount, const session::ExactRates& r, int share) {
+  const Fraction f{r.national.num * r.gross.den * share, r.national.den * r.gross.num * 100};
+  return TruncYen(amount, f);
+}
+
+// A group's purchases by share: as given, or in full when not split.
+std::vector<SharePurchases> sharesOf(const GroupFigures& g) {
+  if (!g.byShare.empty()) return g.byShare;
+  return {{100, g.purchases5.orZero(), g.purchases6.orZero()}};
+}
+
 // Whole hundreds (truncated) of a positive amount.
 Money hundreds(Wide units) {
   return Money::yen(TruncQuotient(units, 100 * kScale) * 100);
@@ -69,6 +81,11 @@ Worksheet ComputeWorksheet(const WorksheetInput& in, Allocation allocation) {
         TruncQuotient(Wide(l.sales1.units()) * g.rates.gross.den, Wide(g.rates.gross.num) * kScale * 1000) *
         1000);
     l.tax1 = TruncYen(l.base, g.rates.national);
+    for (const SharePurchases& p : sharesOf(g)) {
+      l.shares.push_back({p.share, p.purchases5.orZero(), p.purchases6.orZero(),
+                          netTax(p.purchases5.orZero(), g.rates, p.share),
+                          netTax(p.purchases6.orZero(), g.rates, p.share)});
+    }
     w.s0 += g.sales0.orZero();
     w.s1 += l.sales1;
     w.s2 += l.sales2;
@@ -105,10 +122,12 @@ Worksheet ComputeWorksheet(const WorksheetInput& in, Allocation allocation) {
       const session::ExactRates& r = in.groups[i].rates;
       if (r.era != era) continue;
       const GroupLines& l = w.groups[i];
-      p56 += netTax(l.purchases5 + l.purchases6, r);
+      for (const ShareLines& p : l.shares) {
+        p56 += netTax(p.purchases5 + p.purchases6, r, p.share);
+        p5 += p.tax5;
+        p6 += p.tax6;
+      }
       s23 += netTax(l.sales2 + l.sales3, r);
-      p5 += netTax(l.purchases5, r);
-      p6 += netTax(l.purchases6, r);
       s3 += netTax(l.sales3, r);
       s2 += netTax(l.sales2, r);
     }
@@ -167,15 +186,16 @@ Worksheet ComputeWorksheet(const WorksheetInput& in, Allocation allocation) {
 WorksheetInput ReadWorksheetInput(store::Database& db, const Date& from, const Date& to) {
   WorksheetInput in{{}, from, to};
   auto st = db.prepare(
-      R"(SELECT "zeiritu", "flgC", sum("kin0"), sum("kin1"), sum("kin2"), sum("kin3"), sum("kin4")
-         FROM "work"."WTBL9a" GROUP BY "zeiritu", "flgC")");
+      R"(SELECT "zeiritu", "flgC", sum("kin0"), sum("kin1"), sum("kin2"), sum("kin3"), sum("kin4"),
+                ifnull("koujo", 100)
+         FROM "work"."WTBL9a" GROUP BY "zeiritu", "flgC", ifnull("koujo", 100) ORDER BY 8 DESC)");
   std::map<std::string, GroupFigures> groups;
   while (st.step()) {
     const std::string name = st.getText(0);
     const auto rates = session::ExactRatesOfGroup(name);
     if (!rates) throw std::runtime_error(fmt::format("WTBL9a: unknown rate group {}", name));
     GroupFigures& g =
-        groups.try_emplace(name, GroupFigures{*rates, {}, {}, {}, {}, {}, {}, {}}).first->second;
+        groups.try_emplace(name, GroupFigures{*rates, {}, {}, {}, {}, {}, {}, {}, {}}).first->second;
     const std::int64_t side = st.getInt(1);
     if (side == 1) {
       g.sales0 += st.getMoney(2);
@@ -186,6 +206,7 @@ WorksheetInput ReadWorksheetInput(store::Database& db, const Date& from, const D
     } else if (side == 0 && !st.isNull(1)) {
       g.purchases5 += st.getMoney(3);
       g.purchases6 += st.getMoney(4);
+      g.byShare.push_back({static_cast<int>(st.getInt(7)), st.getMoney(3), st.getMoney(4)});
     }
   }
   for (auto& [name, g] : groups) in.groups.push_back(g);

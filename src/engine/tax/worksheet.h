@@ -19,12 +19,25 @@ enum class Allocation {
   Individual,    // 個別対応方式B
 };
 
+// The purchases of one rate group at one deductible share (percent).
+struct SharePurchases {
+  int share = 100;
+  Money purchases5, purchases6;
+};
+
 // The tally's base figures of one rate group: income accounts' kin0..kin4 and expense accounts'
-// kin1, kin2.
+// kin1, kin2. `byShare` splits (5) and (6) by deductible share; left empty, they deduct in full.
 struct GroupFigures {
   session::ExactRates rates;
   Money sales0, sales1, sales2, sales3, sales4;  // (0) … (4)
   Money purchases5, purchases6;                  // (5), (6)
+  std::vector<SharePurchases> byShare{};
+};
+
+// The purchases of one group at one share and the tax they deduct, trunc(P × n / m × s / 100).
+struct ShareLines {
+  int share = 100;
+  Money purchases5, purchases6, tax5, tax6;
 };
 
 struct WorksheetInput {
@@ -37,6 +50,7 @@ struct GroupLines {
   std::string group;
   Money sales1, sales1b, base, tax1;  // (1), (1b), T, ①
   Money sales2, sales3, purchases5, purchases6;
+  std::vector<ShareLines> shares;  // by share, the full share first
 };
 
 // Ratios are kept in 1/10000 (9500 = 0.95 = 95 %).

@@ -97,9 +97,10 @@ TEST_F(TaxWindowTest, TabsGridsAndTheMethodChoice) {
   EXPECT_EQ(header(totals, 0), "合　　計");
   EXPECT_EQ(cell(totals, 0, 1), "12,000,000");
   ui::DataGrid* income = w.grid(tax::Tab::Income);
-  EXPECT_EQ(header(income, 3), "決済金額");
-  EXPECT_EQ(header(income, 11), "旧課税");
-  EXPECT_EQ(cell(income, 0, 5), "11,000,000");
+  EXPECT_EQ(header(income, 3), "控除割合");
+  EXPECT_EQ(header(income, 4), "決済金額");
+  EXPECT_EQ(header(income, 12), "旧課税");
+  EXPECT_EQ(cell(income, 0, 6), "11,000,000");
   EXPECT_TRUE(w.excelButton()->isVisible());
   // "印    刷" previews the active tab's report.
   std::vector<std::string> previewed;
@@ -148,7 +149,7 @@ TEST_F(TaxWindowTest, TabsGridsAndTheMethodChoice) {
   EXPECT_NE(std::find(previewed.begin(), previewed.end(), "仕訳明細書（１）"), previewed.end());
   w.tabs()->setCurrentIndex(4);
   ui::DataGrid* d2 = w.grid(tax::Tab::Detail2);
-  EXPECT_EQ(header(d2, 7), "仮払消費税");
+  EXPECT_EQ(header(d2, 8), "仮払消費税");
   EXPECT_EQ(d2->model()->rowCount(), 3);
   testing::SaveScreenshot(w, QStringLiteral("tsyohizei_fm-detail2"));
   previewed.clear();

@@ -104,16 +104,51 @@ TEST(Upgrade, SeedsTheTaxCategoriesOnce) {
   StoreFixture f;
   upgradeAll(f);
   auto rows = f.rows(R"(SELECT * FROM "data"."syohizei" ORDER BY "zeiID")");
-  ASSERT_EQ(rows.size(), 15u);
+  // The 15 seed rows and the 12 later categories.
+  ASSERT_EQ(rows.size(), 27u);
   EXPECT_EQ(rows[0], "0|非課税科目|1.05|0|105|4|25|100||||");
-  EXPECT_EQ(rows[7], "12|課税個別対応科目|1.08|2|108|6.3|17|63||||");
-  EXPECT_EQ(rows[14], "24|使途不特定の特定収入|1.1|4|110|7.8|22|78||||");
+  EXPECT_EQ(rows[7], "10|非課税科目|1.08|0|108|6.3|17|63||||");
+  EXPECT_EQ(rows[5], "7|課税科目（軽減）|1.08|1|108|6.24|22|78||||");
+  EXPECT_EQ(rows[6], "8|課税個別対応（軽減）|1.08|2|108|6.24|22|78||||");
+  EXPECT_EQ(rows[13], "16|課税個別（非適格）|1.1|2|110|7.8|22|78||||");
+  EXPECT_EQ(rows[21], "25|第一種事業（軽減）|1.08|1|108|6.24|22|78||||");
+  EXPECT_EQ(rows[20], "24|使途不特定の特定収入|1.1|4|110|7.8|22|78||||");
 
+  // A folder's own row keeps its number and text; only the missing numbers are added.
   StoreFixture g;
   g.db().exec(R"(CREATE TABLE "data"."syohizei" ("zeiID" INTEGER, "zeimei" CHARACTER(20)))");
   g.db().exec(R"(INSERT INTO "data"."syohizei" VALUES (7, '独自'))");
   UpgradeDataFolder(g.store(), g.ask());
-  EXPECT_EQ(g.rows(R"(SELECT * FROM "data"."syohizei")"), (std::vector<std::string>{"7|独自"}));
+  const auto own = g.rows(R"(SELECT * FROM "data"."syohizei" ORDER BY "zeiID")");
+  ASSERT_EQ(own.size(), 12u);
+  EXPECT_EQ(own[0], "7|独自");
+  EXPECT_EQ(own[1], "8|課税個別対応（軽減）");
+  EXPECT_EQ(own[11], "30|第六種事業（軽減）");
+}
+
+TEST(Upgrade, AddsTheLaterTaxCategoriesToASeededFolderOnce) {
+  StoreFixture f;
+  upgradeAll(f);
+  f.db().exec(R"(DELETE FROM "data"."syohizei" WHERE "zeiID" IN (7, 8, 15, 16, 17, 18) OR "zeiID" >= 25)");
+  f.db().exec(R"(UPDATE "data"."syohizei" SET "zeimei" = '手直し' WHERE "zeiID" = 21)");
+  ASSERT_EQ(f.rows(R"(SELECT * FROM "data"."syohizei")").size(), 15u);
+  const char* const seeded = R"(SELECT * FROM "data"."syohizei" WHERE "zeiID" NOT IN (7, 8, 15, 16, 17, 18)
+                                 AND "zeiID" < 25 ORDER BY "zeiID")";
+  const auto before = f.rows(seeded);
+
+  UpgradeDataFolder(f.store(), f.ask());
+  const auto once = f.rows(R"(SELECT * FROM "data"."syohizei" ORDER BY "zeiID")");
+  ASSERT_EQ(once.size(), 27u);
+  // The 15 rows stay as they were (the changed one too); only the missing numbers are added.
+  EXPECT_EQ(f.rows(seeded), before);
+  EXPECT_EQ(
+      f.rows(R"(SELECT "zeimei", "kubun", "zeiritu", "P2" FROM "data"."syohizei" WHERE "zeiID" IN (17, 15, 30)
+                      ORDER BY "zeiID")"),
+      (std::vector<std::string>{"課税（非適格）|1|1.1|7.8", "課税軽減（非適格）|1|1.08|6.24",
+                                "第六種事業（軽減）|1|1.08|6.24"}));
+
+  UpgradeDataFolder(f.store(), f.ask());
+  EXPECT_EQ(f.rows(R"(SELECT * FROM "data"."syohizei" ORDER BY "zeiID")"), once);
 }
 
 TEST(Upgrade, OlderDataFolderIsBroughtToTheCurrentLayoutKeepingRows) {

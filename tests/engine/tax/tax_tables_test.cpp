@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../totals/totals_fixture.h"
 #include "session/tax_rates.h"
+#include "tax/purchase_share.h"
 #include "tax/simplified.h"
 #include "tax/tax_print.h"
 #include "tax/tax_run.h"
@@ -122,6 +125,121 @@ TEST_F(TaxTables, PeriodAcrossTheRateChangeKeepsEachLineAtItsOwnRate) {
   EXPECT_EQ(w.c8, Money::yen(120'000));
 }
 
+TEST_F(TaxTables, LaterCategoriesCountInTheirColumnsAndTheReducedGroup) {
+  db().exec(R"(UPDATE "data"."Head" SET "会計期首" = '2019-04-01')");
+  taxLine(1, "2022-05-01", "11100", {}, "41000", 7, 1'080'000);
+  taxLine(2, "2022-05-02", "51000", 8, "11100", {}, 54'000);
+  taxLine(3, "2022-05-03", "51000", 15, "11100", {}, 110'000);
+  taxLine(4, "2022-05-04", "51000", 16, "11100", {}, 22'000);
+  taxLine(5, "2022-05-05", "51000", 17, "11100", {}, 10'800);
+  taxLine(6, "2022-05-06", "51000", 18, "11100", {}, 21'600);
+  taxLine(7, "2022-05-07", "51000", 25, "11100", {}, 1'000);     // a simplified-method code
+  taxLine(8, "2019-09-30", "11100", {}, "41000", 7, 1'080'000);  // before the reduced rate: as 1
+  // (Purchases of 2022: before the transition for purchases without a qualified invoice.)
+  run("2019-09-01", "2022-05-31");
+
+  EXPECT_EQ(
+      rows(R"(SELECT "code", "zeiritu", "kin", "kin1", "kin2", "kin7", "kin8", "kubun" FROM "work"."WTBL9a"
+                    ORDER BY "code", "zeiritu")"),
+      (std::vector<std::string>{
+          "41000|8%|1080000|1080000||||",
+          "41000|軽減8%|1080000|1080000||||",
+          "51000|10%|133000|110000|22000|||25",
+          "51000|軽減8%|86400|10800|75600|||18",
+      }));
+  EXPECT_EQ(
+      rows(R"(SELECT "zeiritu", "kubun", "kin1", "kin2" FROM "work"."WTBL9b" ORDER BY "SNo")"),
+      (std::vector<std::string>{"軽減8%|7|1080000|", "軽減8%|8||54000", "10%|15|110000|", "10%|16||22000",
+                                "軽減8%|17|10800|", "軽減8%|18||21600", "10%|25||", "8%|7|1080000|"}));
+  // The tax contained at each side's own rate: 1,080,000 − 1,080,000 / 1.08 = 80,000.
+  EXPECT_EQ(
+      rows(R"(SELECT "code", "zeiritu", "kin2", "kin3", "kin4" FROM "work"."WTBL9" ORDER BY "SNo")"),
+      (std::vector<std::string>{"41000|軽減8%|1080000||80000", "51000|軽減8%||4000|",
+                                "51000|10%|110000|10000|", "51000|10%||2000|", "51000|軽減8%|10800|800|",
+                                "51000|軽減8%||1600|", "41000|8%|1080000||80000"}));
+  // ① 63,000 + 62,400; ② 132,000 × 78/1100 + 86,400 × 624/10800 = 9,360 + 4,992; ⑥ 111,048 → 111,000;
+  // ⑦ trunc(63,000 × 17/63 + 48,048 × 22/78 = 30,551.69) → 30,500.
+  const tax::Worksheet w = ComputeWorksheet(tax::ReadWorksheetInput(db(), D("2019-09-01"), D("2022-05-31")),
+                                            tax::Allocation::Proportional);
+  EXPECT_EQ(w.s1b, Money::yen(2'000'000));
+  EXPECT_EQ(w.c1, Money::yen(125'400));
+  EXPECT_EQ(w.c5, Money::yen(14'352));
+  EXPECT_EQ(w.c6, Money::yen(111'000));
+  EXPECT_EQ(w.c7, Money::yen(30'500));
+  EXPECT_EQ(w.c8, Money::yen(141'500));
+}
+
+TEST_F(TaxTables, PurchaseSharesFollowTheStepsOfTheTable) {
+  const tax::PurchaseShares shares = tax::PurchaseShares::Load(db());
+  const std::pair<const char*, int> cases[] = {
+      {"2023-09-30", 100}, {"2023-10-01", 80}, {"2026-09-30", 80}, {"2026-10-01", 70}, {"2028-10-01", 50},
+      {"2029-09-30", 50},  {"2029-10-01", 50}, {"2031-09-30", 30}, {"2031-10-01", 0},  {"2040-01-01", 0},
+  };
+  for (const auto& [date, share] : cases) EXPECT_EQ(shares.on(D(date)), share) << date;
+  // A change of the law is a row: a new step takes effect without a change of code.
+  db().exec(R"(INSERT INTO "data"."koujo" ("kaisibi", "koujo") VALUES ('2029-10-01', 40))");
+  EXPECT_EQ(tax::PurchaseShares::Load(db()).on(D("2029-10-01")), 40);
+  db().exec(R"(INSERT INTO "data"."koujo" ("kaisibi", "koujo") VALUES ('2035-01-01', 120))");
+  EXPECT_THROW(tax::PurchaseShares::Load(db()), std::runtime_error);
+}
+
+TEST_F(TaxTables, UnqualifiedPurchasesCountAtTheShareOfTheirDate) {
+  db().exec(R"(UPDATE "data"."Head" SET "会計期首" = '2023-04-01')");
+  taxLine(1, "2023-09-30", "51000", 15, "11100", {}, 110'000);
+  taxLine(2, "2023-10-01", "51000", 15, "11100", {}, 220'000);
+  taxLine(3, "2023-10-02", "51000", 16, "11100", {}, 33'000);
+  taxLine(4, "2023-10-03", "51000", 17, "11100", {}, 108'000);
+  taxLine(5, "2023-10-04", "11100", {}, "41000", 15, 1'100'000);  // on income: as 1, in full
+  taxLine(6, "2023-10-05", "51000", 1, "11100", {}, 55'000);
+  run("2023-04-01", "2024-03-31");
+  EXPECT_EQ(rows(R"(SELECT "code", "zeiritu", "koujo", "kin1", "kin2" FROM "work"."WTBL9a"
+                    ORDER BY "code", "zeiritu", "koujo")"),
+            (std::vector<std::string>{"41000|10%|100|1100000|", "51000|10%|80|220000|33000",
+                                      "51000|10%|100|165000|", "51000|軽減8%|80|108000|"}));
+  EXPECT_EQ(rows(R"(SELECT "koujo" FROM "work"."WTBL9b" ORDER BY "SNo")"),
+            (std::vector<std::string>{"100", "80", "80", "80", "100", "100"}));
+  EXPECT_EQ(rows(R"(SELECT "koujo", "kin3" FROM "work"."WTBL9" ORDER BY "SNo" LIMIT 2)"),
+            (std::vector<std::string>{"100|10000", "80|20000"}));
+  // ① 78,000; ② = trunc(165,000 × 78/1100) + trunc(253,000 × 78/1100 × 0.8)
+  //             + trunc(108,000 × 624/10800 × 0.8) = 11,700 + 14,352 + 4,992.
+  const tax::Worksheet w = ComputeWorksheet(tax::ReadWorksheetInput(db(), D("2023-04-01"), D("2024-03-31")),
+                                            tax::Allocation::Proportional);
+  EXPECT_EQ(w.s5, Money::yen(493'000));
+  EXPECT_EQ(w.c2, Money::yen(31'044));
+  EXPECT_EQ(w.c6, Money::yen(46'900));  // 78,000 − 31,044 = 46,956
+  ASSERT_EQ(w.groups.size(), 2u);
+  ASSERT_EQ(w.groups[0].shares.size(), 2u);
+  EXPECT_EQ(w.groups[0].shares[1].share, 80);
+  EXPECT_EQ(w.groups[0].shares[1].tax5, Money::yen(12'480));  // 220,000 × 78/1100 × 0.8
+  EXPECT_EQ(w.groups[0].shares[1].tax6, Money::yen(1'872));   // 33,000 × 78/1100 × 0.8
+}
+
+TEST_F(TaxTables, LabelsFollowTheMethod) {
+  struct Case {
+    int method;
+    std::size_t category;
+    const char* label;
+  };
+  const Case cases[] = {{0, 7, "課税軽減"},
+                        {0, 8, "個別軽減"},
+                        {0, 15, "非適格課税"},
+                        {0, 16, "非適格個別"},
+                        {0, 17, "非適格軽減"},
+                        {0, 18, "非適格軽個"},
+                        {0, 25, ""},
+                        {1, 25, "第一種軽減"},
+                        {1, 30, "第六種軽減"},
+                        {1, 7, ""},
+                        {1, 15, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    auto st = db().prepare(R"(UPDATE "data"."Head" SET "PM3" = ?1)");
+    st.bind(1, c.method).run();
+    session::LoadTaxCategoryLabels(session());
+    EXPECT_EQ(session().taxLabels.at(c.category), c.label);
+  }
+}
+
 TEST_F(TaxTables, DialogStoresThePeriodAndRefusesAnImpossibleDate) {
   taxLine(1, "2025-05-01", "11100", {}, "41000", 1, 1'100'000);
   tax::Tsyohizei dialog(session(), ask());
@@ -166,9 +284,10 @@ TEST_F(TaxTables, ScreenShowsTalliesDetailsAndRecomputesByMethod) {
   GridSource& income = screen.accounts(true);
   ASSERT_EQ(income.rowCount(), 1);
   EXPECT_EQ(income.text(0, 0), "41000");
-  EXPECT_EQ(income.text(0, 3), "12,000,000");
-  EXPECT_EQ(income.text(0, 4), "1,000,000");
-  EXPECT_EQ(income.columns()[3].caption, "決済金額");
+  EXPECT_EQ(income.text(0, 3), "100");  // the deductible share
+  EXPECT_EQ(income.text(0, 4), "12,000,000");
+  EXPECT_EQ(income.text(0, 5), "1,000,000");
+  EXPECT_EQ(income.columns()[4].caption, "決済金額");
   EXPECT_EQ(screen.accounts(false).rowCount(), 1);
   GridSource& expenseTotals = screen.totals(false);
   ASSERT_EQ(expenseTotals.rowCount(), 1);
@@ -179,7 +298,7 @@ TEST_F(TaxTables, ScreenShowsTalliesDetailsAndRecomputesByMethod) {
   EXPECT_EQ(screen.detail(true).text(0, 0), "00001-01");
   EXPECT_EQ(screen.detail(true).text(0, 1), "25/05/01");
   EXPECT_EQ(screen.detail(false).rowCount(), 3);
-  EXPECT_EQ(screen.detail(false).text(2, 8), "");  // kin4 of an expense: blank
+  EXPECT_EQ(screen.detail(false).text(2, 9), "");  // kin4 of an expense: blank
 
   // X = 10,000,000 / 11,000,000: yellow, 90.90910 %.
   auto box = [&](const std::string& key) {
@@ -316,6 +435,26 @@ TEST_F(TaxTables, SimplifiedClassSixCountsAsFiveBeforeFiscal2015) {
   EXPECT_EQ(tax::ClassOfCategory(6, D("2015-04-01")), 6);
   EXPECT_EQ(tax::ClassOfCategory(6, D("2015-03-31")), 5);
   EXPECT_EQ(tax::ClassOfCategory(3, D("2014-04-01")), 3);
+}
+
+TEST_F(TaxTables, SimplifiedReducedClassesFromTheReducedRate) {
+  db().exec(R"(UPDATE "data"."Head" SET "会計期首" = '2019-04-01')");
+  taxLine(1, "2019-10-01", "11100", {}, "41000", 25, 1'080'000);
+  taxLine(2, "2019-09-30", "11100", {}, "41000", 30, 108'000);  // before the reduced rate: class 6
+  taxLine(3, "2019-10-02", "11100", {}, "41000", 1, 110'000);
+  tax::RunSimplifiedTax(session(), {D("2019-04-01"), D("2019-04-01"), D("2020-03-31")});
+  EXPECT_EQ(rows(R"(SELECT "zeiritu", "kin1", "kin6" FROM "work"."WTBL9" ORDER BY "zeiritu")"),
+            (std::vector<std::string>{"10%|110000|", "8%||108000", "軽減8%|1080000|"}));
+  EXPECT_EQ(rows(R"(SELECT "zeiritu", "FlgS" FROM "work"."WTBL9b" ORDER BY "SNo")"),
+            (std::vector<std::string>{"軽減8%|25", "8%|30", "10%|1"}));
+  const tax::SimplifiedSummary sum = tax::ReadSimplifiedSummary(db());
+  ASSERT_EQ(sum.groups.size(), 3u);
+  const tax::SimplifiedGroup& reduced = sum.groups[2];  // era order, the standard group first
+  ASSERT_EQ(reduced.rates.group, std::string_view("軽減8%"));
+  EXPECT_EQ(reduced.exclusive[0], Money::yen(1'000'000));
+  EXPECT_EQ(reduced.tax[0], Money::yen(8'000));  // 1,080,000 / 1.08 × 1/10 × 0.08
+  // 8,000 + 108,000 / 1.08 × 6/10 × 0.08 = 4,800 + 110,000 / 1.1 × 1/10 × 0.1 = 1,000
+  EXPECT_EQ(sum.totalTax, Money::yen(13'800));
 }
 
 TEST(VoucherLineNumber, HoldsSixDigitNumbers) {
