@@ -6,6 +6,9 @@
 //  - the budget consolidation with its roll-up, and an import of a 20-division file: within 10×
 //    the floor, one SELECT * over the same fund rows of every division;
 //  - each budget print laid out: within 300 ms.
+// The same for the opening balances and the previous year's results: their consolidations with
+// the roll-up, the import of a 20-division file of each, and the opening balance sheet and the
+// results report laid out.
 #include "budget/budget.h"
 
 #include <benchmark/benchmark.h>
@@ -15,11 +18,17 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <variant>
 
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
 #include "budget/budget_csv.h"
 #include "budget/budget_print.h"
+#include "budget/kurikoshi.h"
+#include "budget/opening.h"
+#include "budget/opening_csv.h"
+#include "budget/results.h"
+#include "budget/results_csv.h"
 #include "budget/tyosan.h"
 #include "core/ask.h"
 #include "report/display_list.h"
@@ -142,14 +151,29 @@ void BM_ConsolidateBudgets(benchmark::State& state) {
   y5::bench::Floor(state, fmt::format("BM_Floor_SelectMasters/{}", state.range(0)), 10);
 }
 
+void BM_ConsolidateOpenings(benchmark::State& state) {
+  auto& s = session(state.range(0));
+  for (auto _ : state) y5::budget::ConsolidateOpenings(s);
+  y5::bench::PeakMemory(state);
+  y5::bench::Floor(state, fmt::format("BM_Floor_SelectMasters/{}", state.range(0)), 10);
+}
+
+void BM_ConsolidateResults(benchmark::State& state) {
+  auto& s = session(state.range(0));
+  for (auto _ : state) y5::budget::ConsolidateResults(s);
+  y5::bench::PeakMemory(state);
+  y5::bench::Floor(state, fmt::format("BM_Floor_SelectMasters/{}", state.range(0)), 10);
+}
+
 // The exchange file of divisions 1..20, as twenty exports put together under one header.
-std::filesystem::path TwentyDivisionFile(y5::session::Session& s) {
+template <typename Export>
+std::filesystem::path TwentyDivisionFile(y5::session::Session& s, const char* name, Export exportOne) {
   const auto dir = std::filesystem::temp_directory_path() / "y5bench-budget";
-  const auto file = dir / "twenty.csv";
+  const auto file = dir / name;
   std::ofstream out(file, std::ios::binary);
   for (int d = 1; d <= kDivisions; ++d) {
     const auto part = dir / "part.csv";
-    y5::budget::ExportBudgetCsv(s, d, part);
+    exportOne(s, d, part);
     std::ifstream in(part, std::ios::binary);
     std::string line;
     bool header = true;
@@ -163,9 +187,43 @@ std::filesystem::path TwentyDivisionFile(y5::session::Session& s) {
 
 void BM_ImportTwentyDivisions(benchmark::State& state) {
   auto& s = session(state.range(0));
-  const auto file = TwentyDivisionFile(s);
+  const auto file = TwentyDivisionFile(s, "twenty.csv", [](auto& year, int d, const auto& path) {
+    y5::budget::ExportBudgetCsv(year, d, path);
+  });
   for (auto _ : state) {
     const auto touched = y5::budget::ImportBudgetCsv(s, file);
+    if (touched.size() != kDivisions) {
+      state.SkipWithError("the import did not reach every division");
+      break;
+    }
+  }
+  y5::bench::PeakMemory(state);
+  y5::bench::Floor(state, fmt::format("BM_Floor_SelectMasters/{}", state.range(0)), 10);
+}
+
+void BM_ImportTwentyOpenings(benchmark::State& state) {
+  auto& s = session(state.range(0));
+  const auto file = TwentyDivisionFile(s, "twenty-opening.csv", [](auto& year, int d, const auto& path) {
+    y5::budget::ExportOpeningCsv(year, d, path);
+  });
+  for (auto _ : state) {
+    const auto touched = y5::budget::ImportOpeningCsv(s, file);
+    if (touched.size() != kDivisions) {
+      state.SkipWithError("the import did not reach every division");
+      break;
+    }
+  }
+  y5::bench::PeakMemory(state);
+  y5::bench::Floor(state, fmt::format("BM_Floor_SelectMasters/{}", state.range(0)), 10);
+}
+
+void BM_ImportTwentyResults(benchmark::State& state) {
+  auto& s = session(state.range(0));
+  const auto file = TwentyDivisionFile(s, "twenty-results.csv", [](auto& year, int d, const auto& path) {
+    y5::budget::ExportResultsCsv(year, d, path);
+  });
+  for (auto _ : state) {
+    const auto touched = y5::budget::ImportResultsCsv(s, file);
     if (touched.size() != kDivisions) {
       state.SkipWithError("the import did not reach every division");
       break;
@@ -198,11 +256,46 @@ void BM_Print(benchmark::State& state) {
   y5::bench::Budget(state, 300);
 }
 
+// "開始貸借対照表" of division 1 with every row (WTBL9 built anew, then laid out).
+void BM_PrintOpeningSheet(benchmark::State& state) {
+  auto& s = session(0);
+  s.currentDivision = 1;
+  s.currentDivisionName = "法人本部";
+  const y5::budget::OpeningSheetOptions options;  // zero and minor rows printed: the largest sheet
+  const auto sizes = std::get<y5::budget::OpeningSheetSizes>(y5::budget::ReadOpeningSheetSizes(options));
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    y5::budget::BuildOpeningSheet(s, 1, options);
+    pages += y5::budget::OpeningSheet(s, sizes).layOut().pages().size();
+  }
+  benchmark::DoNotOptimize(pages);
+  y5::bench::PeakMemory(state);
+  y5::bench::Budget(state, 300);
+}
+
+// "前年度事業実績" of division 1, from the rows to the laid-out pages.
+void BM_PrintResults(benchmark::State& state) {
+  auto& s = session(0);
+  s.currentDivision = 1;
+  s.currentDivisionName = "法人本部";
+  std::size_t pages = 0;
+  for (auto _ : state) pages += y5::budget::PreviousYearResults(s, 1).layOut().pages().size();
+  benchmark::DoNotOptimize(pages);
+  y5::bench::PeakMemory(state);
+  y5::bench::Budget(state, 300);
+}
+
 BENCHMARK(BM_Floor_SelectMasters)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SwitchDivision)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ConsolidateBudgets)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ImportTwentyDivisions)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ConsolidateOpenings)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ConsolidateResults)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ImportTwentyOpenings)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ImportTwentyResults)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Print)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PrintOpeningSheet)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PrintResults)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
