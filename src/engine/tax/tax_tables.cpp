@@ -208,9 +208,8 @@ class Builder {
 
   void detailOne(const Side& side, const Account& account, Money natural, const session::ExactRates& rates,
                  int share, const std::string& number, const std::string& description, const Date& date) {
-    const TableDef& def = Detail1Table();
+    // reset() clears every binding: a column left unbound is written as NULL.
     detail1_.reset();
-    for (int i = 1; i <= static_cast<int>(def.fields.size()); ++i) detail1_.bindNull(i);
     int i = 1;
     detail1_.bind(i++, ++detail1Count_);
     detail1_.bind(i++, number);
@@ -280,10 +279,12 @@ void BuildPrincipleTables(session::Session& s, const Date& from, const Date& to)
   }
   {
     Builder builder(s, db);
+    // The lines are read in key order: a date range over most of the year costs less as one pass
+    // over the key than as index lookups followed by a sort of every line found.
     auto lines = db.prepare(
         R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "tekiyou1", "tekiyou2",
                   "LflgS", "RflgS"
-           FROM "work"."denpyou1" WHERE "FlgT" > 0 AND "hizuke" BETWEEN ?1 AND ?2 ORDER BY "SNo", "Sub_No")");
+           FROM "work"."denpyou1" WHERE "FlgT" > 0 AND +"hizuke" BETWEEN ?1 AND ?2 ORDER BY "SNo", "Sub_No")");
     lines.bind(1, from).bind(2, to);
     while (lines.step()) builder.line(lines);
     builder.writeTally();
