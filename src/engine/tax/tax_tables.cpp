@@ -120,6 +120,12 @@ std::optional<int> categoryColumn(std::int64_t category) {
   return std::nullopt;
 }
 
+// The text is bound in place, without the copy a Value would make; an empty text stays NULL,
+// as the statement's reset() left it.
+void bindText(store::Statement& st, int index, const std::string& text) {
+  if (!text.empty()) st.bind(index, std::string_view(text));
+}
+
 struct Side {
   std::string code;
   Money amount;
@@ -139,6 +145,8 @@ class Builder {
 
   void line(const store::Statement& l) {
     const Date date = *l.getDate(2);
+    // Written into up to four detail rows: formatted once.
+    const std::string day = date.iso();
     const Side sides[2] = {{l.getText(3), l.getMoney(5).orZero(), l.getFlag(9), false},
                            {l.getText(4), l.getMoney(6).orZero(), l.getFlag(10), true}};
     std::string description = l.getText(7);
@@ -162,8 +170,8 @@ class Builder {
                             : kFullShare;
       if (flagIs(account.flgB, "2")) tally(side, account, natural, rates, share);
       if (side.category) {
-        detailOne(side, account, natural, rates, share, number, description, date);
-        detailTwo(side, account, natural, lineRates, share, description, date);
+        detailOne(side, account, natural, rates, share, number, description, day);
+        detailTwo(side, account, natural, lineRates, share, description, day);
       }
     }
   }
@@ -207,10 +215,10 @@ class Builder {
   }
 
   void detailOne(const Side& side, const Account& account, Money natural, const session::ExactRates& rates,
-                 int share, const std::string& number, const std::string& description, const Date& date) {
-    const TableDef& def = Detail1Table();
+                 int share, const std::string& number, const std::string& description,
+                 const std::string& day) {
+    // reset() clears every binding: a column left unbound is written as NULL.
     detail1_.reset();
-    for (int i = 1; i <= static_cast<int>(def.fields.size()); ++i) detail1_.bindNull(i);
     int i = 1;
     detail1_.bind(i++, ++detail1Count_);
     detail1_.bind(i++, number);
@@ -220,11 +228,11 @@ class Builder {
     detail1_.bind(i++, account.name);
     detail1_.bind(i++, store::flagValue(account.flgC));
     ++i;  // flgB: never filled
-    detail1_.bind(i++, store::textValue(description));
+    bindText(detail1_, i++, description);
     detail1_.bind(i++, natural);
     if (auto column = categoryColumn(*side.category)) detail1_.bind(i + *column, natural);
     i += 13;
-    detail1_.bind(i++, date);
+    detail1_.bind(i++, day);
     detail1_.bind(i++, *side.category);
     if (side.credit) {
       detail1_.bind(i, static_cast<double>(rates.gross.num) / static_cast<double>(rates.gross.den));
@@ -233,7 +241,7 @@ class Builder {
   }
 
   void detailTwo(const Side& side, const Account& account, Money natural, const session::ExactRates& rates,
-                 int share, const std::string& description, const Date& date) {
+                 int share, const std::string& description, const std::string& day) {
     const std::int64_t category = categoryColumn(*side.category).value_or(-1);
     // 11 and 2 (and the later categories counting as 1 or 2) are taxable like 1; every other
     // category carries no tax here.
@@ -247,13 +255,13 @@ class Builder {
     detail2_.bind(i++, rates.group);
     detail2_.bind(i++, share);
     detail2_.bind(i++, account.name);
-    detail2_.bind(i++, store::textValue(description));
+    bindText(detail2_, i++, description);
     detail2_.bindNull(i++);  // kin1: never filled
     detail2_.bind(i++, category == 1 ? natural : Money());
     detail2_.bind(i++, account.creditNatured() ? Money() : signedTax);
     detail2_.bind(i++, account.creditNatured() ? signedTax : Money());
     detail2_.bind(i++, category == kOldTaxable ? natural : Money());
-    detail2_.bind(i++, date);
+    detail2_.bind(i++, day);
     detail2_.bindNull(i);  // kubun: never filled
     detail2_.run();
   }
@@ -280,10 +288,12 @@ void BuildPrincipleTables(session::Session& s, const Date& from, const Date& to)
   }
   {
     Builder builder(s, db);
+    // The lines are read in key order: a date range over most of the year costs less as one pass
+    // over the key than as index lookups followed by a sort of every line found.
     auto lines = db.prepare(
         R"(SELECT "SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "tekiyou1", "tekiyou2",
                   "LflgS", "RflgS"
-           FROM "work"."denpyou1" WHERE "FlgT" > 0 AND "hizuke" BETWEEN ?1 AND ?2 ORDER BY "SNo", "Sub_No")");
+           FROM "work"."denpyou1" WHERE "FlgT" > 0 AND +"hizuke" BETWEEN ?1 AND ?2 ORDER BY "SNo", "Sub_No")");
     lines.bind(1, from).bind(2, to);
     while (lines.step()) builder.line(lines);
     builder.writeTally();
