@@ -1,5 +1,7 @@
 #include "ui/division_selector.h"
 
+#include <QScopedValueRollback>
+
 #include "shell/division_choice.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
@@ -10,7 +12,8 @@ DivisionSelector::DivisionSelector(session::Session& s, QWidget* parent) : QComb
   connect(this, qOverload<int>(&QComboBox::activated), this, &DivisionSelector::onActivated);
 }
 
-void DivisionSelector::setItems(const std::array<std::string, session::kDivisionCount>& names, bool withTotal) {
+void DivisionSelector::setItems(const std::array<std::string, session::kDivisionCount>& names,
+                                bool withTotal) {
   clear();
   for (int i = withTotal ? 0 : 1; i < session::kDivisionCount; ++i) {
     addItem(QStringLiteral("%1 %2").arg(i, 2).arg(qs(names[static_cast<std::size_t>(i)])), i);
@@ -24,6 +27,11 @@ void DivisionSelector::setDivision(int division) {
 }
 
 void DivisionSelector::onActivated(int index) {
+  if (handling_) {
+    setCurrentIndex(last_);
+    return;
+  }
+  QScopedValueRollback<bool> handling(handling_, true);
   const int d = itemData(index).toInt();
   std::string refusal = shell::DivisionRefusal(session_, d);
   if (!refusal.empty()) {
