@@ -148,9 +148,7 @@ void BudgetDialog::exportSheet() {
   heading.title = ss(tabs_->tabText(tabs_->currentIndex()));
   heading.corporation = session_.corporationName;
   heading.division = session_.currentDivisionName;
-  ui::SaveSheetAs(this, heading, [&](const std::filesystem::path& path) {
-    grid_->exportTo(qs(path.string()), tabs_->tabText(tabs_->currentIndex()), heading.lines());
-  });
+  ui::SaveGridAs(this, *grid_, heading, tabs_->tabText(tabs_->currentIndex()));
 }
 
 // "予算書印刷": the roll-up, then the print dialog on the active tab's statement.

@@ -174,9 +174,7 @@ void OpeningDialog::exportSheet() {
   heading.title = "繰越金設定";
   heading.corporation = session_.corporationName;
   heading.division = session_.currentDivisionName;
-  ui::SaveSheetAs(this, heading, [&](const std::filesystem::path& path) {
-    grid_->exportTo(qs(path.string()), QStringLiteral("繰越金設定"), heading.lines());
-  });
+  ui::SaveGridAs(this, *grid_, heading, QStringLiteral("繰越金設定"));
 }
 
 void OpeningDialog::done(int result) {

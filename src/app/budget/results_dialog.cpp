@@ -125,9 +125,7 @@ void ResultsDialog::exportSheet() {
   heading.title = "前年度事業活動実績";
   heading.corporation = session_.corporationName;
   heading.division = session_.currentDivisionName;
-  ui::SaveSheetAs(this, heading, [&](const std::filesystem::path& path) {
-    grid_->exportTo(qs(path.string()), QStringLiteral("前年度実績"), heading.lines());
-  });
+  ui::SaveGridAs(this, *grid_, heading, QStringLiteral("前年度実績"));
 }
 
 void ResultsDialog::done(int result) {

@@ -248,9 +248,7 @@ void CashBookDialog::exportSheet() {
   heading.from = book_.from();
   heading.to = book_.to();
   heading.era = book_.session().dateDisplayMode == 0;
-  ui::SaveSheetAs(this, heading, [&](const std::filesystem::path& path) {
-    grid_->exportTo(qs(path.string()), qs(msg::kBookCaption), heading.lines());
-  });
+  ui::SaveGridAs(this, *grid_, heading, qs(msg::kBookCaption));
 }
 
 void CashBookDialog::done(int result) {

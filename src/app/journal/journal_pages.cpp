@@ -21,10 +21,10 @@
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/edits.h"
+#include "ui/labels.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
 #include "ui/sheet_file.h"
-#include "ui/labels.h"
 
 namespace y5::app {
 
@@ -64,9 +64,7 @@ void preview(QWidget* parent, const journal::JournalReport& report) {
 
 void ExportGridToSheet(ui::DataGrid* grid, const report::SheetHeading& heading, QWidget* parent) {
   if (!grid->postPending()) return;
-  ui::SaveSheetAs(parent, heading, [&](const std::filesystem::path& path) {
-    grid->exportTo(qs(path.string()), qs(heading.title), heading.lines());
-  });
+  ui::SaveGridAs(parent, *grid, heading, qs(heading.title));
 }
 
 // ---- 仕訳一覧表 -------------------------------------------------------------------------------

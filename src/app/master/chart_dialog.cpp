@@ -1,8 +1,5 @@
 #include "master/chart_dialog.h"
 
-#include "master/sub_account_dialog.h"
-#include "master/tool_dialogs.h"
-
 #include <fmt/format.h>
 
 #include <QButtonGroup>
@@ -20,14 +17,16 @@
 
 #include "master/messages.h"
 #include "master/record_navigator.h"
+#include "master/sub_account_dialog.h"
+#include "master/tool_dialogs.h"
 #include "print/preview_dialog.h"
 #include "shell/messages.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
+#include "ui/labels.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
 #include "ui/sheet_file.h"
-#include "ui/labels.h"
 
 namespace y5::app {
 
@@ -174,7 +173,8 @@ QWidget* ChartDialog::buildSidePanel() {
   connect(button13_, &QPushButton::clicked, this, [this] {
     const std::string code = currentAccountCode();
     if (code.empty() || !accountGrid_->postPending()) return;
-    if (controller_.fillDivisionSubAccountNames()) OpenDivisionSubAccountNames(this, controller_.session(), controller_.ask(), code);
+    if (controller_.fillDivisionSubAccountNames())
+      OpenDivisionSubAccountNames(this, controller_.session(), controller_.ask(), code);
   });
   p3->addWidget(button13_);
   layout->addWidget(panel3_);
@@ -244,7 +244,8 @@ QWidget* ChartDialog::buildHiddenPanel() {
   QPushButton* b12 = button(QStringLiteral("Button12"), QStringLiteral("科目ｺｰﾄﾞﾘﾅﾝﾊﾞﾘﾝｸﾞ"));
   connect(b12, &QPushButton::clicked, this, [this] {
     if (!postGrids()) return;
-    if (OpenCodeRenumber(this, controller_.session(), controller_.ask(), controller_.chart())) controller_.reloadGrids();
+    if (OpenCodeRenumber(this, controller_.session(), controller_.ask(), controller_.chart()))
+      controller_.reloadGrids();
   });
   QPushButton* b9 = button(QStringLiteral("Button9"), QStringLiteral("ＣＳＶ出力"));
   QPushButton* b11 = button(QStringLiteral("Button11"), QStringLiteral("ＣＳＶ入力"));
@@ -348,9 +349,7 @@ void ChartDialog::exportGrid(ui::DataGrid* grid, const QString& title) {
   report::SheetHeading heading;
   heading.title = ss(title);
   heading.corporation = controller_.session().corporationName;
-  ui::SaveSheetAs(this, heading, [&](const std::filesystem::path& path) {
-    grid->exportTo(qs(path.string()), tabs_->tabText(tabs_->currentIndex()), heading.lines());
-  });
+  ui::SaveGridAs(this, *grid, heading, tabs_->tabText(tabs_->currentIndex()));
 }
 
 void ChartDialog::chartCsv(bool out) {

@@ -101,10 +101,7 @@ TaxWindow::TaxWindow(session::Session& s, tax::TaxScreen& controller, QWidget* p
     ui::DataGrid* g = grid(controller_.active());
     if (!g) return;
     const report::SheetHeading heading = controller_.sheetHeading();
-    ui::SaveSheetAs(this, heading, [g, heading](const std::filesystem::path& path) {
-      g->exportTo(QString::fromStdString(path.string()), qs(report::SafeSheetName(heading.title)),
-                  heading.lines());
-    });
+    ui::SaveGridAs(this, *g, heading, qs(report::SafeSheetName(heading.title)));
   });
   print_ = plainButton(qs(tax::kPrintCaption));
   print_->setObjectName(QStringLiteral("print"));

@@ -9,6 +9,7 @@
 #include "master/messages.h"
 #include "print/open_file.h"
 #include "ui/busy_cursor.h"
+#include "ui/data_grid.h"
 #include "ui/qt_ask.h"
 #include "ui/qt_text.h"
 
@@ -34,6 +35,13 @@ QString SaveSheetAs(QWidget* parent, const report::SheetHeading& heading,
   if (!print::OpenWithDesktop(file))
     QtAsk(parent).info(fmt::format(fmt::runtime(master::kMsgSheetWritten), file.string()));
   return path;
+}
+
+QString SaveGridAs(QWidget* parent, DataGrid& grid, const report::SheetHeading& heading,
+                   const QString& sheet) {
+  return SaveSheetAs(parent, heading, [&](const std::filesystem::path& path) {
+    grid.exportTo(qs(path.string()), sheet, heading.lines());
+  });
 }
 
 }  // namespace y5::ui

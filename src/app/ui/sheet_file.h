@@ -17,4 +17,10 @@ namespace y5::ui {
 QString SaveSheetAs(QWidget* parent, const report::SheetHeading& heading,
                     const std::function<void(const std::filesystem::path&)>& write);
 
+class DataGrid;
+// The same for a screen's grid: the sheet `sheet` of the chosen file holds the heading's lines and
+// the grid's rows as it shows them.
+QString SaveGridAs(QWidget* parent, DataGrid& grid, const report::SheetHeading& heading,
+                   const QString& sheet);
+
 }  // namespace y5::ui

@@ -93,11 +93,11 @@ TableSpec tableOf(std::vector<TableColumn> columns) {
 
 // A list report over a work table, its rows read a page at a time as the report asks for them.
 TaxReport listReport(session::Session& s, const std::string& title, const std::string& table,
-                     const std::string& order, const TableSpec& spec) {
+                     const std::string& order, const TableSpec& shape) {
   std::vector<std::string> names;
   std::vector<bool> amounts;
   std::string select;
-  for (const TableColumn& c : spec.columns) {
+  for (const TableColumn& c : shape.columns) {
     names.push_back(c.field);
     amounts.push_back(c.sum);
     // The empty column of the tally prints nothing.
@@ -108,9 +108,9 @@ TaxReport listReport(session::Session& s, const std::string& title, const std::s
       fmt::format(R"(SELECT {} FROM "work".{} ORDER BY {})", select, store::quoteId(table), order)));
   TaxReport r;
   r.layout = pageLayout(title, HeadingOf(s), Orientation::Landscape);
-  r.layout.columnHeader = TableHeader(spec);
-  r.layout.detail = TableDetail(spec);
-  r.layout.summary = TableTotals(spec, "合　　計");
+  r.layout.columnHeader = TableHeader(shape);
+  r.layout.detail = TableDetail(shape);
+  r.layout.summary = TableTotals(shape, "合　　計");
   r.rows = std::make_unique<GeneratedRowSource>(Fields(names), [st, amounts](std::size_t index, Row& row) {
     if (index == 0) st->reset();
     if (!st->step()) return false;
