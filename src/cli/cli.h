@@ -111,5 +111,6 @@ int RunResults(const Args& args);
 int RunBackup(const Args& args);
 int RunRestore(const Args& args);
 int RunRepair(const Args& args);
+int RunNewYear(const Args& args);
 
 }  // namespace y5::cli

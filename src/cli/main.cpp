@@ -202,6 +202,8 @@ const std::vector<Command>& commands() {
       {"restore", "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]", {"home", "from", "to"},
        RunRestore, {"replace"}},
       {"repair", "y5cli repair [--home DIR]", {"home"}, RunRepair},
+      {"new-year", "y5cli new-year [--home DIR] --to PATH [--boundary YYYY-MM-DD]", {"home", "to", "boundary"},
+       RunNewYear},
   };
   return list;
 }
