@@ -24,6 +24,7 @@
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
 #include "datafolder/backup_dialog.h"
+#include "datafolder/new_year_dialog.h"
 #include "datafolder/repair.h"
 #include "journal/cash_book_dialog.h"
 #include "journal/input3_dialog.h"
@@ -176,6 +177,12 @@ void MainWindow::registerScreens() {
     datafolder::BackupController c(
         w.session_, w.ask_, ui::ss(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     BackupDialog dialog(c, &w);
+    dialog.exec();
+    return false;
+  };
+  // The menu starts the program afresh afterwards, on whichever folder the run left in force.
+  screens_["TShinnendo"] = [](MainWindow& w) {
+    NewYearDialog dialog(w.session_, w.ask_, &w);
     dialog.exec();
     return false;
   };
