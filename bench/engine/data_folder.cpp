@@ -1,6 +1,8 @@
 // Whole data folders over the demo year of 1,000,000 lines: the checked backup copy next to its
 // floor (one online-backup copy of data.sqlite3 and the integrity check of that copy), and the
-// repair next to its floor (the integrity check and VACUUM of the same two files).
+// repair next to its floor (the integrity check and VACUUM of the same two files), and the new
+// fiscal year with 10,000 lines of the next year entered early next to its floor (one online-backup
+// copy of data.sqlite3 and one read of every voucher line).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,8 +11,10 @@
 #include "../fixtures/figures.h"
 #include "core/ask.h"
 #include "datafolder/backup.h"
+#include "datafolder/new_year.h"
 #include "datafolder/repair.h"
 #include "session/init.h"
+#include "store/catalogue.h"
 #include "store/sqlite.h"
 
 namespace {
@@ -93,8 +97,90 @@ void BM_Repair(benchmark::State& state) {
   y5::bench::Floor(state, "BM_Floor_CheckAndVacuum", 3.0);
 }
 
+// A year of our own for the rollover: the demo year with 10,000 lines dated after its last day
+// (copies of its first lines a year later, numbered past every existing voucher).
+y5::session::Session& rolledSession() {
+  static std::unique_ptr<y5::session::Session> s = [] {
+    auto home = y5::bench::DemoYear(fs::temp_directory_path() / "y5bench-newyear", kLines);
+    auto out = std::make_unique<y5::session::Session>(home);
+    y5::session::OpenProgramFolder(*out, ask);
+    // A year copied from elsewhere still names the folder it was made in.
+    y5::session::StoreDataFolderSetting(*out, (home / "data").string());
+    y5::bench::OpenDemoSession(*out);
+    auto& db = out->db();
+    if (std::get<std::int64_t>(
+            db.scalar(R"(SELECT count(*) FROM "data"."denpyou1" WHERE "hizuke" > '2026-03-31')")) == 0) {
+      const y5::store::TableDef& line = y5::store::catalogue::dataTable("denpyou1");
+      std::string selected;
+      for (const y5::store::FieldDef& f : line.fields) {
+        const std::string field = f.name == "hizuke" ? R"(date("hizuke", '+1 year'))"
+                                  : f.name == "SNo"  ? R"("SNo" + 5000000)"
+                                                     : y5::store::quoteId(f.name);
+        selected += (selected.empty() ? "" : ", ") + field;
+      }
+      db.exec("INSERT INTO \"data\".\"denpyou1\" (" + line.fieldList() + ") SELECT " + selected +
+              R"( FROM (SELECT * FROM "data"."denpyou1" ORDER BY "hizuke", "SNo", "Sub_No" LIMIT 10000))");
+    }
+    return out;
+  }();
+  return *s;
+}
+
+void BM_Floor_OnlineBackupAndScan(benchmark::State& state) {
+  const fs::path source = rolledSession().dataFolder / y5::store::kDataFile;
+  const fs::path copy = scratch() / "floor-scan.sqlite3";
+  for (auto _ : state) {
+    fs::remove(copy);
+    y5::store::Database src(source, y5::store::Database::Access::ReadOnly);
+    {
+      y5::store::Database dst(copy);
+      src.backupInto(dst);
+    }
+    auto scan = src.prepare(R"(SELECT * FROM "denpyou1")");
+    long rows = 0;
+    while (scan.step()) ++rows;
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+void BM_NewYear(benchmark::State& state) {
+  y5::session::Session& s = rolledSession();
+  const fs::path year = s.dataFolder;
+  const std::string stored = y5::store::valueText(s.db().scalar(R"(SELECT "PathName1" FROM "main"."HeadM")"));
+  const fs::path next = fs::temp_directory_path() / "y5bench-newyear" / "next";
+  struct Yes : y5::SilentAsk {
+    std::string last;
+    bool yesNo(std::string_view, y5::Tone) override { return true; }
+    void warn(std::string_view t) override { last = t; }
+    void error(std::string_view t) override { last = t; }
+  } yes;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(next);
+    y5::datafolder::NewYearController c(s, yes);
+    c.activate();
+    c.path = next.string();
+    state.ResumeTiming();
+    if (!c.run(*y5::Date::fromYmd(2026, 4, 10))) state.SkipWithError(yes.last.c_str());
+    state.PauseTiming();
+    // Back to the old year for the next run.
+    s.db()
+        .prepare(R"(DELETE FROM "main"."PathRec" WHERE "データパス名" = ?1)")
+        .bind(1, next.string() + "/")
+        .run();
+    y5::session::StoreDataFolderSetting(s, stored);
+    s.dataFolder = year;
+    y5::session::Init(s, ask, *y5::Date::fromYmd(2025, 6, 1));
+    state.ResumeTiming();
+  }
+  y5::bench::Floor(state, "BM_Floor_OnlineBackupAndScan", 4.0);
+  y5::bench::PeakMemory(state);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Floor_OnlineBackupAndScan)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_NewYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Floor_OnlineBackupAndCheck)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BackupWithVerification)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Floor_CheckAndVacuum)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -20,6 +20,7 @@
 #include "store/catalogue.h"
 #include "store/folders.h"
 #include "store/sqlite.h"
+#include "store/upgrade.h"
 #include "text/cp932.h"
 #include "totals/totals_run.h"
 #include "totals/year_end.h"
@@ -116,6 +117,16 @@ void sumConsolidatedCarry(session::Session& s) {
       divisions);
 }
 
+void dropIndexesAndTriggers(store::Database& db, const std::string& table) {
+  std::vector<std::pair<std::string, std::string>> found;
+  auto st = db.prepare(R"(SELECT "type", "name" FROM "data".sqlite_master
+                          WHERE "type" IN ('index', 'trigger') AND "tbl_name" = ?1 AND "sql" IS NOT NULL)");
+  st.bind(1, table);
+  while (st.step()) found.emplace_back(st.getText(0), st.getText(1));
+  for (const auto& [type, name] : found)
+    db.exec(fmt::format(R"(DROP {} "data".{})", type == "index" ? "INDEX" : "TRIGGER", store::quoteId(name)));
+}
+
 }  // namespace
 
 void CarryAllDivisions(session::Session& s, const Date& fiscalStart, const Date& boundary,
@@ -204,10 +215,15 @@ void NewYearController::build(const fs::path& copy, const Date& fiscalStart, con
   // Its own identity: work copies built from the old year must never be taken for the new one's.
   db.prepare(R"(UPDATE "data"."Head" SET "FolderID" = ?1)").bind(1, session::NewFolderId()).run();
   CarryAllDivisions(s_, fiscalStart, boundary, &progress);
-  if (!totals::PurgeVouchers(s_, ask_, boundary)) throw CopyFailed("伝票の整理が出来ませんでした。");
-  db.prepare(R"(UPDATE "data"."Head" SET "会計期首" = ?1)").bind(1, fiscalStart.addYears(1).iso()).run();
-  // A copy that fails is thrown away, so the compaction needs no journal to fall back on.
+  // The purge replaces the line table, so the old table's indexes and triggers (the change
+  // counter) would only slow the deletion of the old year's lines down, row by row; they go first.
+  // A copy that fails is thrown away, so none of this needs a journal to fall back on.
   db.exec(R"(PRAGMA "data".journal_mode = OFF)");
+  dropIndexesAndTriggers(db, "denpyou1");
+  if (!totals::PurgeVouchers(s_, ask_, boundary)) throw CopyFailed("伝票の整理が出来ませんでした。");
+  // The triggers come back on the new table as on every opening of a folder.
+  store::UpgradeDataFolder(s_.store(), ask_);
+  db.prepare(R"(UPDATE "data"."Head" SET "会計期首" = ?1)").bind(1, fiscalStart.addYears(1).iso()).run();
   db.exec(R"(VACUUM "data")");
   db.exec(R"(PRAGMA "data".journal_mode = DELETE)");
   const std::string check = store::valueText(db.scalar(R"(PRAGMA "data".integrity_check)"));

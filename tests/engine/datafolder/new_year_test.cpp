@@ -178,6 +178,13 @@ TEST_P(NewYearModes, CarriesEveryDivisionAndOpensTheNextYear) {
           R"(SELECT "B_ID", "前年度予算", "当初予算", "予算", "注記" FROM "data"."Mkamoku2" ORDER BY "B_ID")"),
       (std::vector<std::string>{"0|2700|2850|2850|来期", "1|900|950|950|来期", "2|1800|1900|1900|来期"}));
 
+  // The renewed line table has its indexes and the change counter's triggers.
+  EXPECT_EQ(
+      f.rows(R"(SELECT "name" FROM "data".sqlite_master WHERE "tbl_name" = 'denpyou1' AND "sql" IS NOT NULL
+                      ORDER BY "name")"),
+      (std::vector<std::string>{"denpyou1", "denpyou1.FlgTSNo", "denpyou1.changes.DELETE",
+                                "denpyou1.changes.INSERT", "denpyou1.changes.UPDATE", "denpyou1.hizuke"}));
+
   // Top-level files only; the registers belong to the data file and come with it.
   EXPECT_EQ(readFile(next / "注記.txt"), "脚注");
   EXPECT_FALSE(fs::exists(next / "sub"));
