@@ -299,6 +299,18 @@ TEST_F(NewYear, AFailureOnTheWayLeavesEverythingAsItWas) {
   }
 }
 
+TEST_F(NewYear, TheYearNameIsCutToItsFieldWithoutSplittingACharacter) {
+  std::string name = "a";
+  for (int i = 0; i < 25; ++i) name += "会";  // 51 bytes as stored
+  auto c = prepared(name);
+  ASSERT_TRUE(c.run(today)) << f.ask().last();
+  std::string kept = "a";
+  for (int i = 0; i < 24; ++i) kept += "会";
+  EXPECT_EQ(f.rows(R"(SELECT "会計年度", "データパス名" FROM "main"."PathRec")"),
+            std::vector<std::string>{kept + "|" + name + "/"});
+  EXPECT_TRUE(fs::is_directory(home() / name));
+}
+
 TEST_F(NewYear, AFebruary29StartMovesToThe28th) {
   f.db().exec(R"(UPDATE "data"."Head" SET "会計期首" = '2024-02-29')");
   auto c = prepared("2025");
