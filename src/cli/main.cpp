@@ -202,6 +202,9 @@ const std::vector<Command>& commands() {
       {"restore", "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]", {"home", "from", "to"},
        RunRestore, {"replace"}},
       {"repair", "y5cli repair [--home DIR]", {"home"}, RunRepair},
+      {"convert-edition", "y5cli convert-edition [--home DIR] --legacy-data DIR --legacy-program DIR",
+       {"home", "legacy-data", "legacy-program"}, RunConvertEdition},
+      {"export-edition", "y5cli export-edition [--home DIR]", {"home"}, RunExportEdition},
   };
   return list;
 }
