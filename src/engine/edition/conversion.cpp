@@ -531,8 +531,10 @@ class Converter {
 
 bool EditionConversion::run(const std::string& legacyDataFolder, const std::string& legacyProgramFolder) {
   written_.clear();
+  refusedForData_ = false;
   store::Store& st = s_.store();
   if (!st.isEmpty(Folder::Data, "denpyou1")) {
+    refusedForData_ = true;
     ask_.warn(kMsgDataPresent);
     return false;
   }

@@ -65,11 +65,14 @@ class EditionConversion {
   bool run(const std::string& legacyDataFolder, const std::string& legacyProgramFolder);
   // Rows written per table by the last run, in the order written ("BUMON", "kamoku" ...).
   const std::vector<std::pair<std::string, std::int64_t>>& written() const { return written_; }
+  // The last run stopped because the data folder already holds voucher lines (the screen closes).
+  bool refusedForData() const { return refusedForData_; }
 
  private:
   session::Session& s_;
   Ask& ask_;
   std::vector<std::pair<std::string, std::int64_t>> written_;
+  bool refusedForData_ = false;
 };
 
 }  // namespace y5::edition
