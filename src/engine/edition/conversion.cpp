@@ -150,7 +150,10 @@ std::vector<std::string> columnsOf(const LegacyTable& t) {
 
 std::string columnList(const std::vector<std::string>& cols) {
   std::string s;
-  for (const std::string& c : cols) s += (s.empty() ? "" : ",") + store::quoteId(c);
+  for (const std::string& c : cols) {
+    if (!s.empty()) s += ',';
+    s += store::quoteId(c);
+  }
   return s;
 }
 

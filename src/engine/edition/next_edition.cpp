@@ -112,10 +112,14 @@ std::int64_t writeFile(store::Store& st, const FileSpec& spec, const fs::path& p
   std::vector<bool> clean;
   for (const std::string& c : spec.columns) {
     fields.push_back(def.field(c));
-    cols += (cols.empty() ? "" : ",") + store::quoteId(c);
+    if (!cols.empty()) cols += ',';
+    cols += store::quoteId(c);
     clean.push_back(spec.descriptions && (c == "tekiyou1" || c == "tekiyou2"));
   }
-  for (const std::string& k : def.primaryKey) order += (order.empty() ? "" : ",") + store::quoteId(k);
+  for (const std::string& k : def.primaryKey) {
+    if (!order.empty()) order += ',';
+    order += store::quoteId(k);
+  }
   store::Statement rows =
       st.db().prepare(fmt::format("SELECT {} FROM {}{}", cols, st.table(spec.folder, spec.table),
                                   order.empty() ? "" : " ORDER BY " + order));
@@ -149,6 +153,11 @@ bool isExportFile(const fs::path& name) {
 }  // namespace
 
 std::string CleanDescription(std::string_view text) {
+  // Most stored descriptions need nothing: a stored field already fits its 40 bytes.
+  if (text.find_first_of(" ,") == std::string_view::npos && text.find("･") == std::string_view::npos &&
+      text.size() <= 40) {
+    return std::string(text);
+  }
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -160,7 +169,7 @@ std::string CleanDescription(std::string_view text) {
     }
     out += text[i];
   }
-  return text::cutToBytes(out, 40);
+  return out.size() <= 40 ? out : text::cutToBytes(out, 40);  // CP932 is never longer than UTF-8
 }
 
 std::vector<std::string> NextEditionFiles() {
