@@ -455,6 +455,13 @@ class Converter {
 
   std::int64_t vouchers(const Plan& p) {
     clear(Folder::Data, "denpyou1");
+    // The table is empty: its secondary indexes are built once after the lines rather than line
+    // by line (inside the transaction, so a failure leaves them as they were).
+    const TableDef& def = dataDef("denpyou1");
+    for (const store::IndexDef& index : def.indexes) {
+      st_.db().exec(fmt::format("DROP INDEX IF EXISTS {}.{}", store::quoteId(store::schemaOf(Folder::Data)),
+                                store::quoteId(store::storedIndexName(def.name, index.name))));
+    }
     const std::vector<std::string> cols = columnsOf(LegacyVouchers());
     Statement ins = inserter(Folder::Data, "denpyou1", cols);
     const std::size_t sno = at(cols, "SNo"), sub = at(cols, "Sub_No"), flgT = at(cols, "FlgT"),
@@ -480,6 +487,7 @@ class Converter {
         ++n;
       }
     }
+    st_.createIndexes(Folder::Data, def);
     return n;
   }
 

@@ -94,6 +94,9 @@ class ConversionTest : public ::testing::Test {
       for (auto& r : fx.rows(std::string("SELECT * FROM ") + t + " ORDER BY 1,2,3"))
         out.push_back(t + (": " + r));
     }
+    for (auto& r : fx.rows("SELECT name FROM data.sqlite_master WHERE tbl_name = 'denpyou1' ORDER BY name")) {
+      out.push_back("schema: " + r);
+    }
     return out;
   }
 };
@@ -101,6 +104,11 @@ class ConversionTest : public ::testing::Test {
 TEST_F(ConversionTest, ThreeDivisionsAfterTheTotal) {
   ASSERT_TRUE(convert()) << fx.ask().last();
   EXPECT_EQ(fx.ask().last(), kMsgConverted);
+  // The voucher lines' indexes, built after the lines, are all there.
+  EXPECT_EQ(
+      fx.rows("SELECT name FROM data.sqlite_master WHERE type = 'index' AND tbl_name = 'denpyou1' AND sql "
+              "IS NOT NULL ORDER BY name"),
+      (std::vector<std::string>{"denpyou1.FlgTSNo", "denpyou1.hizuke"}));
   EXPECT_EQ(fx.rows(R"(SELECT code, Bumonmei FROM data.BUMON ORDER BY code)"),
             (std::vector<std::string>{"0|法人合計", "1|本部", "2|第一施設", "3|第二施設", "4|",
                                       "5|使われない部門"}));
