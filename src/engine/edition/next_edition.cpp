@@ -18,7 +18,7 @@ using store::Folder;
 
 namespace {
 
-struct FileSpec {
+struct FileLayout {
   const char* file;
   Folder folder;
   const char* table;
@@ -32,8 +32,8 @@ std::vector<std::string> voucherColumns() {
   return out;
 }
 
-const std::vector<FileSpec>& specs() {
-  static const std::vector<FileSpec> s = [] {
+const std::vector<FileLayout>& layouts() {
+  static const std::vector<FileLayout> s = [] {
     std::vector<std::string> memory = voucherColumns();
     for (const char* c : {"Lkamoku", "Rkamoku", "LHkamoku", "RHkamoku", "Bumonmei"}) memory.push_back(c);
     const std::vector<std::string> revisions{"補正額１", "補正額２", "補正額３", "補正額４", "補正額５"};
@@ -43,7 +43,7 @@ const std::vector<FileSpec>& specs() {
     std::vector<std::string> mkamoku2{"B_ID", "SNo", "科目名", "当初予算"};
     mkamoku2.insert(mkamoku2.end(), revisions.begin(), revisions.end());
     mkamoku2.insert(mkamoku2.end(), {"予算", "前年度予算", "次年度予算", "code"});
-    return std::vector<FileSpec>{
+    return std::vector<FileLayout>{
         {"ConvBUMON.CSV", Folder::Data, "BUMON", {"code", "Bumonmei"}},
         {"Convkamoku.CSV", Folder::Data, "kamoku", {"code", "科目名", "FlgA", "FlgB", "FlgC", "FlgF"}},
         {"Convkamoku2.CSV", Folder::Data, "kamoku2", {"SNo", "科目名", "FlgA", "FlgB", "FlgC", "code"}},
@@ -65,7 +65,7 @@ const std::vector<FileSpec>& specs() {
   return s;
 }
 
-const store::TableDef& defOf(const FileSpec& f) {
+const store::TableDef& defOf(const FileLayout& f) {
   return f.folder == Folder::Data ? store::catalogue::dataTable(f.table)
                                   : store::catalogue::workTable(f.table);
 }
@@ -105,23 +105,23 @@ class BlockWriter {
   text::CsvWriter block_;
 };
 
-std::int64_t writeFile(store::Store& st, const FileSpec& spec, const fs::path& path) {
-  const store::TableDef& def = defOf(spec);
+std::int64_t writeFile(store::Store& st, const FileLayout& layout, const fs::path& path) {
+  const store::TableDef& def = defOf(layout);
   std::vector<store::FieldDef> fields;
   std::string cols, order;
   std::vector<bool> clean;
-  for (const std::string& c : spec.columns) {
+  for (const std::string& c : layout.columns) {
     fields.push_back(def.field(c));
     if (!cols.empty()) cols += ',';
     cols += store::quoteId(c);
-    clean.push_back(spec.descriptions && (c == "tekiyou1" || c == "tekiyou2"));
+    clean.push_back(layout.descriptions && (c == "tekiyou1" || c == "tekiyou2"));
   }
   for (const std::string& k : def.primaryKey) {
     if (!order.empty()) order += ',';
     order += store::quoteId(k);
   }
   store::Statement rows =
-      st.db().prepare(fmt::format("SELECT {} FROM {}{}", cols, st.table(spec.folder, spec.table),
+      st.db().prepare(fmt::format("SELECT {} FROM {}{}", cols, st.table(layout.folder, layout.table),
                                   order.empty() ? "" : " ORDER BY " + order));
   BlockWriter out(path);
   std::vector<text::CsvValue> line;
@@ -144,7 +144,7 @@ std::int64_t writeFile(store::Store& st, const FileSpec& spec, const fs::path& p
 }
 
 bool isExportFile(const fs::path& name) {
-  for (const FileSpec& f : specs()) {
+  for (const FileLayout& f : layouts()) {
     if (name == f.file) return true;
   }
   return false;
@@ -174,7 +174,7 @@ std::string CleanDescription(std::string_view text) {
 
 std::vector<std::string> NextEditionFiles() {
   std::vector<std::string> out;
-  for (const FileSpec& f : specs()) out.push_back(f.file);
+  for (const FileLayout& f : layouts()) out.push_back(f.file);
   return out;
 }
 
@@ -192,7 +192,7 @@ bool NextEditionExport::run() {
     {
       // One read transaction: the 13 files show the year at one moment.
       store::Transaction tx(s_.db());
-      for (const FileSpec& f : specs())
+      for (const FileLayout& f : layouts())
         written_.push_back({f.file, writeFile(s_.store(), f, fresh / f.file)});
       tx.commit();
     }
