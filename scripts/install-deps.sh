@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libsqlite3-dev sqlite3 libicu-dev libfmt-dev libsodium-dev libxlsxwriter-dev
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev pxlib-dev
   fonts-ipaexfont poppler-utils hyperfine unzip
 )
 

@@ -112,5 +112,7 @@ int RunBackup(const Args& args);
 int RunRestore(const Args& args);
 int RunRepair(const Args& args);
 int RunNewYear(const Args& args);
+int RunConvertEdition(const Args& args);
+int RunExportEdition(const Args& args);
 
 }  // namespace y5::cli

@@ -204,6 +204,9 @@ const std::vector<Command>& commands() {
       {"repair", "y5cli repair [--home DIR]", {"home"}, RunRepair},
       {"new-year", "y5cli new-year [--home DIR] --to PATH [--boundary YYYY-MM-DD]", {"home", "to", "boundary"},
        RunNewYear},
+      {"convert-edition", "y5cli convert-edition [--home DIR] --legacy-data DIR --legacy-program DIR",
+       {"home", "legacy-data", "legacy-program"}, RunConvertEdition},
+      {"export-edition", "y5cli export-edition [--home DIR]", {"home"}, RunExportEdition},
   };
   return list;
 }

@@ -26,6 +26,7 @@
 #include "datafolder/backup_dialog.h"
 #include "datafolder/new_year_dialog.h"
 #include "datafolder/repair.h"
+#include "edition/edition_dialogs.h"
 #include "journal/cash_book_dialog.h"
 #include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
@@ -200,6 +201,17 @@ void MainWindow::registerScreens() {
       return false;
     };
   }
+  screens_["TConvBtoC"] = [](MainWindow& w) {
+    edition::EditionConversion c(w.session_, w.ask_);
+    ConvBtoCDialog dialog(c, &w);
+    return dialog.exec() == QDialog::Accepted;
+  };
+  screens_["TCtoD"] = [](MainWindow& w) {
+    edition::NextEditionExport e(w.session_, w.ask_);
+    CtoDDialog dialog(e, &w);
+    dialog.exec();
+    return false;
+  };
   screens_["TPathRec"] = [](MainWindow& w) {
     shell::PathRegistryController c(w.session_, w.ask_);
     PathRegistryDialog dialog(c, &w);
