@@ -231,7 +231,15 @@ void WagesScreen::reload() {
 }
 
 bool WagesScreen::takeIncome() {
-  if (!session::RequireFullSession(s_, ask_)) return false;
+  if (!session::RequireFullSession(s_, ask_) || !choosePeriod()) return false;
+  TakeIncome(s_, *period_);
+  if (auto c = ReadCalculation(s_, *period_); c && !c->adjustment.isBlank())
+    adjustmentText_ = c->adjustment.plainText();
+  reload();
+  return true;
+}
+
+bool WagesScreen::choosePeriod() {
   if (divisionText_.empty()) {
     ask_.warn(kMsgNoDivision);
     return false;
@@ -256,11 +264,14 @@ bool WagesScreen::takeIncome() {
   }
   if (!wageLedger_.postEdits(ask_) || !bonusLedger_.postEdits(ask_)) return false;
   period_ = WagePeriod{division, *from_, *to_};
-  TakeIncome(s_, *period_);
-  if (auto c = ReadCalculation(s_, *period_); c && !c->adjustment.isBlank())
-    adjustmentText_ = c->adjustment.plainText();
   reload();
   return true;
+}
+
+std::optional<WagePeriod> WagesScreen::printPeriod() {
+  if (!period_ && !choosePeriod()) return std::nullopt;
+  if (!wageLedger_.postEdits(ask_) || !bonusLedger_.postEdits(ask_)) return std::nullopt;
+  return period_;
 }
 
 bool WagesScreen::ensurePeriod() {

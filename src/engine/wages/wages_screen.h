@@ -108,6 +108,10 @@ class WagesScreen {
 
   // "収支取込"; false when refused (the message shown).
   bool takeIncome();
+  // The period the prints show: this opening's wage period, else the typed division's over the
+  // display header's period (nothing written, so a view-only session prints too). The ledgers'
+  // typed values are posted first. None when refused (the message shown).
+  std::optional<WagePeriod> printPeriod();
   // "時間数取込" with the chosen file; none (the dialog cancelled) runs "収支取込". Without a wage
   // period of this opening "収支取込" runs first.
   bool importHours(const std::optional<std::filesystem::path>& file);
@@ -117,12 +121,15 @@ class WagesScreen {
   // value to every person row of the period; other columns do nothing. True when copied.
   bool copyColumn(PersonGrid& grid, int row, int column);
 
+  session::Session& session() { return s_; }
   AccountGrid& accounts() { return accounts_; }
   PersonGrid& wageLedger() { return wageLedger_; }
   PersonGrid& bonusLedger() { return bonusLedger_; }
 
  private:
   bool ensurePeriod();
+  // The wage period from the division and the display header's period (checked; nothing written).
+  bool choosePeriod();
   void reload();
   session::Session& s_;
   Ask& ask_;
