@@ -222,6 +222,18 @@ TEST_F(WagesTest, ABadHoursFileChangesNothing) {
   EXPECT_EQ(everything(), before);
 }
 
+TEST_F(WagesTest, AFailureAfterTheFileWasReadChangesNothing) {
+  wages::ImportHours(session(), april, hoursFile("good.csv", {"1,青木　一郎,2,2,20,18,100"}));
+  const std::vector<std::string> before = everything();
+  // The person rows cannot be written: the file's rows already in CWork must go back as well.
+  db().exec(
+      R"(CREATE TEMP TRIGGER refuse BEFORE INSERT ON "CKojin" BEGIN SELECT RAISE(ABORT, 'refused'); END)");
+  EXPECT_THROW(wages::ImportHours(session(), april, hoursFile("new.csv", {"2,井上　花子,2,2,20,18,80"})),
+               store::StoreError);
+  db().exec(R"(DROP TRIGGER temp.refuse)");
+  EXPECT_EQ(everything(), before);
+}
+
 TEST_F(WagesTest, CalculationWithoutHoursIsRefusedAndWritesNothing) {
   fundLine(10, "就労支援事業収入", 0, 1, 0, 1000000, 1000000);
   EXPECT_EQ(wages::CalculateWages(session(), april, Money::zero()), wages::kMsgNoHours);  // no row at all
