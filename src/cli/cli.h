@@ -94,6 +94,7 @@ int RunTrialBalance(const Args& args);
 int RunStatements(const Args& args);
 int RunSchedules(const Args& args);
 int RunRegister(const Args& args);
+int RunWages(const Args& args);
 int RunBreakdown(const Args& args);
 int RunConsolidate(const Args& args);
 int RunLedger(const Args& args);

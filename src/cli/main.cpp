@@ -142,6 +142,14 @@ const std::vector<Command>& commands() {
        "y5cli register [--home DIR] --table kariireB|kuriire|kihonkin|kokuho|taisyoku [--pdf FILE] [--xlsx FILE]",
        {"home", "table", "pdf", "xlsx"},
        RunRegister},
+      {"wages",
+       "y5cli wages [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1|2] "
+       "[--wage-division D] [--hours FILE] [--rate-adjustment A] [--calculate] [--table CCalc|CKojin|Ckamoku] "
+       "[--list-pdf FILE] [--statements-pdf FILE] [--bonus-pdf FILE]",
+       {"home", "division", "from", "to", "adjust", "wage-division", "hours", "rate-adjustment", "table", "list-pdf",
+        "statements-pdf", "bonus-pdf"},
+       RunWages,
+       {"calculate"}},
       {"ledger",
        "y5cli ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] [--unsettled 0|1] "
        "--item 0..4 [--account CODE [--sub CODE]] [--first X --last Y] [--no-activity print|skip] [--every-balance] "

@@ -28,6 +28,7 @@
 #include "ui/qt_text.h"
 #include "ui/radio_group.h"
 #include "ui/sheet_file.h"
+#include "wages/wages_dialog.h"
 
 namespace y5::app {
 
@@ -173,7 +174,7 @@ TrialBalanceDialog::TrialBalanceDialog(session::Session& s, totals::TrialBalance
   add(TrialButton::DescriptionTotals, [this] { openDescriptionTotals(); });
   add(TrialButton::Print, [this] { openPrint(); });
   add(TrialButton::PlCfCheck, [this] { openCheckList(); });
-  add(TrialButton::Wages, [] {});
+  add(TrialButton::Wages, [this] { RunWages(session_, this); });
   row->addStretch();
   auto* close = new QPushButton(QStringLiteral("閉じる"));
   close->setObjectName(QStringLiteral("close"));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -20,6 +21,7 @@
 #include "shell/header_settings.h"
 #include "statements/footnote.h"
 #include "store/sqlite.h"
+#include "text/cp932.h"
 #include "totals/chart.h"
 #include "totals/fund_translation.h"
 
@@ -711,6 +713,22 @@ void writeRegisters(session::Session& s, const Roles& r, const std::vector<Openi
   }
 }
 
+// The hours the workshop's users worked in April, as the facility's attendance records export
+// them for "時間数取込" of the wage sheets.
+void writeHoursFile(session::Session& s) {
+  const char* names[] = {"青木　一郎", "井上　花子", "上田　三郎", "江口　史子", "小川　健太",
+                         "加藤　美咲", "木村　大輔", "工藤　直子", "小林　翔",   "佐藤　恵"};
+  std::ofstream out(s.dataFolder / kDemoHoursFile, std::ios::binary);
+  out << text::toCp932("ID,name,bumon,bumon2,kainiti,kinniti,jikan") << "\r\n";
+  int id = 0;
+  for (const char* name : names) {
+    ++id;
+    const int days = 22 - id % 5;
+    const double hours = days * (id % 3 == 0 ? 4.0 : 5.5);
+    out << text::toCp932(fmt::format("{},{},{},{},22,{},{}", id, name, kWorkshop, kWorkshop, days, hours)) << "\r\n";
+  }
+}
+
 // Budgets of the fund lines: what the year's vouchers book on each line, give or take a few
 // percent, in ten thousands of yen; a reserve of 500,000 yen at each facility.
 void writeBudgets(session::Session& s, const std::vector<Voucher>& vouchers, Rng& rng) {
@@ -943,6 +961,7 @@ DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::pat
   statements::WriteFootnoteFile(
       statements::FootnoteFile(s, statements::FootnoteKind::BalanceSheet, kNursingHome),
       kNursingHomeFootnote);
+  writeHoursFile(s);
   session::Init(s, ask, DemoFiscalStart());
   return out;
 }

@@ -18,6 +18,8 @@ namespace y5::demo {
 // differ.
 inline constexpr const char* kDemoCorporation = "社会福祉法人　みどりの丘福祉会";
 inline constexpr int kDemoDivisions = 4;
+// The hours file of the employment-support workshop (division 4) in the data folder.
+inline constexpr const char* kDemoHoursFile = "勤怠_就労支援事業所.csv";
 
 struct DemoOptions {
   int templateItem = 0;   // 0..5: Data1..Data6

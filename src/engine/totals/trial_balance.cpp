@@ -287,7 +287,7 @@ ButtonState TrialBalance::button(TrialButton b) const {
       break;
   }
   // Hidden until revealed, and never usable in a view-only session.
-  return {"賃金管理", wagesVisible_, false, s_.restricted ? std::string() : kNotYet};
+  return {"賃金管理", wagesVisible_, !s_.restricted};
 }
 
 }  // namespace y5::totals

@@ -124,14 +124,13 @@ TEST_F(TrialBalanceDialogTest, TheThreeTabsWithTheirCheckFigures) {
   d.zeroRowGroup()->button(0)->click();
   EXPECT_EQ(bs->model()->rowCount(), all);
 
-  // The print is open to use; the hidden wage button stays disabled and says so.
+  // The print is open to use; the hidden wage button shows on a double click.
   EXPECT_TRUE(d.button(TrialButton::Print)->isEnabled());
   EXPECT_EQ(d.button(TrialButton::Print)->toolTip().toStdString(), "貸借形式での印刷をします。");
   EXPECT_FALSE(d.button(TrialButton::Wages)->isVisibleTo(&d));
   QTest::mouseDClick(d.wagesLabel(), Qt::LeftButton);
   EXPECT_TRUE(d.button(TrialButton::Wages)->isVisibleTo(&d));
-  EXPECT_FALSE(d.button(TrialButton::Wages)->isEnabled());
-  EXPECT_EQ(d.button(TrialButton::Wages)->toolTip().toStdString(), shell::msg::kNotYetAvailable);
+  EXPECT_TRUE(d.button(TrialButton::Wages)->isEnabled());
 
   // The active tab's rows as a spreadsheet.
   d.tabs()->setCurrentIndex(1);

@@ -159,7 +159,7 @@ TEST_F(TrialBalanceTest, ButtonsAndTheHiddenWageButton) {
   EXPECT_FALSE(tb.button(TrialButton::Wages).visible);
   tb.revealWages();
   EXPECT_TRUE(tb.button(TrialButton::Wages).visible);
-  EXPECT_FALSE(tb.button(TrialButton::Wages).enabled);
+  EXPECT_TRUE(tb.button(TrialButton::Wages).enabled);
   session().restricted = true;
   EXPECT_FALSE(tb.button(TrialButton::Wages).enabled);
 }
