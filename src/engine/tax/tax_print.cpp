@@ -178,15 +178,7 @@ std::vector<WorksheetLine> WorksheetLines(const Worksheet& w, Allocation allocat
   line("⑧　消費税合計額　　⑥+⑦", yen(w.c8, 20));
   if (!w.groups.empty()) {
     section("税率別内訳");
-    for (const GroupLines& g : w.groups) {
-      line(fmt::format("{}　(1) 課税売上", g.group), yen(g.sales1, 20));
-      line(fmt::format("{}　(1b) 課税売上（税抜）", g.group), yen(g.sales1b, 20));
-      line(fmt::format("{}　課税標準額", g.group), yen(g.base, 20));
-      line(fmt::format("{}　①課税売上に係る税額", g.group), yen(g.tax1, 20));
-      line(fmt::format("{}　(5) 課税仕入", g.group), yen(g.purchases5, 20));
-      line(fmt::format("{}　(6) 課税個別対応", g.group), yen(g.purchases6, 20));
-      line(fmt::format("{}　(2)+(3)", g.group), yen(g.sales2 + g.sales3, 20));
-    }
+    for (const BreakdownLine& g : RateBreakdown(w)) line(BreakdownCaption(g, "　"), yen(g.value, 20));
   }
   return l;
 }
