@@ -243,6 +243,10 @@ std::string ClassLabel(const std::string& category) {
   static const char* const kLabels[] = {"非課税",     "仕入率90％", "仕入率80％", "仕入率70％",
                                         "仕入率60％", "仕入率50％", "仕入率40％"};
   if (category.size() == 1 && category[0] >= '0' && category[0] <= '6') return kLabels[category[0] - '0'];
+  // The classes at the reduced rate, 25..30 for classes 1..6.
+  static const char* const kReduced[] = {"軽減90％", "軽減80％", "軽減70％",
+                                         "軽減60％", "軽減50％", "軽減40％"};
+  if (category.size() == 2 && category >= "25" && category <= "30") return kReduced[std::stoi(category) - 25];
   return category;
 }
 

@@ -200,6 +200,13 @@ TEST_F(TaxWindowTest, RateSplitListsThePurchasesPerShareWithTheirTax) {
 }
 
 TEST_F(TaxWindowTest, SimplifiedDialogRunsAndPrintsTheChoice) {
+  // Bread sold at the reduced rate, class 1.
+  f.db().exec(
+      R"(INSERT INTO "data"."Mkamoku" ("B_ID", "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgF") VALUES
+                   (1, '41200', '食品売上', 0, 2, 1, 25);
+                 INSERT INTO "data"."denpyou1" ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku",
+                                                "RflgS", "tekiyou1", "FlgT") VALUES
+                   (10005, 1, '2025-06-10', '11100', '41200', 540000, 540000, 25, 'パン売上', 1))");
   tax::Tsyohizei2 c(f.session(), f.ask());
   c.activate();
   SimplifiedTaxDialog d(c, false);
@@ -229,6 +236,7 @@ TEST_F(TaxWindowTest, SimplifiedDialogRunsAndPrintsTheChoice) {
   d.choice()->button(1)->click();
   PrintSimplifiedTax(f.session(), d.summaryChosen(), &d);
   EXPECT_NE(std::find(previewed.begin(), previewed.end(), "簡易消費税計算（２）"), previewed.end());
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "軽減90％"), previewed.end());
   print::SetPreviewOverride({});
 }
 

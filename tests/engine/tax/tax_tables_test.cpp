@@ -241,6 +241,13 @@ TEST_F(TaxTables, UnqualifiedPurchasesCountAtTheShareOfTheirDate) {
   EXPECT_NE(line->value.find("4,992円"), std::string::npos) << line->value;
 }
 
+TEST(TaxPrint, LineListNamesTheClassesAndTheirReducedRate) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", "非課税"},    {"1", "仕入率90％"}, {"6", "仕入率40％"}, {"25", "軽減90％"}, {"27", "軽減70％"},
+      {"30", "軽減40％"}, {"7", "7"},          {"24", "24"},        {"31", "31"},       {"", ""}};
+  for (const auto& [category, label] : cases) EXPECT_EQ(tax::ClassLabel(category), label) << category;
+}
+
 TEST_F(TaxTables, LabelsFollowTheMethod) {
   struct Case {
     int method;
