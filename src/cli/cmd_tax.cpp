@@ -79,7 +79,7 @@ void printWorksheet(const tax::Worksheet& w, tax::Allocation allocation) {
     row("T", g.group, yen(g.base));
     row("①", g.group, yen(g.tax1));
     // The purchases by deductible share, when some are not deducted in full.
-    if (g.shares.size() > 1 || (g.shares.size() == 1 && g.shares[0].share != tax::kFullShare)) {
+    if (tax::SplitsByShare(g)) {
       for (const tax::ShareLines& s : g.shares) {
         row("(5)", g.group, yen(s.purchases5), std::to_string(s.share));
         row("(6)", g.group, yen(s.purchases6), std::to_string(s.share));

@@ -1,9 +1,13 @@
 #include "journal/desktop_entry_dialogs.h"
 
+#include <string>
+
 #include "journal/budget_info_dialog.h"
 #include "journal/shiwake_mem_dialog.h"
+#include "journal/tax_category_picker.h"
 #include "journal/tekiyou_dialog.h"
 #include "master/picker_dialogs.h"
+#include "ui/qt_text.h"
 
 namespace y5::app {
 
@@ -20,6 +24,13 @@ std::optional<std::string> DesktopEntryDialogs::pickAccount(std::string_view nea
 
 std::optional<std::string> DesktopEntryDialogs::pickSubAccount(std::string_view account) {
   return codeOf(PickSubAccount(parent_, s_, std::string(account)));
+}
+
+std::optional<std::int64_t> DesktopEntryDialogs::pickTaxCategory(const Flag& current) {
+  journal::TaxCategoryPicker picker(s_, current);
+  PickerDialog dialog(picker, ui::qs(journal::kTaxCategoryPickerCaption), {}, nullptr, parent_);
+  if (dialog.exec() != QDialog::Accepted || !picker.result()) return std::nullopt;
+  return std::stoll(picker.result()->code);  // the row's code is the category's number
 }
 
 std::optional<std::string> DesktopEntryDialogs::pickLearntDebit() {

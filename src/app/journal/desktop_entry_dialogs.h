@@ -19,6 +19,7 @@ class DesktopEntryDialogs : public journal::EntryDialogs {
 
   std::optional<std::string> pickAccount(std::string_view near) override;
   std::optional<std::string> pickSubAccount(std::string_view account) override;
+  std::optional<std::int64_t> pickTaxCategory(const Flag& current) override;
   std::optional<std::string> pickLearntDebit() override;
   std::optional<std::string> pickLearntCredit(std::string_view debit) override;
   std::string pickDescription(std::string_view debit, std::string_view credit, int division) override;

@@ -32,6 +32,9 @@ Field fieldOf(int column) {
 bool isAmount(Field f) {
   return f == Field::LAmount || f == Field::RAmount;
 }
+bool isTaxField(Field f) {
+  return f == Field::LTax || f == Field::LTaxLabel || f == Field::RTax || f == Field::RTaxLabel;
+}
 
 // The entry grid's model: read-only name and label cells drawn on a quiet tint, so the typed fields
 // stand out.
@@ -294,6 +297,11 @@ bool EntryGridView::handleKey(QKeyEvent* event, QLineEdit* editor) {
         return screen_.focus();
       });
       return true;
+    case Qt::Key_F4:
+      if (!isTaxField(field)) return false;
+      if (!commitEditor()) return true;
+      run([&] { return screen_.pickTaxCategory(row, field == Field::RTax || field == Field::RTaxLabel); });
+      return true;
     case Qt::Key_Escape:
       if (!editor) return false;
       // The field goes back to what it held; the box stays open.
@@ -353,6 +361,17 @@ void EntryGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     closeOpenEditor(true);
     screen_.nameDoubleClicked(at.row(), fieldOf(at.column()) == Field::RName);
     goTo({Place::Grid, at.row(), fieldOf(at.column()) == Field::RName ? Field::RCode : Field::LCode});
+    return;
+  }
+  if (at.isValid() && isTaxField(fieldOf(at.column())) && !busy_) {
+    if (!commitEditor()) return;
+    const Field field = fieldOf(at.column());
+    if (onChanged) onChanged();
+    busy_ = true;
+    const Focus f = screen_.pickTaxCategory(at.row(), field == Field::RTax || field == Field::RTaxLabel);
+    busy_ = false;
+    refresh();
+    apply(f);
     return;
   }
   QTableView::mouseDoubleClickEvent(event);

@@ -19,7 +19,8 @@ namespace y5::app {
 // where the cursor lands; Enter, the arrows and "*" go to the controller, which answers where the
 // cursor goes next (a field of the grid, or a date field of the screen). In amount fields "."
 // is ignored and "/" appends "000"; Insert adds a line, Ctrl+Delete removes one; Escape undoes the
-// field being typed; a double click on an account name opens the budget window.
+// field being typed; a double click on an account name opens the budget window. F4 in a tax
+// category, or a double click on its label, opens the picker of the method's categories.
 class EntryGridView : public QTableView {
   Q_OBJECT
  public:

@@ -85,6 +85,9 @@ constexpr const char* kNursingHomeFootnote =
     "　　該当なし";
 
 constexpr int kRatios[kDemoDivisions + 1] = {0, 10, 50, 25, 15};
+// Tax categories the demo puts on some lines: taxable at the reduced rate (food), and purchases
+// without a qualified invoice at the standard and the reduced rate.
+constexpr std::int64_t kReducedTaxable = 7, kUnqualified = 15, kUnqualifiedReduced = 17;
 // Above this many lines a division could run out of its block of voucher numbers, so the demo
 // numbers its vouchers in one sequence for the corporation.
 constexpr long kOneSequenceFrom = 100000;
@@ -154,6 +157,14 @@ class Chart {
     return it != accounts_.end() && it->code == code ? &*it : nullptr;
   }
   const std::vector<Account>& accounts() const { return accounts_; }
+  // The account's default tax category ("消費税"), when the chart names it `name`.
+  void setDefaultTax(store::Database& db, const std::string& code, std::string_view name, std::int64_t f) {
+    auto it =
+        std::find_if(accounts_.begin(), accounts_.end(), [&](const Account& a) { return a.code == code; });
+    if (it == accounts_.end() || it->name != name || !it->f) return;
+    db.prepare(R"(UPDATE "data"."kamoku" SET "FlgF" = ?1 WHERE "code" = ?2)").bind(1, f).bind(2, code).run();
+    it->f = f;
+  }
 
  private:
   std::vector<Account> accounts_;
@@ -236,6 +247,12 @@ struct Line {
   std::int64_t yen = 0;  // the debit amount, and the credit amount of a simple line
   std::string desc;
   std::optional<std::int64_t> compoundCredit;  // the credit amount of a compound line
+  Flag debitTax, creditTax;                    // set: the side's tax category instead of the account's
+
+  Line taxed(Flag onDebit, Flag onCredit) && {
+    debitTax = onDebit, creditTax = onCredit;
+    return std::move(*this);
+  }
 
   std::int64_t creditYen() const { return compoundCredit.value_or(yen); }
   bool compound() const { return creditYen() != yen; }
@@ -325,10 +342,11 @@ class Year {
 
   // An income accrued at month end and received `lag` months later on `day`.
   void receivable(int d, int i, const std::string& income, std::int64_t amount, int lag, int day,
-                  const std::string& what) {
+                  const std::string& what, Flag incomeTax = {}) {
     auto [y, m] = fiscalMonth(i);
     add(monthEnd(y, m), d,
-        {pair(r_.receivable, income, amount, fmt::format("{}（{}月サービス分）", what, m))});
+        {pair(r_.receivable, income, amount, fmt::format("{}（{}月サービス分）", what, m))
+             .taxed({}, incomeTax)});
     if (i + lag < 12) {
       auto [ry, rm] = fiscalMonth(i + lag);
       add(ymd(ry, rm, day), d,
@@ -460,11 +478,15 @@ void buildYear(Year& y, const Roles& r, Rng& rng, std::vector<Opening>& openings
            y.pair(r.nurseryMaterials, r.bank, rng.around(200000, 20), fmt::format("{}月分保育材料", m))});
     // Employment-support workshop: benefits two months later, sales the next month.
     y.receivable(kWorkshop, i, r.workshopBenefits, rng.around(3300000, 3), 2, 15, "訓練等給付費");
-    y.receivable(kWorkshop, i, r.workshopSales, rng.around(600000, 15), 1, 28, "製品売上");
+    // The workshop bakes bread and sweets: food sales at the reduced rate.
+    y.receivable(kWorkshop, i, r.workshopSales, rng.around(600000, 15), 1, 28, "パン・菓子売上",
+                 kReducedTaxable);
     y.payroll(kWorkshop, i, 2200000, 400000, 0, tax[kWorkshop]);
     y.add(ymd(yy, m, 15), kWorkshop,
           {y.pair(r.userWages, r.bank, rng.around(450000, 10), fmt::format("{}月分利用者工賃", m)),
-           y.pair(r.materials, r.bank, rng.around(150000, 20), fmt::format("{}月分材料仕入", m)),
+           // Some flour comes from a farmer who issues no qualified invoice.
+           y.pair(r.materials, r.bank, rng.around(150000, 20), fmt::format("{}月分材料仕入", m))
+               .taxed(m % 4 == 0 ? kUnqualifiedReduced : Flag(), {}),
            y.pair(r.utilities, r.bank, rng.around(150000, 15), fmt::format("{}月分電気・水道料", m))});
     // Petty cash on the 5th of each month, spent on everyday goods.
     for (int d = kNursingHome; d <= kWorkshop; ++d) {
@@ -472,7 +494,9 @@ void buildYear(Year& y, const Roles& r, Rng& rng, std::vector<Opening>& openings
       y.add(ymd(yy, m, 5), d,
             {y.pair(r.cash, r.bank, 100000, "小口現金補充"),
              y.pair(r.dailyGoods, r.cash, spend / 2 / 100 * 100, "日用品購入"),
-             y.pair(r.consumables, r.cash, spend - spend / 2 / 100 * 100, "消耗品購入")});
+             // Now and then bought at a shop that issues no qualified invoice.
+             y.pair(r.consumables, r.cash, spend - spend / 2 / 100 * 100, "消耗品購入")
+                 .taxed(m % 6 == 1 && d == kWorkshop ? kUnqualified : Flag(), {})});
     }
     // Head-office costs shared by every division.
     y.add(ymd(yy, m, 20), 0,
@@ -865,6 +889,12 @@ void writePreviousYear(session::Session& s, const std::vector<Voucher>& vouchers
   }
 }
 
+// A side's category: the account's default, or the line's own on a taxable account.
+Flag taxOf(const Chart& ch, const std::string& code, const Flag& own) {
+  const Flag f = ch.byCode(code)->f;
+  return f && own ? own : f;
+}
+
 long saveVouchers(session::Session& s, std::vector<Voucher>& vouchers, const Chart& ch, DemoSummary& out) {
   std::stable_sort(vouchers.begin(), vouchers.end(), [](const Voucher& a, const Voucher& b) {
     return std::tie(a.date, a.division) < std::tie(b.date, b.division);
@@ -883,12 +913,12 @@ long saveVouchers(session::Session& s, std::vector<Voucher>& vouchers, const Cha
         journal::VoucherSlot& slot = buffer[k - from];
         if (!l.debit.empty()) {
           slot.debit.code = l.debit, slot.debit.subCode = l.debitSub, slot.debit.amount = Money::yen(l.yen);
-          slot.debit.tax = ch.byCode(l.debit)->f;
+          slot.debit.tax = taxOf(ch, l.debit, l.debitTax);
         }
         if (!l.credit.empty()) {
           slot.credit.code = l.credit, slot.credit.subCode = l.creditSub,
           slot.credit.amount = Money::yen(l.creditYen());
-          slot.credit.tax = ch.byCode(l.credit)->f;
+          slot.credit.tax = taxOf(ch, l.credit, l.creditTax);
         }
         slot.desc1 = l.desc;
       }
@@ -933,8 +963,10 @@ DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::pat
   s.fiscalStart = DemoFiscalStart();
   s.numberingMode = numberingMode;
 
-  const Chart chart(s.db());
+  Chart chart(s.db());
   Roles roles = rolesOf(chart);
+  // Meals are food: bought at the reduced rate.
+  chart.setDefaultTax(s.db(), roles.food, "給食費", kReducedTaxable);
   if (const Account* loan = chart.byCode(roles.loan); loan && flagIs(loan->d, "1"))
     roles.loanSub = flagIs(loan->h, "220") ? "201" : "101";
 

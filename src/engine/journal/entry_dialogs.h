@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ class EntryDialogs {
   virtual std::optional<std::string> pickAccount(std::string_view near) = 0;
   // The sub-account picker limited to one account: the chosen sub-account code.
   virtual std::optional<std::string> pickSubAccount(std::string_view account) = 0;
+  // The tax-category picker opened on the side's category: the chosen category.
+  virtual std::optional<std::int64_t> pickTaxCategory(const Flag& current) = 0;
   // `TWKTBL0`: the debit learning list.
   virtual std::optional<std::string> pickLearntDebit() = 0;
   // `TWKTBL1`: the credit learning list of the debit account.

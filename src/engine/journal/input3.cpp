@@ -694,6 +694,17 @@ Focus TInput3::enter(int row, Field field) {
   }
 }
 
+Focus TInput3::pickTaxCategory(int row, bool credit) {
+  const Field field = credit ? Field::RTax : Field::LTax;
+  Side& sd = side(row, credit);
+  if (refuseReadOnly() || sd.code.empty()) return focus_ = at(row, field);
+  const std::optional<std::int64_t> picked = dialogs_.pickTaxCategory(sd.tax);
+  if (!picked) return focus_ = at(row, field);
+  sd.tax = *picked;
+  relabel(sd);
+  return enter(row, field);
+}
+
 Focus TInput3::arrow(int row, Field field, Arrow key, bool ctrl) {
   const Focus to = arrowTarget(row, field, key, ctrl);
   if ((field == Field::LCode || field == Field::RCode) && !(to == at(row, field))) {

@@ -148,6 +148,10 @@ class TInput3 {
   // grid): a 5-character code goes into the learning lists, and a code typed in this visit opens
   // the budget window when "予算差異等のポップアップ" is ticked, as Enter would have.
   void leaveCode(int row, bool credit);
+  // F4 or a double click in a tax category (or its label): the tax-category picker of the method's
+  // categories opens on the side's category; the chosen one is taken and the cursor goes on as
+  // Enter would. Cancelled, or on a side without an account, the cursor stays.
+  Focus pickTaxCategory(int row, bool credit);
   // "*" in the debit code of line 2 or later: the previous line copied, cursor to description 1.
   Focus star(int row);
   // An amount field's key: "." is ignored, "/" appends "000"; other keys are appended.

@@ -9,6 +9,7 @@
 #include "session/access.h"
 #include "session/init.h"
 #include "store/csv_exchange.h"
+#include "store/field_value.h"
 
 namespace y5::master {
 
@@ -55,6 +56,20 @@ class AccountGrid : public TableGrid {
     CellStyle st;
     if (flagIs(flag(row, "FlgD"), "1")) st.foreground = kRed;  // accounts with sub-accounts
     return st;
+  }
+  std::string setText(int row, int column, const std::string& text) override {
+    // The default category must be one a voucher side can carry; the row keeps its value.
+    if (column == kTax && !readOnly(row, column)) {
+      store::Value v;
+      try {
+        v = store::parseFieldText(fieldDef("FlgF"), text);
+      } catch (const store::FieldError& e) {
+        return e.what();
+      }
+      const auto* n = std::get_if<std::int64_t>(&v);
+      if (!TaxFlagAllowed(n ? Flag(*n) : std::nullopt)) return kMsgBadTaxFlag;
+    }
+    return TableGrid::setText(row, column, text);
   }
   std::optional<CellPos> nextOnEnter(int row, int column) const override {
     if (column == kFlgH)
@@ -133,14 +148,40 @@ std::string Tkamoku::windowCaption() const {
   return isTemplate() ? "データパス名【" + templateFolder_.string() + "】" : session::DataPathLabel(s_);
 }
 
+bool TaxFlagAllowed(const Flag& flgF) {
+  return !flgF || (*flgF >= 0 && *flgF <= kMaxTaxFlag);
+}
+
 std::vector<TaxHelpLine> Tkamoku::taxHelp() const {
   if (simplifiedTax_) {
-    return {{"0", "非課税"},          {"1", "第一種事業(90%)"}, {"2", "第二種事業(80%)"},
-            {"3", "第三種事業(70%)"}, {"4", "第四種事業(60%)"}, {"5", "第五種事業(50%)"},
-            {"6", "第六種事業(40%)"}, {"", "消費税の対象外"}};
+    return {{"0", "非課税"},
+            {"1", "第一種事業(90%)"},
+            {"2", "第二種事業(80%)"},
+            {"3", "第三種事業(70%)"},
+            {"4", "第四種事業(60%)"},
+            {"5", "第五種事業(50%)"},
+            {"6", "第六種事業(40%)"},
+            {"25", "第一種事業（軽減8%）"},
+            {"26", "第二種事業（軽減8%）"},
+            {"27", "第三種事業（軽減8%）"},
+            {"28", "第四種事業（軽減8%）"},
+            {"29", "第五種事業（軽減8%）"},
+            {"30", "第六種事業（軽減8%）"},
+            {"", "消費税の対象外"}};
   }
-  return {{"0", "非課税科目"}, {"1", "課税科目"},   {"2", "課税個別対応"},
-          {"3", "使途特定"},   {"4", "使途不特定"}, {"", "消費税の対象外"}};
+  // 15..18: bought without a qualified invoice, deducted at the share of the purchase date.
+  return {{"0", "非課税科目"},
+          {"1", "課税科目"},
+          {"2", "課税個別対応"},
+          {"3", "使途特定"},
+          {"4", "使途不特定"},
+          {"7", "課税科目（軽減8%）"},
+          {"8", "課税個別対応（軽減8%）"},
+          {"15", "課税科目（非適格）"},
+          {"16", "課税個別対応（非適格）"},
+          {"17", "課税軽減（非適格）"},
+          {"18", "個別軽減（非適格）"},
+          {"", "消費税の対象外"}};
 }
 
 bool Tkamoku::searchFund(bool backward) {

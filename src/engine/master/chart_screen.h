@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/ask.h"
+#include "core/flags.h"
 #include "master/chart_prints.h"
 #include "master/table_grid.h"
 #include "session/session.h"
@@ -18,6 +20,11 @@ struct TaxHelpLine {
   std::string value;  // "" for a blank FlgF
   std::string meaning;
 };
+
+// The highest tax category an account's "消費税" (FlgF) may default to; blank means outside
+// consumption tax.
+inline constexpr std::int64_t kMaxTaxFlag = 30;
+bool TaxFlagAllowed(const Flag& flgF);
 
 // `Tkamoku` ("勘定科目設定"): the chart of accounts of the data folder, or of a template folder
 // (opened from the division registry's "科目編集"). Holds the two grids and the cursor of each,

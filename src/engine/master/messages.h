@@ -13,6 +13,8 @@ inline constexpr const char* kTabFunds = "資金収支の科目(C/F)";
 
 inline constexpr const char* kMsgBadAccountCode =
     "科目コードが不備です。科目コードの桁数などを確認してください。";
+// "消費税" (FlgF) beyond the tax categories a voucher side can carry.
+inline constexpr const char* kMsgBadTaxFlag = "消費税は空白か0～30の数字で入力してください。";
 inline constexpr const char* kMsgNoFundNumber = "連番がありませんので確認してください。";
 inline constexpr const char* kMsgNotPostingAccount =
     "ここは入力科目ではありませんので、補助科目の設定は出来ません。";

@@ -178,15 +178,7 @@ std::vector<WorksheetLine> WorksheetLines(const Worksheet& w, Allocation allocat
   line("⑧　消費税合計額　　⑥+⑦", yen(w.c8, 20));
   if (!w.groups.empty()) {
     section("税率別内訳");
-    for (const GroupLines& g : w.groups) {
-      line(fmt::format("{}　(1) 課税売上", g.group), yen(g.sales1, 20));
-      line(fmt::format("{}　(1b) 課税売上（税抜）", g.group), yen(g.sales1b, 20));
-      line(fmt::format("{}　課税標準額", g.group), yen(g.base, 20));
-      line(fmt::format("{}　①課税売上に係る税額", g.group), yen(g.tax1, 20));
-      line(fmt::format("{}　(5) 課税仕入", g.group), yen(g.purchases5, 20));
-      line(fmt::format("{}　(6) 課税個別対応", g.group), yen(g.purchases6, 20));
-      line(fmt::format("{}　(2)+(3)", g.group), yen(g.sales2 + g.sales3, 20));
-    }
+    for (const BreakdownLine& g : RateBreakdown(w)) line(BreakdownCaption(g, "　"), yen(g.value, 20));
   }
   return l;
 }
@@ -251,6 +243,10 @@ std::string ClassLabel(const std::string& category) {
   static const char* const kLabels[] = {"非課税",     "仕入率90％", "仕入率80％", "仕入率70％",
                                         "仕入率60％", "仕入率50％", "仕入率40％"};
   if (category.size() == 1 && category[0] >= '0' && category[0] <= '6') return kLabels[category[0] - '0'];
+  // The classes at the reduced rate, 25..30 for classes 1..6.
+  static const char* const kReduced[] = {"軽減90％", "軽減80％", "軽減70％",
+                                         "軽減60％", "軽減50％", "軽減40％"};
+  if (category.size() == 2 && category >= "25" && category <= "30") return kReduced[std::stoi(category) - 25];
   return category;
 }
 

@@ -40,7 +40,8 @@ TaxReport TabReport(session::Session& s, Tab tab, const Worksheet& w, Allocation
 inline constexpr const char* kSimplifiedSummaryTitle = "簡易消費税計算（１）";
 inline constexpr const char* kSimplifiedListTitle = "簡易消費税計算（２）";
 TaxReport SimplifiedReport(session::Session& s, bool summary);
-// "課税区分" of the line list: "1".."6" the class's rate, "0" 非課税, anything else as stored.
+// "課税区分" of the line list: "1".."6" the class's rate, "25".."30" the class's rate at the reduced
+// tax rate, "0" 非課税, anything else as stored.
 std::string ClassLabel(const std::string& category);
 
 // The worksheet lines as the print shows them: caption and value text, section captions with an

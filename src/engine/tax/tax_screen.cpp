@@ -225,17 +225,9 @@ std::vector<WorksheetSection> WorksheetSections(const Worksheet& w, Allocation a
                   {"⑧", "⑧　消費税合計額　　⑥+⑦", yen(w.c8), {}}}});
   if (!w.groups.empty()) {
     WorksheetSection groups{"税率別内訳", {}};
-    for (const GroupLines& g : w.groups) {
-      groups.boxes.push_back({"(1)" + g.group, fmt::format("{} (1) 課税売上", g.group), yen(g.sales1), {}});
-      groups.boxes.push_back({"(1b)" + g.group, fmt::format("{} (1b) 税抜", g.group), yen(g.sales1b), {}});
-      groups.boxes.push_back({"T" + g.group, fmt::format("{} 課税標準額", g.group), yen(g.base), {}});
-      groups.boxes.push_back({"①" + g.group, fmt::format("{} ①税額", g.group), yen(g.tax1), {}});
-      groups.boxes.push_back(
-          {"(5)" + g.group, fmt::format("{} (5) 課税仕入", g.group), yen(g.purchases5), {}});
-      groups.boxes.push_back(
-          {"(6)" + g.group, fmt::format("{} (6) 課税個別対応", g.group), yen(g.purchases6), {}});
-      groups.boxes.push_back(
-          {"(2)+(3)" + g.group, fmt::format("{} (2)+(3)", g.group), yen(g.sales2 + g.sales3), {}});
+    for (const BreakdownLine& l : RateBreakdown(w)) {
+      const std::string key = l.line + l.group + (l.share ? fmt::format("/{}", *l.share) : std::string());
+      groups.boxes.push_back({key, BreakdownCaption(l, " "), yen(l.value), {}});
     }
     out.push_back(std::move(groups));
   }

@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "tax/purchase_share.h"
 #include "tax/tax_arithmetic.h"
 
 namespace y5::tax {
@@ -181,6 +182,43 @@ Worksheet ComputeWorksheet(const WorksheetInput& in, Allocation allocation) {
                  : Money::yen(static_cast<std::int64_t>(num / den));
   w.c8 = w.c6 + w.c7;
   return w;
+}
+
+bool SplitsByShare(const GroupLines& g) {
+  return g.shares.size() > 1 || (g.shares.size() == 1 && g.shares[0].share != kFullShare);
+}
+
+std::vector<BreakdownLine> RateBreakdown(const Worksheet& w) {
+  std::vector<BreakdownLine> out;
+  for (const GroupLines& g : w.groups) {
+    auto add = [&](const char* line, const char* caption, Money value, std::optional<int> share = {}) {
+      out.push_back({line, g.group, share, caption, value.orZero()});
+    };
+    add("(1)", "(1) 課税売上", g.sales1);
+    add("(1b)", "(1b) 課税売上（税抜）", g.sales1b);
+    add("T", "課税標準額", g.base);
+    add("①", "①課税売上に係る税額", g.tax1);
+    const bool split = SplitsByShare(g);
+    for (const ShareLines& p : g.shares) {
+      const std::optional<int> share = split ? std::optional<int>(p.share) : std::nullopt;
+      add("(5)", "(5) 課税仕入", p.purchases5, share);
+      add("(5)税額", "(5) 課税仕入に係る税額", p.tax5, share);
+      add("(6)", "(6) 課税個別対応", p.purchases6, share);
+      add("(6)税額", "(6) 課税個別対応に係る税額", p.tax6, share);
+    }
+    add("(2)+(3)", "(2)+(3) 特定収入", g.sales2 + g.sales3);
+  }
+  return out;
+}
+
+std::string BreakdownCaption(const BreakdownLine& l, std::string_view separator) {
+  std::string out = l.group;
+  out += separator;
+  if (l.share) {
+    out += fmt::format("控除{}%", *l.share);
+    out += separator;
+  }
+  return out + l.caption;
 }
 
 WorksheetInput ReadWorksheetInput(store::Database& db, const Date& from, const Date& to) {

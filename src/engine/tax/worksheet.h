@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/date.h"
@@ -72,6 +74,23 @@ struct Worksheet {
 inline constexpr std::int64_t kFullDeductionSalesLimit = 500'000'000;
 
 Worksheet ComputeWorksheet(const WorksheetInput& in, Allocation allocation);
+
+// Whether a group's purchases are listed per deductible share (some are not deducted in full).
+bool SplitsByShare(const GroupLines& g);
+
+// One line of the split by rate group (税率別内訳) as the calculation tab and its print list it:
+// per group (1), (1b), T, ①, the purchases (5) and (6) with the tax each deducts before the
+// ratios, per share when split, and (2)+(3).
+struct BreakdownLine {
+  std::string line;  // "(1)", "(1b)", "T", "①", "(5)", "(5)税額", "(6)", "(6)税額", "(2)+(3)"
+  std::string group;
+  std::optional<int> share;  // set on purchase lines when the group's purchases are split
+  std::string caption;       // without group and share
+  Money value;
+};
+std::vector<BreakdownLine> RateBreakdown(const Worksheet& w);
+// The caption with its group and share in front: "10% 控除80% (5) 課税仕入".
+std::string BreakdownCaption(const BreakdownLine& l, std::string_view separator);
 
 // The base figures per rate group summed from WTBL9a.
 WorksheetInput ReadWorksheetInput(store::Database& db, const Date& from, const Date& to);

@@ -405,6 +405,44 @@ TEST_F(Input3DialogTest, TheLearningListsAndTheLearningBoxOpenAsBoxesAndTheCurso
   EXPECT_EQ(cell(), std::pair(1, Field::LAmount));
 }
 
+TEST_F(Input3DialogTest, F4InTheTaxCategoryOpensThePickerOfTheMethodsCategories) {
+  DesktopEntryDialogs boxes(f.session(), f.ask());
+  open(&boxes);
+  boxes.setParent(dialog.get());
+  enter(QStringLiteral("12"));
+  enter(QStringLiteral("51200"));
+  enter(QStringLiteral("1080"));
+  ASSERT_EQ(cell(), std::pair(0, Field::LTax));
+  // The picker opens on the side's category; "17", Enter jumps there, Enter chooses it.
+  QString opened;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, &opened] {
+    auto* box = qobject_cast<PickerDialog*>(QApplication::activeModalWidget());
+    if (!box) return;
+    timer->stop();
+    timer->deleteLater();
+    opened = box->grid()->model()->index(box->grid()->currentIndex().row(), 1).data().toString();
+    testing::SaveScreenshot(*box, QStringLiteral("input3-tax-category-picker"));
+    for (int k : {Qt::Key_1, Qt::Key_7, Qt::Key_Return, Qt::Key_Return})
+      QTest::keyClick(box->grid(), static_cast<Qt::Key>(k));
+  });
+  timer->start(10);
+  press(Qt::Key_F4);
+  EXPECT_EQ(opened, QStringLiteral("課　税"));
+  EXPECT_EQ(screen->line(0).debit.tax, Flag(17));
+  EXPECT_EQ(screen->line(0).debit.taxLabel, "非適格軽減");
+  EXPECT_EQ(cell(), std::pair(0, Field::RCode));
+  // A double click on the label opens it too; Escape leaves the category as it was.
+  answerModal<PickerDialog>({Qt::Key_Escape});
+  EntryGridView* g = dialog->entryGrid();
+  const QModelIndex label = g->model()->index(0, static_cast<int>(Field::LTaxLabel));
+  QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(label).center());
+  pump();
+  EXPECT_EQ(screen->line(0).debit.tax, Flag(17));
+  EXPECT_EQ(cell(), std::pair(0, Field::LTax));
+  testing::SaveScreenshot(*dialog, QStringLiteral("input3-tax-category-chosen"));
+}
+
 TEST_F(Input3DialogTest, TheSearchGridWritesEditedRowsBackAndRefusesUnknownCodes) {
   f.addLine(10001, 1, "2025-04-10", "51200", "11100", 500, 500, 1);
   f.addLine(10001, 2, "2025-04-10", "51200", "11100", 700, 700, 1);

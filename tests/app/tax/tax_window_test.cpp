@@ -158,7 +158,55 @@ TEST_F(TaxWindowTest, TabsGridsAndTheMethodChoice) {
   print::SetPreviewOverride({});
 }
 
+TEST_F(TaxWindowTest, RateSplitListsThePurchasesPerShareWithTheirTax) {
+  // Materials bought without a qualified invoice in May 2025 are deducted at 80 %.
+  f.db().exec(
+      R"(INSERT INTO "data"."denpyou1" ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku",
+                                                "LflgS", "tekiyou1", "FlgT") VALUES
+                   (10005, 1, '2025-05-14', '51100', '11100', 330000, 330000, 15, '材料（適格請求書なし）', 1))");
+  tax::RunPrincipleTax(f.session(),
+                       {*Date::parse("2025-04-01"), *Date::parse("2025-04-01"), *Date::parse("2026-03-31")});
+  f.db().exec(
+      R"(INSERT INTO "work"."Head" ("至期日") SELECT NULL WHERE NOT EXISTS (SELECT 1 FROM "work"."Head");
+                 UPDATE "work"."Head" SET "自期日" = '2025-04-01', "至期日" = '2026-03-31')");
+  tax::TaxScreen screen(f.session());
+  screen.activate();
+  TaxWindow w(f.session(), screen);
+  w.resize(1400, 820);
+  w.show();
+  w.tabs()->setCurrentIndex(2);
+  // 2,200,000 × 78/1100 = 156,000 in full; 330,000 × 78/1100 × 80 % = 18,720.
+  const std::pair<const char*, const char*> boxes[] = {{"(5)10%/100", "2,200,000"},
+                                                       {"(5)税額10%/100", "156,000"},
+                                                       {"(5)10%/80", "330,000"},
+                                                       {"(5)税額10%/80", "18,720"}};
+  for (const auto& [key, text] : boxes) {
+    ASSERT_NE(w.box(key), nullptr) << key;
+    EXPECT_EQ(w.box(key)->text().toStdString(), text) << key;
+  }
+  testing::SaveScreenshot(w, QStringLiteral("tsyohizei_fm-calculation-shares"));
+  // The print lists the same lines.
+  std::vector<std::string> printed;
+  print::SetPreviewOverride([&](const report::DisplayList& pages) {
+    for (const auto& page : pages.pages())
+      for (const auto& item : page.items)
+        if (const auto* t = std::get_if<report::TextItem>(&item)) printed.push_back(t->text);
+    if (const char* dir = std::getenv("Y5_SCREENSHOT_DIR"))
+      print::WritePdf(pages, std::filesystem::path(dir) / "消費税本則計算-shares.pdf");
+  });
+  w.printButton()->click();
+  print::SetPreviewOverride({});
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "10%　控除80%　(5) 課税仕入に係る税額"), printed.end());
+}
+
 TEST_F(TaxWindowTest, SimplifiedDialogRunsAndPrintsTheChoice) {
+  // Bread sold at the reduced rate, class 1.
+  f.db().exec(
+      R"(INSERT INTO "data"."Mkamoku" ("B_ID", "code", "科目名", "FlgA", "FlgB", "FlgC", "FlgF") VALUES
+                   (1, '41200', '食品売上', 0, 2, 1, 25);
+                 INSERT INTO "data"."denpyou1" ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku",
+                                                "RflgS", "tekiyou1", "FlgT") VALUES
+                   (10005, 1, '2025-06-10', '11100', '41200', 540000, 540000, 25, 'パン売上', 1))");
   tax::Tsyohizei2 c(f.session(), f.ask());
   c.activate();
   SimplifiedTaxDialog d(c, false);
@@ -188,6 +236,7 @@ TEST_F(TaxWindowTest, SimplifiedDialogRunsAndPrintsTheChoice) {
   d.choice()->button(1)->click();
   PrintSimplifiedTax(f.session(), d.summaryChosen(), &d);
   EXPECT_NE(std::find(previewed.begin(), previewed.end(), "簡易消費税計算（２）"), previewed.end());
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "軽減90％"), previewed.end());
   print::SetPreviewOverride({});
 }
 

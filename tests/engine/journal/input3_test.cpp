@@ -7,6 +7,7 @@
 #include "journal/journal_tabs.h"
 #include "journal/messages.h"
 #include "journal/shiwake_mem.h"
+#include "journal/tax_category_picker.h"
 #include "journal_fixture.h"
 
 namespace y5::journal {
@@ -148,6 +149,59 @@ TEST(TInput3Entry, CodeFieldRules) {
   EXPECT_EQ(s.d.opened.back(), "budget:1/51200");
   // Up from the first line's debit code goes to the day field.
   EXPECT_EQ(t.arrow(0, Field::LCode, Arrow::Up).place, Place::Day);
+}
+
+TEST(TInput3Entry, TaxCategoryPickerTakesTheChosenCategoryAndGoesOn) {
+  Screen s;
+  auto& t = *s.t;
+  s.type(0, Field::LCode, "51200");
+  s.type(0, Field::LAmount, "1080");
+  // Chosen: the category and its label, and the cursor goes on as Enter would.
+  s.d.categories.push_back(7);
+  EXPECT_EQ(t.pickTaxCategory(0, false), s.at(0, Field::RCode));
+  EXPECT_EQ(s.d.opened.back(), "tax:1");
+  EXPECT_EQ(t.line(0).debit.tax, Flag(7));
+  EXPECT_EQ(t.line(0).debit.taxLabel, "課税軽減");
+  // Cancelled: nothing changes and the cursor stays in the category.
+  s.d.categories.push_back(std::nullopt);
+  EXPECT_EQ(t.pickTaxCategory(0, false), s.at(0, Field::LTax));
+  EXPECT_EQ(t.line(0).debit.tax, Flag(7));
+  // A side without an account opens no picker.
+  const std::size_t opened = s.d.opened.size();
+  EXPECT_EQ(t.pickTaxCategory(1, true), s.at(1, Field::RTax));
+  EXPECT_EQ(s.d.opened.size(), opened);
+}
+
+TEST(TInput3Entry, TaxCategoryPickerListsTheMethodsCategoriesWithLabels) {
+  // Only the categories of the year's table get a label, as in the grid: the seed has no 5 or 6.
+  struct Case {
+    int method;
+    std::vector<std::string> rows;  // code|label
+  };
+  const Case cases[] = {
+      {0,
+       {"0|非課税", "1|課　税", "2|個別対応", "3|使途特定", "4|使途不特定", "7|課税軽減", "8|個別軽減",
+        "11|課　税5%", "15|非適格課税", "16|非適格個別", "17|非適格軽減", "18|非適格軽個"}},
+      {1,
+       {"0|非課税", "1|第一種90%", "2|第二種80%", "3|第三種70%", "4|第四種60%", "25|第一種軽減",
+        "26|第二種軽減", "27|第三種軽減", "28|第四種軽減", "29|第五種軽減", "30|第六種軽減"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    JournalFixture f;
+    f.db().exec("UPDATE \"data\".\"Head\" SET \"PM3\" = " + std::to_string(c.method));
+    session::LoadTaxCategoryLabels(f.session());
+    TaxCategoryPicker picker(f.session(), Flag(17));
+    std::vector<std::string> rows;
+    for (int r = 0; r < picker.rowCount(); ++r) rows.push_back(picker.text(r, 0) + "|" + picker.text(r, 1));
+    EXPECT_EQ(rows, c.rows);
+    // Opened on 17 (or the next category after it); digits jump to the nearest category.
+    EXPECT_EQ(picker.text(picker.currentRow(), 0), c.method == 0 ? "17" : "25");
+    picker.typeDigit('7');
+    EXPECT_EQ(picker.enter(), master::Picker::Outcome::Jumped);
+    EXPECT_EQ(picker.enter(), master::Picker::Outcome::Chosen);
+    EXPECT_EQ(picker.result()->code, c.method == 0 ? "7" : "25");
+  }
 }
 
 TEST(TInput3Entry, DebitLearningListRanks) {

@@ -74,6 +74,7 @@ class ScriptedDialogs : public EntryDialogs {
   std::vector<std::string> opened;
   std::deque<std::optional<std::string>> accounts, subAccounts, debits, credits;
   std::deque<std::string> descriptions;
+  std::deque<std::optional<std::int64_t>> categories;
   std::function<bool(VoucherBuffer&, bool, int)> memory;
 
   std::optional<std::string> pickAccount(std::string_view near) override {
@@ -83,6 +84,13 @@ class ScriptedDialogs : public EntryDialogs {
   std::optional<std::string> pickSubAccount(std::string_view account) override {
     opened.push_back("sub:" + std::string(account));
     return next(subAccounts);
+  }
+  std::optional<std::int64_t> pickTaxCategory(const Flag& current) override {
+    opened.push_back("tax:" + (current ? std::to_string(*current) : std::string()));
+    if (categories.empty()) return std::nullopt;
+    const auto c = categories.front();
+    categories.pop_front();
+    return c;
   }
   std::optional<std::string> pickLearntDebit() override {
     opened.push_back("debits");

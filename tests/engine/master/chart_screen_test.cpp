@@ -106,6 +106,35 @@ TEST_F(ChartScreenTest, EnterRulesRedRowsAndTheTaxHelp) {
   EXPECT_EQ(simplified.taxHelp()[6].meaning, "第六種事業(40%)");
 }
 
+TEST_F(ChartScreenTest, TaxFlagTakesBlankOrACategoryUpToThirtyAndTheHelpListsTheLaterCodes) {
+  Tkamoku chart(f.session(), f.ask());
+  TableGrid& a = chart.accounts();
+  const struct {
+    const char* typed;
+    bool taken;
+  } cases[] = {{"0", true},   {"7", true},   {"30", true}, {"", true},
+               {"31", false}, {"-1", false}, {"99", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_EQ(a.setText(3, 9, "1"), "");
+    EXPECT_EQ(a.setText(3, 9, c.typed), c.taken ? "" : kMsgBadTaxFlag);
+    EXPECT_EQ(a.textOf(3, "FlgF"), c.taken ? c.typed : "1");  // a refused value leaves the field
+  }
+  ASSERT_EQ(a.setText(3, 9, "17"), "");
+  ASSERT_EQ(a.postRow(3), "");
+  EXPECT_EQ(f.rows(R"(SELECT "FlgF" FROM "data"."kamoku" WHERE "code" = '61000')"), (Rows{"17"}));
+
+  auto values = [](const std::vector<TaxHelpLine>& help) {
+    std::string v;
+    for (const TaxHelpLine& l : help) v += (v.empty() ? "" : ",") + l.value;
+    return v;
+  };
+  EXPECT_EQ(values(chart.taxHelp()), "0,1,2,3,4,7,8,15,16,17,18,");
+  f.set(R"(UPDATE "data"."Head" SET "PM3" = 1)");
+  Tkamoku simplified(f.session(), f.ask());
+  EXPECT_EQ(values(simplified.taxHelp()), "0,1,2,3,4,5,6,25,26,27,28,29,30,");
+}
+
 TEST_F(ChartScreenTest, FundSearchForwardAndBackward) {
   Tkamoku chart(f.session(), f.ask());
   chart.accountRow = 3;  // 61000

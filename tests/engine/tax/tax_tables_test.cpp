@@ -212,6 +212,40 @@ TEST_F(TaxTables, UnqualifiedPurchasesCountAtTheShareOfTheirDate) {
   EXPECT_EQ(w.groups[0].shares[1].share, 80);
   EXPECT_EQ(w.groups[0].shares[1].tax5, Money::yen(12'480));  // 220,000 × 78/1100 × 0.8
   EXPECT_EQ(w.groups[0].shares[1].tax6, Money::yen(1'872));   // 33,000 × 78/1100 × 0.8
+  // The split by rate group lists each share's purchases with the tax they deduct; the calculation
+  // tab and its print show the same lines.
+  std::vector<std::string> purchases;
+  for (const tax::BreakdownLine& l : tax::RateBreakdown(w)) {
+    if (l.line.rfind("(5)", 0) == 0)
+      purchases.push_back(BreakdownCaption(l, " ") + " " + l.value.plainText());
+  }
+  EXPECT_EQ(purchases,
+            (std::vector<std::string>{
+                "10% 控除100% (5) 課税仕入 165000", "10% 控除100% (5) 課税仕入に係る税額 11700",
+                "10% 控除80% (5) 課税仕入 220000", "10% 控除80% (5) 課税仕入に係る税額 12480",
+                "軽減8% 控除80% (5) 課税仕入 108000", "軽減8% 控除80% (5) 課税仕入に係る税額 4992"}));
+  const std::vector<tax::WorksheetSection> sections =
+      tax::WorksheetSections(w, tax::Allocation::Proportional);
+  const tax::WorksheetSection& screen = sections.back();
+  EXPECT_EQ(screen.caption, "税率別内訳");
+  const auto shown = std::find_if(screen.boxes.begin(), screen.boxes.end(), [](const tax::WorksheetBox& b) {
+    return b.caption == "10% 控除80% (6) 課税個別対応に係る税額";
+  });
+  ASSERT_NE(shown, screen.boxes.end());
+  EXPECT_EQ(shown->value, "1,872");
+  const std::vector<tax::WorksheetLine> printed = tax::WorksheetLines(w, tax::Allocation::Proportional);
+  const auto line = std::find_if(printed.begin(), printed.end(), [](const tax::WorksheetLine& l) {
+    return l.caption == "軽減8%　控除80%　(5) 課税仕入に係る税額";
+  });
+  ASSERT_NE(line, printed.end());
+  EXPECT_NE(line->value.find("4,992円"), std::string::npos) << line->value;
+}
+
+TEST(TaxPrint, LineListNamesTheClassesAndTheirReducedRate) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", "非課税"},    {"1", "仕入率90％"}, {"6", "仕入率40％"}, {"25", "軽減90％"}, {"27", "軽減70％"},
+      {"30", "軽減40％"}, {"7", "7"},          {"24", "24"},        {"31", "31"},       {"", ""}};
+  for (const auto& [category, label] : cases) EXPECT_EQ(tax::ClassLabel(category), label) << category;
 }
 
 TEST_F(TaxTables, LabelsFollowTheMethod) {

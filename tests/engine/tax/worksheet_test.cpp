@@ -163,6 +163,25 @@ TEST(Worksheet, MethodBShowsItsParts) {
   EXPECT_TRUE(a.c2a.isBlank() && a.c3b.isBlank());
 }
 
+TEST(Worksheet, BreakdownListsEachGroupsFiguresAndThePurchaseTax) {
+  // Purchases not split by share are listed once per group, without a share.
+  const Worksheet w = ComputeWorksheet(input({{"10%", 0, 1'100'000, 110'000, 0, 0, 550'000, 220'000},
+                                              {"軽減8%", 0, 1'080'000, 0, 0, 0, 216'000}}),
+                                       Allocation::Proportional);
+  std::vector<std::string> lines;
+  for (const BreakdownLine& l : RateBreakdown(w)) {
+    EXPECT_FALSE(l.share.has_value()) << l.line;
+    lines.push_back(l.group + " " + l.line + " " + l.value.plainText());
+  }
+  // 550,000 × 78/1100 = 39,000; 220,000 × 78/1100 = 15,600; 216,000 × 624/10800 = 12,480.
+  EXPECT_EQ(lines, (std::vector<std::string>{"10% (1) 1100000", "10% (1b) 1000000", "10% T 1000000",
+                                             "10% ① 78000", "10% (5) 550000", "10% (5)税額 39000",
+                                             "10% (6) 220000", "10% (6)税額 15600", "10% (2)+(3) 110000",
+                                             "軽減8% (1) 1080000", "軽減8% (1b) 1000000", "軽減8% T 1000000",
+                                             "軽減8% ① 62400", "軽減8% (5) 216000", "軽減8% (5)税額 12480",
+                                             "軽減8% (6) 0", "軽減8% (6)税額 0", "軽減8% (2)+(3) 0"}));
+}
+
 TEST(Worksheet, NinetyFivePercentRuleNeedsSalesWithinTheLimit) {
   struct LimitCase {
     const char* what;
