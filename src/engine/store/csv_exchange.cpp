@@ -50,6 +50,10 @@ void writeRows(Statement& rows, const std::vector<FieldDef>& fields, const std::
 
 }  // namespace
 
+std::string MsgQuoteNotClosed(std::size_t lineNo) {
+  return fmt::format("{}行目: 引用符（\"）が閉じていません。", lineNo);
+}
+
 bool ExportTableCsv(Store& store, const TableRef& table, const fs::path& path, Ask& ask) {
   if (fs::exists(path) && ask.yesNoCancel(kAskOverwriteFile, Tone::Warning) != Answer::Yes) return false;
   TableDef def = store.describe(table.folder, table.name);
@@ -115,7 +119,7 @@ int ImportCsv(Store& store, const fs::path& path, const TableRef& table, int mod
     try {
       items = text::SplitCommaText(lines[ln]);
     } catch (const std::invalid_argument&) {
-      throw CsvImportError(fmt::format("{}行目: 引用符（\"）が閉じていません。", lineNo));
+      throw CsvImportError(MsgQuoteNotClosed(lineNo));
     }
     if (items.size() > def.fields.size()) {
       throw CsvImportError(fmt::format("{}行目: 項目が{}個あります。テーブルの項目は{}個です。", lineNo,
