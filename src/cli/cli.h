@@ -111,5 +111,13 @@ int RunResults(const Args& args);
 int RunBackup(const Args& args);
 int RunRestore(const Args& args);
 int RunRepair(const Args& args);
+// The voucher lines (of one division, of a number range) as CSV on stdout, every field of
+// denpyou1 in (SNo, Sub_No) order: what `y5cli vouchers` and the commands that change lines print.
+void PrintVoucherLines(session::Session& s, std::optional<int> division, std::optional<int> from,
+                       std::optional<int> to);
+int RunVouchers(const Args& args);
+int RunExportVouchers(const Args& args);
+int RunImportVouchers(const Args& args);
+int RunImportExternal(const Args& args);
 
 }  // namespace y5::cli

@@ -202,6 +202,14 @@ const std::vector<Command>& commands() {
       {"restore", "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]", {"home", "from", "to"},
        RunRestore, {"replace"}},
       {"repair", "y5cli repair [--home DIR]", {"home"}, RunRepair},
+      {"vouchers", "y5cli vouchers [--home DIR] [--division N] [--from N] [--to N]",
+       {"home", "division", "from", "to"}, RunVouchers},
+      {"export-vouchers", "y5cli export-vouchers [--home DIR] --from N --to N --out FILE",
+       {"home", "from", "to", "out"}, RunExportVouchers},
+      {"import-vouchers", "y5cli import-vouchers [--home DIR] --file FILE --mode 0|1 --division N",
+       {"home", "file", "mode", "division"}, RunImportVouchers},
+      {"import-external", "y5cli import-external [--home DIR] --file FILE --division N",
+       {"home", "file", "division"}, RunImportExternal},
   };
   return list;
 }
