@@ -96,6 +96,9 @@ int RunImportExternal(const Args& args) {
   const int division = args.integer("division", 0, session::kMaxDivision);
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
+  if (std::string refused = shell::DivisionRefusal(s, division); !refused.empty())
+    throw std::runtime_error(refused);
+  EnterDivision(s, division);
   RecordingAsk ask;
   journal::TCSV_denpyo screen(s, ask);
   if (!screen.chooseDivision(division) || !screen.run(std::filesystem::path(file), Date::today())) {

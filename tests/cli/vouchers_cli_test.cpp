@@ -63,6 +63,23 @@ TEST_F(VouchersCli, ExportThenAppendIntoAnotherDivision) {
   EXPECT_NE(r.out.find("\n10002,2,"), std::string::npos) << r.out;
 }
 
+// In the corporation's numbering every line with a division is taken, numbered after the highest.
+TEST_F(VouchersCli, AppendInCorporationNumbering) {
+  {
+    y5::store::Database db(home / "data" / "data.sqlite3");
+    db.exec(R"(UPDATE "Head" SET "PM1" = 0)");
+  }
+  const auto file = dir / "out.csv";
+  ASSERT_EQ(run("export-vouchers " + h() + "--from 1 --to 999999 --out '" + file.string() + "'").code, 0);
+  Result r = run("import-vouchers " + h() + "--file '" + file.string() + "' --mode 1 --division 3", false);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("\n20002,1,2025-04-10,\"11100\",\"41100\",,,100,100,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n20002,2,2025-04-10,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n20003,1,2025-05-10,\"51100\",\"11100\",,,300,300,\"文具\",,,,2,,,"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST_F(VouchersCli, RefusalsPrintTheMessageAndChangeNothing) {
   const std::string before = run("vouchers " + h()).out;
   const auto file = dir / "bad.csv";
