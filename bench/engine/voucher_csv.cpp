@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <fstream>
+
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
 #include "core/ask.h"
@@ -105,10 +107,26 @@ void BM_AppendImportYear(benchmark::State& state) {
   y5::bench::Floor(state, "BM_Floor_CopyC", 4.0);
 }
 
+// The year's file with a bad value in its last line: the check pass alone, refused at the end.
+void BM_RefusedAtTheLastLine(benchmark::State& state) {
+  auto& s = session();
+  if (!std::filesystem::exists(yearFile())) y5::journal::ExportVouchers(s, 1, 999999, yearFile());
+  const auto bad = kRoot / "year-bad.csv";
+  std::filesystem::copy_file(yearFile(), bad, std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(bad, std::ios::app) << "1,1,\"2025/02/30\",,,,,,,,,,,1,,,\r\n";
+  for (auto _ : state) {
+    if (y5::journal::ImportVouchers(s, bad, y5::journal::ImportMode::Append, 1, ask))
+      state.SkipWithError("stored");
+  }
+  state.SetLabel(ask.last.substr(0, ask.last.find(':')));
+  y5::bench::Floor(state, "BM_Floor_ScanS");
+}
+
 BENCHMARK(BM_Floor_ScanS)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Floor_CopyC)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportYear)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_AppendImportYear)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RefusedAtTheLastLine)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppendImportYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -76,6 +76,8 @@ int RunImportVouchers(const Args& args) {
   session::Session& s = OpenSession(args, false, holder);
   if (std::string refused = shell::DivisionRefusal(s, division); !refused.empty())
     throw std::runtime_error(refused);
+  // As the main menu enters the division: the year's numbering mode comes with it.
+  EnterDivision(s, division);
   RecordingAsk ask;
   journal::TCSV_Out screen(s, ask, division, journal::DivisionName(s, division));
   screen.activate();

@@ -78,7 +78,8 @@ void CheckColumns(std::size_t lineNo, const std::vector<std::string>& columns) {
   }
   const store::TableDef& def = LineDef();
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (text::cp932Length(columns[i]) > kMaxColumnBytes) {
+    // A text is never longer in CP932 than in UTF-8: only long ones need counting.
+    if (columns[i].size() > kMaxColumnBytes && text::cp932Length(columns[i]) > kMaxColumnBytes) {
       const std::string name = i < def.fields.size() ? def.fields[i].name : fmt::format("{}列目", i + 1);
       throw ImportRefused(
           FieldRefusal(lineNo, name, fmt::format("{}バイトを超えています。", kMaxColumnBytes)));
