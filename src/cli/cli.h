@@ -115,5 +115,13 @@ int RunRepair(const Args& args);
 int RunNewYear(const Args& args);
 int RunConvertEdition(const Args& args);
 int RunExportEdition(const Args& args);
+// The voucher lines (of one division, of a number range) as CSV on stdout, every field of
+// denpyou1 in (SNo, Sub_No) order: what `y5cli vouchers` and the commands that change lines print.
+void PrintVoucherLines(session::Session& s, std::optional<int> division, std::optional<int> from,
+                       std::optional<int> to);
+int RunVouchers(const Args& args);
+int RunExportVouchers(const Args& args);
+int RunImportVouchers(const Args& args);
+int RunImportExternal(const Args& args);
 
 }  // namespace y5::cli

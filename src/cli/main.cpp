@@ -215,6 +215,14 @@ const std::vector<Command>& commands() {
       {"convert-edition", "y5cli convert-edition [--home DIR] --legacy-data DIR --legacy-program DIR",
        {"home", "legacy-data", "legacy-program"}, RunConvertEdition},
       {"export-edition", "y5cli export-edition [--home DIR]", {"home"}, RunExportEdition},
+      {"vouchers", "y5cli vouchers [--home DIR] [--division N] [--from N] [--to N]",
+       {"home", "division", "from", "to"}, RunVouchers},
+      {"export-vouchers", "y5cli export-vouchers [--home DIR] --from N --to N --out FILE",
+       {"home", "from", "to", "out"}, RunExportVouchers},
+      {"import-vouchers", "y5cli import-vouchers [--home DIR] --file FILE --mode 0|1 --division N",
+       {"home", "file", "mode", "division"}, RunImportVouchers},
+      {"import-external", "y5cli import-external [--home DIR] --file FILE --division N",
+       {"home", "file", "division"}, RunImportExternal},
   };
   return list;
 }

@@ -8,6 +8,7 @@
 
 #include "journal/messages.h"
 #include "master/pickers.h"
+#include "store/catalogue.h"
 #include "store/sqlite.h"
 #include "text/strings.h"
 
@@ -603,6 +604,38 @@ LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots)
     parts.push_back(fmt::format(fmt::runtime(msg::kTooManyLinesOpened), out.storedLines, kVoucherLines));
   for (const std::string& p : parts) out.notice += (out.notice.empty() ? "" : "\r") + p;
   return out;
+}
+
+// ---- whole lines ------------------------------------------------------------------------------
+
+namespace {
+
+std::string LineWriterSql(VoucherLineWriter::Kind kind) {
+  const store::TableDef& def = store::catalogue::dataTable("denpyou1");
+  std::string marks, sets;
+  for (std::size_t i = 0; i < def.fields.size(); ++i) {
+    marks += fmt::format("{}?{}", i ? ", " : "", i + 1);
+    if (i >= def.primaryKey.size()) {
+      const std::string name = store::quoteId(def.fields[i].name);
+      sets += fmt::format("{}{} = excluded.{}", sets.empty() ? "" : ", ", name, name);
+    }
+  }
+  std::string sql = fmt::format("INSERT INTO {} ({}) VALUES ({})", kLines, def.fieldList(), marks);
+  // An upsert updates the stored line in place, so the table's update triggers see a change.
+  if (kind == VoucherLineWriter::Kind::Overwrite)
+    sql += fmt::format(R"( ON CONFLICT ("SNo", "Sub_No") DO UPDATE SET {})", sets);
+  return sql;
+}
+
+}  // namespace
+
+VoucherLineWriter::VoucherLineWriter(session::Session& s, Kind kind)
+    : st_(s.db().prepare(LineWriterSql(kind))) {}
+
+void VoucherLineWriter::write(const std::vector<store::Value>& fields) {
+  st_.reset();
+  for (std::size_t i = 0; i < fields.size(); ++i) st_.bind(static_cast<int>(i) + 1, fields[i]);
+  st_.run();
 }
 
 }  // namespace y5::journal

@@ -140,6 +140,19 @@ class VoucherStore {
   session::Session& s_;
 };
 
+// Whole lines of `denpyou1` in the table's field order, written as given (the CSV imports): appended,
+// or written over the line with the same number and line number. One prepared statement serves a
+// whole import; the caller holds the transaction and has taken the numbers from VoucherStore.
+class VoucherLineWriter {
+ public:
+  enum class Kind { Append, Overwrite };
+  VoucherLineWriter(session::Session& s, Kind kind);
+  void write(const std::vector<store::Value>& fields);
+
+ private:
+  store::Statement st_;
+};
+
 // Why the cash book may not take `code` as a row's counter account in `division`, or empty: the
 // code must be a posting account of the chart, and in the common division one of the allocated
 // accounts (A00 = 100).

@@ -19,23 +19,28 @@ namespace {
 // with no declared type is written bare when it holds a number).
 void writeRows(Statement& rows, const std::vector<FieldDef>& fields, const std::vector<bool>& declared,
                const fs::path& path) {
-  text::CsvWriter csv;
-  std::vector<text::CsvValue> line;
-  for (const FieldDef& f : fields) line.push_back(text::CsvValue::quote(f.name));
-  csv.addLine(line);
-  while (rows.step()) {
-    line.clear();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      Value v = rows.value(static_cast<int>(i));
-      bool bare = declared[i] ? fields[i].isNumber()
-                              : (std::holds_alternative<std::int64_t>(v) || std::holds_alternative<double>(v));
-      std::string t = declared[i] ? fieldText(fields[i], v) : valueText(v);
-      line.push_back(bare ? text::CsvValue::bare(std::move(t)) : text::CsvValue::quote(std::move(t)));
-    }
-    csv.addLine(line);
-  }
+  // Streamed row by row: a year's vouchers need not fit in memory. Nothing replaces `path` until
+  // the last row is written.
   try {
-    csv.save(path);
+    text::CsvFileWriter csv(path);
+    std::vector<text::CsvValue> line;
+    for (const FieldDef& f : fields) line.push_back(text::CsvValue::quote(f.name));
+    csv.addLine(line);
+    while (rows.step()) {
+      line.clear();
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        Value v = rows.value(static_cast<int>(i));
+        bool bare = declared[i]
+                        ? fields[i].isNumber()
+                        : (std::holds_alternative<std::int64_t>(v) || std::holds_alternative<double>(v));
+        std::string t = declared[i] ? fieldText(fields[i], v) : valueText(v);
+        line.push_back(bare ? text::CsvValue::bare(std::move(t)) : text::CsvValue::quote(std::move(t)));
+      }
+      csv.addLine(line);
+    }
+    csv.commit();
+  } catch (const StoreError&) {
+    throw;  // the query's own failure, as it is
   } catch (const text::EncodingError& e) {
     throw StoreError(e.what());
   } catch (const std::runtime_error& e) {
@@ -44,6 +49,10 @@ void writeRows(Statement& rows, const std::vector<FieldDef>& fields, const std::
 }
 
 }  // namespace
+
+std::string MsgQuoteNotClosed(std::size_t lineNo) {
+  return fmt::format("{}行目: 引用符（\"）が閉じていません。", lineNo);
+}
 
 bool ExportTableCsv(Store& store, const TableRef& table, const fs::path& path, Ask& ask) {
   if (fs::exists(path) && ask.yesNoCancel(kAskOverwriteFile, Tone::Warning) != Answer::Yes) return false;
@@ -54,7 +63,8 @@ bool ExportTableCsv(Store& store, const TableRef& table, const fs::path& path, A
   return true;
 }
 
-void ExportQueryCsv(Store& store, const std::string& sql, const std::vector<Value>& params, const fs::path& path) {
+void ExportQueryCsv(Store& store, const std::string& sql, const std::vector<Value>& params,
+                    const fs::path& path) {
   Statement rows = store.db().prepare(sql);
   for (std::size_t i = 0; i < params.size(); ++i) rows.bind(static_cast<int>(i) + 1, params[i]);
   std::vector<FieldDef> fields;
@@ -88,8 +98,8 @@ int ImportCsv(Store& store, const fs::path& path, const TableRef& table, int mod
 
   Transaction tx(store.db());
   if (mode == 0) {
-    Statement del = store.db().prepare(fmt::format("DELETE FROM {}{}", target,
-                                                   table.where.empty() ? "" : " WHERE " + table.where));
+    Statement del = store.db().prepare(
+        fmt::format("DELETE FROM {}{}", target, table.where.empty() ? "" : " WHERE " + table.where));
     table.bindParams(del);
     del.run();
   }
@@ -109,11 +119,11 @@ int ImportCsv(Store& store, const fs::path& path, const TableRef& table, int mod
     try {
       items = text::SplitCommaText(lines[ln]);
     } catch (const std::invalid_argument&) {
-      throw CsvImportError(fmt::format("{}行目: 引用符（\"）が閉じていません。", lineNo));
+      throw CsvImportError(MsgQuoteNotClosed(lineNo));
     }
     if (items.size() > def.fields.size()) {
-      throw CsvImportError(fmt::format("{}行目: 項目が{}個あります。テーブルの項目は{}個です。", lineNo, items.size(),
-                                       def.fields.size()));
+      throw CsvImportError(fmt::format("{}行目: 項目が{}個あります。テーブルの項目は{}個です。", lineNo,
+                                       items.size(), def.fields.size()));
     }
     std::vector<std::pair<std::size_t, Value>> values;  // field position, value
     for (std::size_t j = first; j < items.size(); ++j) {
@@ -133,7 +143,8 @@ int ImportCsv(Store& store, const fs::path& path, const TableRef& table, int mod
       if (items.size() < keys) throw CsvImportError(fmt::format("{}行目: キーの項目がありません。", lineNo));
       Statement look = store.db().prepare(find);
       table.bindParams(look);
-      for (std::size_t k = first; k < keys; ++k) look.bind(static_cast<int>(p + k) + 1, values[k - first].second);
+      for (std::size_t k = first; k < keys; ++k)
+        look.bind(static_cast<int>(p + k) + 1, values[k - first].second);
       if (look.step()) rowid = look.getInt(0);
       if (!rowid && table.filtered()) continue;
     }
@@ -154,8 +165,9 @@ int ImportCsv(Store& store, const fs::path& path, const TableRef& table, int mod
           cols += (k ? ", " : "") + quoteId(def.fields[values[k].first].name);
           marks += k ? ", ?" : "?";
         }
-        std::string sql = values.empty() ? fmt::format("INSERT INTO {} DEFAULT VALUES", target)
-                                         : fmt::format("INSERT INTO {} ({}) VALUES ({})", target, cols, marks);
+        std::string sql = values.empty()
+                              ? fmt::format("INSERT INTO {} DEFAULT VALUES", target)
+                              : fmt::format("INSERT INTO {} ({}) VALUES ({})", target, cols, marks);
         Statement ins = store.db().prepare(sql);
         for (std::size_t k = 0; k < values.size(); ++k) ins.bind(static_cast<int>(k) + 1, values[k].second);
         ins.run();

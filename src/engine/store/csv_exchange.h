@@ -15,6 +15,9 @@ class CsvImportError : public StoreError {
   using StoreError::StoreError;
 };
 
+// A CSV line whose quoted item has no closing quote.
+std::string MsgQuoteNotClosed(std::size_t lineNo);
+
 inline constexpr const char* kAskOverwriteFile = "同名のファイルがあります。上書をしてもよいですか？";
 
 // Writes the rows of a table (or of its filtered part) as a CSV file: CP932, CR LF, a header line

@@ -104,5 +104,59 @@ TEST(ReadCp932Lines, NamesTheLineWithBadBytes) {
   EXPECT_THROW(ReadCp932Lines(dir / "none.csv"), std::runtime_error);
 }
 
+TEST(CsvFileWriter, ReplacesTheFileOnlyOnCommit) {
+  y5::testing::TempDir dir;
+  writeBytes(dir / "out.csv", "old\r\n");
+  {
+    CsvFileWriter w(dir / "out.csv");
+    w.addLine({CsvValue::bare("1"), CsvValue::quote("普通\"預金\"")});
+    // Beyond one write buffer, so part of the file has reached the disk before commit().
+    for (int i = 0; i < 20000; ++i) w.addLine({CsvValue::bare(std::to_string(i)), CsvValue::quote("給料")});
+    EXPECT_EQ(FileBytes(dir / "out.csv"), "old\r\n");
+  }
+  // Dropped without commit (a failure on the way): the old file stays, no part file is left.
+  EXPECT_EQ(FileBytes(dir / "out.csv"), "old\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  CsvFileWriter w(dir / "out.csv");
+  w.addLine({CsvValue::bare("1"), CsvValue::quote("普通\"預金\"")});
+  EXPECT_THROW(w.addLine({CsvValue::quote("寿司🍣")}), EncodingError);
+  w.addLine({CsvValue::quote("")});
+  w.commit();
+  EXPECT_EQ(FileBytes(dir / "out.csv"), "1,\"" + toCp932("普通\"\"預金\"\"") + "\"\r\n\"\"\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  EXPECT_THROW(CsvFileWriter(dir / "missing" / "out.csv"), std::runtime_error);
+}
+
+TEST(Cp932LineReader, GivesTheLinesOneByOne) {
+  y5::testing::TempDir dir;
+  // A line longer than the read buffer, and a CR LF split across two reads.
+  const std::string longLine(70000, 'x');
+  const std::string split = std::string(65535, 'y');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"", {}},
+      {longLine + "\r\n" + toCp932("賞与"), {longLine, "賞与"}},
+      {split + "\r\nz\r\n", {split, "z"}},
+  };
+  for (const Case& c : cases) {
+    writeBytes(dir / "in.csv", c.bytes);
+    Cp932LineReader in(dir / "in.csv");
+    std::vector<std::string> got;
+    std::string line;
+    while (in.next(line)) {
+      EXPECT_EQ(in.lineNo(), got.size() + 1);
+      EXPECT_EQ(in.rawSize(), toCp932(line).size());
+      got.push_back(line);
+    }
+    EXPECT_EQ(got, c.lines);
+    EXPECT_FALSE(in.next(line));
+  }
+}
+
 }  // namespace
 }  // namespace y5::text
