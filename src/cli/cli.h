@@ -53,6 +53,9 @@ struct Command {
   std::vector<std::string> options;
   int (*run)(const Args& args);
   std::vector<std::string> switches = {};
+  // A command with words before its options ("voucher-tool VERB ..."): given every argument after
+  // the command's name, it reads them itself; `run` is then unused.
+  int (*runWords)(const std::vector<std::string>& words) = nullptr;
 };
 
 // Opens the program folder (--home, or the default one; created when `create` is set) and brings
@@ -111,5 +114,6 @@ int RunResults(const Args& args);
 int RunBackup(const Args& args);
 int RunRestore(const Args& args);
 int RunRepair(const Args& args);
+int RunVoucherTool(const std::vector<std::string>& words);
 
 }  // namespace y5::cli

@@ -202,6 +202,7 @@ const std::vector<Command>& commands() {
       {"restore", "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]", {"home", "from", "to"},
        RunRestore, {"replace"}},
       {"repair", "y5cli repair [--home DIR]", {"home"}, RunRepair},
+      {"voucher-tool", "y5cli voucher-tool [--home DIR] VERB [options] [--yes]", {}, nullptr, {}, RunVoucherTool},
   };
   return list;
 }
@@ -224,6 +225,7 @@ int main(int argc, char** argv) {
   for (const Command& c : commands()) {
     if (name != c.name) continue;
     try {
+      if (c.runWords) return c.runWords(std::vector<std::string>(argv + 2, argv + argc));
       return c.run(Args(std::vector<std::string>(argv + 2, argv + argc), c.options, c.switches));
     } catch (const UsageError& e) {
       std::fprintf(stderr, "%s\nusage: %s\n", e.what(), c.usage);
