@@ -53,6 +53,9 @@ struct Command {
   std::vector<std::string> options;
   int (*run)(const Args& args);
   std::vector<std::string> switches = {};
+  // A command with words before its options ("voucher-tool VERB ..."): given every argument after
+  // the command's name, it reads them itself; `run` is then unused.
+  int (*runWords)(const std::vector<std::string>& words) = nullptr;
 };
 
 // Opens the program folder (--home, or the default one; created when `create` is set) and brings
@@ -123,5 +126,6 @@ int RunVouchers(const Args& args);
 int RunExportVouchers(const Args& args);
 int RunImportVouchers(const Args& args);
 int RunImportExternal(const Args& args);
+int RunVoucherTool(const std::vector<std::string>& words);
 
 }  // namespace y5::cli

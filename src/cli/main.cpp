@@ -223,6 +223,7 @@ const std::vector<Command>& commands() {
        {"home", "file", "mode", "division"}, RunImportVouchers},
       {"import-external", "y5cli import-external [--home DIR] --file FILE --division N",
        {"home", "file", "division"}, RunImportExternal},
+      {"voucher-tool", "y5cli voucher-tool [--home DIR] VERB [options] [--yes]", {}, nullptr, {}, RunVoucherTool},
   };
   return list;
 }
@@ -245,6 +246,7 @@ int main(int argc, char** argv) {
   for (const Command& c : commands()) {
     if (name != c.name) continue;
     try {
+      if (c.runWords) return c.runWords(std::vector<std::string>(argv + 2, argv + argc));
       return c.run(Args(std::vector<std::string>(argv + 2, argv + argc), c.options, c.switches));
     } catch (const UsageError& e) {
       std::fprintf(stderr, "%s\nusage: %s\n", e.what(), c.usage);

@@ -21,6 +21,7 @@
 #include "journal/entry_grid_view.h"
 #include "journal/journal_pages.h"
 #include "journal/journal_tabs.h"
+#include "journal/maintenance_dialog.h"
 #include "journal/messages.h"
 #include "journal/voucher_print_dialog.h"
 #include "session/division_masters.h"
@@ -248,9 +249,16 @@ QWidget* Input3Dialog::buildButtonPanel() {
   row->addSpacing(12);
   {
     auto* b = panelButton(QStringLiteral("補助作業"));
-    b->setEnabled(false);
-    b->setToolTip(qs(msg::kNotReady));
     row->addWidget(b);
+    // The window may renumber every voucher: the screen lets go of the one typed first and starts
+    // again in new mode afterwards.
+    connect(b, &QPushButton::clicked, this, [this] {
+      command([this] {
+        if (!screen_.beforeMaintenance()) return;
+        RunMaintenance(screen_.session(), screen_.ask(), screen_.dialogs(), this);
+        screen_.afterMaintenance();
+      });
+    });
   }
   auto* printVouchers = panelButton(QStringLiteral("伝票印刷"));
   auto* printJournal = panelButton(QStringLiteral("日記帳印刷"));

@@ -965,6 +965,18 @@ bool TInput3::confirmUnsaved() {
   return save();
 }
 
+bool TInput3::beforeMaintenance() {
+  if (search_ && search_->pending()) search_->confirm();
+  return confirmUnsaved();
+}
+
+void TInput3::afterMaintenance() {
+  remembered_.reset();
+  mode_ = Mode::New;
+  count_ = store_.count(division_);
+  reload();
+}
+
 // ---- tabs -------------------------------------------------------------------------------------
 
 JournalList& TInput3::list() {

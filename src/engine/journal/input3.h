@@ -184,6 +184,11 @@ class TInput3 {
   // Before leaving for another screen or tab: in new mode with a debit total of 1 yen or more the
   // save question; false when the way out is stopped (the save failed).
   bool confirmUnsaved();
+  // "補助作業": the voucher typed is saved or given up and a pending search edit confirmed before the
+  // maintenance window opens (false: the screen stays); afterwards every number may have changed,
+  // so the screen starts again in new mode on what is stored.
+  bool beforeMaintenance();
+  void afterMaintenance();
 
   // ---- tabs ----
   Tab tab() const { return tab_; }

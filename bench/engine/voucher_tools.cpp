@@ -1,0 +1,95 @@
+// The voucher maintenance commands over the demo year of 1,000,000 lines (numbering mode 0), each
+// run in a transaction that is rolled back, so every iteration starts from the same year: the
+// renumbering and the bulk tax setting against C (the lines copied into a scratch table with one
+// INSERT … SELECT), the learning rebuild against S (one SELECT * scan of the lines).
+#include "journal/voucher_tools.h"
+
+#include <benchmark/benchmark.h>
+
+#include "../fixtures/demo_year.h"
+#include "../fixtures/figures.h"
+#include "core/ask.h"
+#include "journal/renumber.h"
+#include "store/sqlite.h"
+#include "store/store.h"
+
+namespace {
+
+constexpr long kLines = 1000000;
+
+// Answers every question with Yes.
+class YesAsk : public y5::SilentAsk {
+ public:
+  bool yesNo(std::string_view, y5::Tone) override { return true; }
+};
+
+YesAsk ask;
+
+y5::session::Session& session() {
+  static std::unique_ptr<y5::session::Session> s = [] {
+    // A year of our own: the commands rewrite the lines (and roll back).
+    auto home = y5::bench::DemoYear(std::filesystem::temp_directory_path() / "y5bench-vtools", kLines);
+    auto out = std::make_unique<y5::session::Session>(home);
+    y5::bench::OpenDemoSession(*out);
+    return out;
+  }();
+  return *s;
+}
+
+void BM_Floor_Scan(benchmark::State& state) {
+  auto& db = session().db();
+  for (auto _ : state) {
+    auto st = db.prepare(R"(SELECT * FROM "data"."denpyou1")");
+    long n = 0;
+    while (st.step()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+}
+
+void BM_Floor_Copy(benchmark::State& state) {
+  auto& db = session().db();
+  for (auto _ : state) {
+    y5::store::Transaction tx(db);
+    db.exec(R"(CREATE TABLE "data"."scratch" AS SELECT * FROM "data"."denpyou1" WHERE 0)");
+    db.exec(R"(INSERT INTO "data"."scratch" SELECT * FROM "data"."denpyou1")");
+  }
+}
+
+void BM_Renumber(benchmark::State& state) {
+  auto& s = session();
+  for (auto _ : state) {
+    y5::store::Transaction tx(s.db());
+    auto refused = y5::journal::RenumberVouchers(s, 0);
+    if (refused) state.SkipWithError("refused");
+  }
+  y5::bench::Floor(state, "BM_Floor_Copy", 3.0);
+}
+
+void BM_RebuildLearning(benchmark::State& state) {
+  auto& s = session();
+  for (auto _ : state) {
+    y5::store::Transaction tx(s.db());
+    if (!y5::journal::RebuildLearning(s, ask)) state.SkipWithError("refused");
+  }
+  y5::bench::Floor(state, "BM_Floor_Scan", 2.0);
+}
+
+void BM_BulkSetTax(benchmark::State& state) {
+  auto& s = session();
+  const y5::journal::BulkTax in{y5::journal::TaxAction::Set, "2025-04-01", "2026-03-31", "1", "99"};
+  for (auto _ : state) {
+    y5::store::Transaction tx(s.db());
+    if (!y5::journal::BulkSetTax(s, ask, in)) state.SkipWithError("refused");
+  }
+  y5::bench::Floor(state, "BM_Floor_Copy", 2.0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Floor_Scan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Floor_Copy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RebuildLearning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BulkSetTax)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+Y5_BENCHMARK_MAIN()
