@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "exchange/csv_exchange_dialog.h"
 #include "journal/messages.h"
 #include "master/display_select_dialog.h"
 #include "ui/qt_text.h"
@@ -167,11 +168,15 @@ MaintenanceDialog::MaintenanceDialog(session::Session& s, TInput_Work2& controll
     g->addWidget(notYet("科目コードの付け替え"), 0, 0);
     g->addWidget(notYet("伝票の部門変更"), 0, 1);
     g->addWidget(notYet("期間指定した伝票の読込"), 1, 0);
-    g->addWidget(notYet("ＣＳＶ入力・出力"), 1, 1);
+    auto* csv = commandButton("ＣＳＶ入力・出力");
+    connect(csv, &QPushButton::clicked, this,
+            [this] { OpenCsvExchangeDialog(this, s_, s_.currentDivision, s_.currentDivisionName); });
+    g->addWidget(csv, 1, 1);
     auto* display = commandButton("表示科目の設定");
     connect(display, &QPushButton::clicked, this, [this] { OpenDisplaySelection(this, s_, ask_); });
     g->addWidget(display, 2, 0);
-    csvVouchers_ = notYet("CSV伝票入力");
+    csvVouchers_ = commandButton("CSV伝票入力");
+    connect(csvVouchers_, &QPushButton::clicked, this, [this] { OpenExternalCsvDialog(this, s_); });
     csvVouchers_->setVisible(false);
     g->addWidget(csvVouchers_, 2, 1);
     right->addWidget(box);
