@@ -178,4 +178,29 @@ void CopyRowsByName(Store& store, Folder f, const std::string& source, const std
   tx.commit();
 }
 
+void ReplaceTable(Store& store, Folder f, const std::string& fresh, const TableDef& def) {
+  auto& db = store.db();
+  const std::string schema = quoteId(schemaOf(f));
+  std::vector<std::string> triggers;
+  {
+    auto st =
+        db.prepare(fmt::format("SELECT sql FROM {}.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
+                               "COLLATE NOCASE AND sql IS NOT NULL ORDER BY name",
+                               schema));
+    st.bind(1, def.name);
+    while (st.step()) triggers.push_back(st.getText(0));
+  }
+  Transaction tx(db);
+  store.drop(f, def.name);
+  store.rename(f, fresh, def.name);
+  store.createIndexes(f, def);
+  // SQLite keeps a trigger's text without its schema; it is made again in the table's one.
+  constexpr std::string_view kCreate = "CREATE TRIGGER ";
+  for (const std::string& sql : triggers) {
+    if (sql.compare(0, kCreate.size(), kCreate) != 0) continue;
+    db.exec(fmt::format("{}{}.{}", kCreate, schema, sql.substr(kCreate.size())));
+  }
+  tx.commit();
+}
+
 }  // namespace y5::store

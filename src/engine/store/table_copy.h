@@ -39,6 +39,12 @@ void CopyTableInto(Store& store, const TableRef& source, Folder targetFolder, co
 // indexes. One transaction: any other store failure throws and leaves the old table as it was.
 void RebuildByCopy(Store& store, Folder f, const std::string& oldName, const TableDef& newDef);
 
+// Puts the filled table `fresh` in the place of `def.name`: drops the old table, renames the fresh
+// one, creates `def`'s indexes and makes the triggers that were on the old table again (dropping a
+// table drops its triggers, and the file's change counter and history hang on them). One
+// transaction (a savepoint inside the caller's).
+void ReplaceTable(Store& store, Folder f, const std::string& fresh, const TableDef& def);
+
 // Appends every row of `source` to `target`, copying the fields whose names both have, as text. A
 // field that cannot be copied is reported by its name and left empty; copying goes on.
 void CopyRowsByName(Store& store, Folder f, const std::string& source, const std::string& target, Ask& ask);

@@ -4,6 +4,7 @@
 
 #include "core/ask.h"
 #include "core/date.h"
+#include "journal/renumber.h"
 #include "session/session.h"
 
 namespace y5::totals {
@@ -15,7 +16,7 @@ namespace y5::totals {
 // One transaction.
 void CarryForward(session::Session& s);
 
-inline constexpr int kVouchersPerDivision = 9999;  // numbers n×10000+1 … n×10000+9999
+inline constexpr int kVouchersPerDivision = journal::kVouchersPerDivision;
 // Refusals of the purge; nothing has changed when one is shown.
 std::string MsgPurgeBandFull(int division, std::int64_t vouchers);
 std::string MsgPurgeBadDivision(std::int64_t lines);

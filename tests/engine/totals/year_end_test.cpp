@@ -89,7 +89,9 @@ TEST_F(PurgeTest, OneSequenceForTheCorporation) {
                                       "4|1|2026-02-01|4-1|1", "4|2|2026-02-01|4-3|1"}));
   EXPECT_EQ(
       rows(R"(SELECT name FROM "data".sqlite_master WHERE tbl_name IN ('denpyou1', 'W$$$') ORDER BY name)"),
-      (std::vector<std::string>{"denpyou1", "denpyou1.FlgTSNo", "denpyou1.hizuke", "sqlite_autoindex_denpyou1_1"}));
+      (std::vector<std::string>{"denpyou1", "denpyou1.FlgTSNo", "denpyou1.changes.DELETE",
+                                "denpyou1.changes.INSERT", "denpyou1.changes.UPDATE", "denpyou1.hizuke",
+                                "sqlite_autoindex_denpyou1_1"}));
   EXPECT_TRUE(ask().shown.empty());
 }
 

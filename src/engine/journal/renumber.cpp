@@ -1,0 +1,75 @@
+#include "journal/renumber.h"
+
+#include <fmt/format.h>
+
+#include "store/store.h"
+#include "store/table_copy.h"
+
+namespace y5::journal {
+
+using store::Folder;
+using store::quoteId;
+
+std::string MsgRenumberRefused(const RenumberRefusal& r, std::string_view command) {
+  if (r.division < 0) {
+    return fmt::format(
+        "経理区分が0～20でない仕訳が{}行あります。\r{}を中止しました。データは変更されていません。", r.count,
+        command);
+  }
+  const int first = r.division == 0 ? 990001 : r.division * 10000 + 1;
+  return fmt::format(
+      "経理区分{}の伝票が{}件あり、伝票番号の範囲（{}～{}）に収まりません。\r{}"
+      "を中止しました。データは変更されていま"
+      "せん。",
+      r.division, r.count, first, first + kVouchersPerDivision - 1, command);
+}
+
+std::optional<RenumberRefusal> CheckRenumber(session::Session& s, int mode) {
+  if (mode != 1) return std::nullopt;
+  auto& db = s.db();
+  const std::int64_t bad = std::get<std::int64_t>(db.scalar(
+      R"(SELECT count(*) FROM "data"."denpyou1" WHERE "FlgT" IS NULL OR "FlgT" NOT BETWEEN 0 AND 20)"));
+  if (bad > 0) return RenumberRefusal{-1, bad};
+  auto full = db.prepare(R"(SELECT "FlgT", count(*) FROM
+                              (SELECT DISTINCT "FlgT", "hizuke", "SNo" FROM "data"."denpyou1")
+                            GROUP BY "FlgT" HAVING count(*) > ?1 ORDER BY "FlgT" LIMIT 1)");
+  full.bind(1, kVouchersPerDivision);
+  if (full.step()) return RenumberRefusal{static_cast<int>(full.getInt(0)), full.getInt(1)};
+  return std::nullopt;
+}
+
+std::optional<RenumberRefusal> RenumberVouchers(session::Session& s, int mode) {
+  if (auto refused = CheckRenumber(s, mode)) return refused;
+  auto& db = s.db();
+  auto& st = s.store();
+  const bool perDivision = mode == 1;
+  const store::TableDef& line = store::catalogue::dataTable("denpyou1");
+  // The lines of one voucher share their date and number; in mode 1 their division too.
+  const std::string division = perDivision ? R"("FlgT", )" : "";
+  const std::string voucherOrder =
+      perDivision ? R"(PARTITION BY "FlgT" ORDER BY "hizuke", "SNo")" : R"(ORDER BY "hizuke", "SNo")";
+  const std::string number =
+      perDivision ? R"(CASE WHEN "FlgT" = 0 THEN 990000 + k ELSE "FlgT" * 10000 + k END)" : "k";
+  std::string selected;
+  for (const store::FieldDef& f : line.fields) {
+    const std::string field = f.name == "SNo" ? number : f.name == "Sub_No" ? "n" : quoteId(f.name);
+    selected += (selected.empty() ? "" : ", ") + field;
+  }
+
+  store::Transaction tx(db);
+  st.drop(Folder::Data, "W$$$");
+  st.create(Folder::Data, line.renamed("W$$$"));
+  db.exec(fmt::format(R"(INSERT INTO "data"."W$$$" ({0}) SELECT {2} FROM
+                           (SELECT *, dense_rank() OVER ({1}) AS k,
+                                      row_number() OVER (PARTITION BY {3}"hizuke", "SNo" ORDER BY "Sub_No") AS n
+                            FROM "data"."denpyou1"))",
+                      line.fieldList(), voucherOrder, selected, division));
+  store::ReplaceTable(st, Folder::Data, "W$$$", line);
+  auto head = db.prepare(R"(UPDATE "data"."Head" SET "PM1" = ?1)");
+  head.bind(1, mode).run();
+  tx.commit();
+  s.numberingMode = mode;
+  return std::nullopt;
+}
+
+}  // namespace y5::journal
