@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "journal/renumber.h"
 #include "journal/voucher.h"
 #include "journal/voucher_store.h"
 #include "session/access.h"
@@ -42,6 +43,7 @@ constexpr const char* kBadPeriod = "期間の日付が正しくありません�
 constexpr const char* kAskMove = "伝票の部門を変更します。";
 constexpr const char* kIncomplete = "設定項目が不備ですので、中断します。";
 constexpr const char* kBadRange = "伝票の範囲は数字で入力してください。";
+constexpr const char* kMoveCommand = "部門変更の実行";
 constexpr const char* kBandFull = "{}の伝票が{}件になり、伝票番号の範囲（{}件）を超えますので、中断します。";
 // Voucher load
 constexpr const char* kAskLoad =
@@ -55,7 +57,6 @@ constexpr const char* kSameFolder =
 constexpr const char* kSourceUnreadable = "読込先のデータフォルダを開けません。";
 }  // namespace text
 
-constexpr int kBandSize = 9999;
 constexpr const char* kLines = R"("data"."denpyou1")";
 constexpr const char* kMap = R"("work"."Conv$$")";
 
@@ -131,7 +132,8 @@ bool Blank(const std::string& t) {
 
 // The last number of a division's band in the per-division numbering.
 int BandEnd(int division) {
-  return division == 0 ? kCommonBase + kBandSize : division * kDivisionBlock + kBandSize;
+  return division == 0 ? kCommonBase + kVouchersPerDivision
+                       : division * kDivisionBlock + kVouchersPerDivision;
 }
 
 }  // namespace
@@ -270,17 +272,20 @@ MoveOutcome MoveDivision(session::Session& s, Ask& ask, const DivisionMove& m) {
     ask.info(text::kNothing);
     return {MoveOutcome::Kind::Nothing, 0, 0};
   }
-  if (m.renumberMode == 1) {
-    // The renumbering that follows gives each date run of a voucher a number of the division's band.
-    auto st = db.prepare(fmt::format(
-        R"(SELECT COUNT(*) FROM (SELECT DISTINCT "hizuke", "SNo" FROM {} WHERE "FlgT" = ?{} OR ({})))",
-        kLines, f.params.size() + 1, f.sql()));
-    f.bind(st);
-    st.bind(static_cast<int>(f.params.size()) + 1, *m.target);
-    st.step();
-    if (st.getInt(0) > kBandSize) {
-      ask.warn(
-          fmt::format(fmt::runtime(text::kBandFull), DivisionName(s, *m.target), st.getInt(0), kBandSize));
+  auto move = [&] {
+    auto up = db.prepare(
+        fmt::format(R"(UPDATE {} SET "FlgT" = ?{} WHERE {})", kLines, f.params.size() + 1, f.sql()));
+    f.bind(up);
+    up.bind(static_cast<int>(f.params.size()) + 1, *m.target);
+    up.run();
+  };
+  {
+    // The renumbering that follows must not refuse what this change leaves: tried on the moved
+    // lines and rolled back, so that the one rule of the renumbering decides.
+    store::Transaction probe(db, store::Transaction::Start::Immediate);
+    move();
+    if (auto r = CheckRenumber(s, m.renumberMode)) {
+      ask.warn(MsgRenumberRefused(*r, text::kMoveCommand));
       return refused();
     }
   }
@@ -429,7 +434,7 @@ MoveOutcome LoadVouchers(session::Session& s, Ask& ask, const VoucherLoad& l) {
     g.numbers = vouchers.freeNumbersAfter(p, count, reserved);
     if (g.division && g.numbers.back() > BandEnd(*g.division)) {
       ask.warn(fmt::format(fmt::runtime(text::kBandFull), DivisionName(s, *g.division),
-                           vouchers.count(*g.division) + static_cast<int>(count), kBandSize));
+                           vouchers.count(*g.division) + static_cast<int>(count), kVouchersPerDivision));
       return refused();
     }
     reserved.insert(g.numbers.begin(), g.numbers.end());

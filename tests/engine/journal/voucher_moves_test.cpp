@@ -232,7 +232,8 @@ TEST_F(VoucherMovesTest, DivisionChangeRefusesWhenTheRenumberingWouldLeaveTheBan
   ask().answers = {Answer::Yes};
   EXPECT_EQ(MoveDivision(session(), ask(), {"10001", "10001", {}, 2, 1}).kind, Kind::Refused);
   EXPECT_EQ(ask().last(),
-            "施設Ａの伝票が10000件になり、伝票番号の範囲（9999件）を超えますので、中断します。");
+            "経理区分2の伝票が10000件あり、伝票番号の範囲（20001～29999）に収まりません。\r"
+            "部門変更の実行を中止しました。データは変更されていません。");
   EXPECT_TRUE(dataBytes() == before);
   // Renumbered corporation-wide there is no band to leave.
   ask().answers = {Answer::Yes};
