@@ -111,5 +111,7 @@ int RunResults(const Args& args);
 int RunBackup(const Args& args);
 int RunRestore(const Args& args);
 int RunRepair(const Args& args);
+// `voucher-tool` with the verbs recode, move-division and load (the arguments after the command).
+int RunVoucherToolMoves(const std::vector<std::string>& argv);
 
 }  // namespace y5::cli

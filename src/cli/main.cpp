@@ -221,6 +221,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string name = argv[1];
+  if (name == "voucher-tool") {
+    try {
+      return RunVoucherToolMoves(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  }
   for (const Command& c : commands()) {
     if (name != c.name) continue;
     try {

@@ -369,8 +369,10 @@ MoveOutcome LoadVouchers(session::Session& s, Ask& ask, const VoucherLoad& l) {
     auto head = source->prepare(R"(SELECT "PassWord" FROM "Head" LIMIT 1)");
     std::string code = head.step() ? head.getText(0) : "";
     std::transform(code.begin(), code.end(), code.begin(), [](unsigned char ch) { return std::toupper(ch); });
-    if (code != shell::kEditionCode) {
-      ask.warn(code.empty() ? shell::msg::kNotADataFolder : shell::msg::kOtherEdition);
+    // As the folder screens take folders over: unmarked ones and those of the previous edition
+    // count as this edition's (the source is only read, so it is not marked here).
+    if (!code.empty() && code != shell::kEditionCode && code != shell::kRelatedEditionR1) {
+      ask.warn(shell::msg::kOtherEdition);
       return refused();
     }
     source->prepare(fmt::format(R"(SELECT {} FROM "denpyou1" LIMIT 0)", line.fieldList()));
