@@ -254,6 +254,7 @@ DivisionMoveDialog::DivisionMoveDialog(session::Session& s, Ask& ask, int renumb
     : QDialog(parent), s_(s), ask_(ask), renumberMode_(renumberMode) {
   setObjectName(QStringLiteral("Tdenpyo_Bhenkou"));
   setWindowTitle(PathCaption(s));
+  setMinimumWidth(520);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ui::HeadingLabel(QStringLiteral("伝票の部門一括変更")));
   auto* form = new QGridLayout;
