@@ -89,21 +89,21 @@ void BM_Floor_CopyPeriod(benchmark::State& state) {
       R"(SELECT COUNT(*) FROM "data"."denpyou1" WHERE "hizuke" BETWEEN '{}' AND '{}')", kFrom, kTo)));
 }
 
-void BM_CodeChange50Rows(benchmark::State& state) {
+// A code change with a map of 50 rows: 25 pairs of codes, each swapped with the other, so that
+// every run leaves the year as the run before the last found it.
+void codeChange(benchmark::State& state, const std::string& codesSql) {
   auto& s = session();
   auto& db = s.db();
-  // 25 pairs of the chart's codes, each swapped with the other: 50 map rows, and every run
-  // leaves the year as the run before the last found it.
   std::vector<std::string> codes;
-  auto st = db.prepare(R"(SELECT "code" FROM "data"."kamoku" ORDER BY "code" LIMIT 50)");
+  auto st = db.prepare(codesSql);
   while (st.step()) codes.push_back(st.getText(0));
   if (codes.size() < 50) {
-    state.SkipWithError("the chart has fewer than 50 accounts");
+    state.SkipWithError("fewer than 50 codes");
     return;
   }
   y5::journal::ResetCodeMap(s);
   auto add = db.prepare(R"(INSERT INTO "work"."Conv$$" VALUES (?1, ?2))");
-  for (std::size_t i = 0; i < codes.size(); i += 2) {
+  for (std::size_t i = 0; i < 50; i += 2) {
     for (auto [a, b] : {std::pair{codes[i], codes[i + 1]}, std::pair{codes[i + 1], codes[i]}}) {
       add.reset();
       add.bind(1, a).bind(2, b).run();
@@ -117,6 +117,27 @@ void BM_CodeChange50Rows(benchmark::State& state) {
   }
   state.counters["lines"] = static_cast<double>(lines);
   y5::bench::Floor(state, "BM_Floor_CopyYear", 2.0);
+}
+
+// The first 50 codes of the chart: the cash and deposit accounts among them put almost every line
+// of the year under the map.
+void BM_CodeChange50Rows(benchmark::State& state) {
+  codeChange(state, R"(SELECT "code" FROM "data"."kamoku" ORDER BY "code" LIMIT 50)");
+}
+
+// The 25 codes the year uses least, each paired with a code of the chart no line uses: a
+// correction of a few accounts.
+void BM_CodeChange50RowsFewLines(benchmark::State& state) {
+  codeChange(state, R"(WITH used AS (SELECT "code", COUNT(*) AS n FROM
+                                      (SELECT "Lcode" AS "code" FROM "data"."denpyou1"
+                                       UNION ALL SELECT "Rcode" FROM "data"."denpyou1")
+                                    WHERE "code" <> '' GROUP BY "code"),
+                            few AS (SELECT "code", ROW_NUMBER() OVER (ORDER BY n, "code") AS i FROM used),
+                            unused AS (SELECT "code", ROW_NUMBER() OVER (ORDER BY "code") AS i FROM "data"."kamoku"
+                                       WHERE "code" NOT IN (SELECT "code" FROM used))
+                       SELECT c FROM (SELECT few."code" AS c, few.i AS i, 0 AS side FROM few WHERE few.i <= 25
+                                      UNION ALL SELECT unused."code", unused.i, 1 FROM unused WHERE unused.i <= 25)
+                       ORDER BY i, side)");
 }
 
 void BM_LoadPeriod(benchmark::State& state) {
@@ -145,6 +166,7 @@ void BM_LoadPeriod(benchmark::State& state) {
 BENCHMARK(BM_Floor_CopyYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Floor_CopyPeriod)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CodeChange50Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CodeChange50RowsFewLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadPeriod)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 Y5_BENCHMARK_MAIN();
