@@ -293,11 +293,7 @@ MoveOutcome MoveDivision(session::Session& s, Ask& ask, const DivisionMove& m) {
     return {MoveOutcome::Kind::Declined, n.vouchers, n.lines};
 
   store::Transaction tx(db, store::Transaction::Start::Immediate);
-  auto up =
-      db.prepare(fmt::format(R"(UPDATE {} SET "FlgT" = ?{} WHERE {})", kLines, f.params.size() + 1, f.sql()));
-  f.bind(up);
-  up.bind(static_cast<int>(f.params.size()) + 1, *m.target);
-  up.run();
+  move();
   tx.commit();
   return {MoveOutcome::Kind::Done, n.vouchers, n.lines};
 }
