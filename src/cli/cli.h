@@ -127,5 +127,7 @@ int RunExportVouchers(const Args& args);
 int RunImportVouchers(const Args& args);
 int RunImportExternal(const Args& args);
 int RunVoucherTool(const std::vector<std::string>& words);
+// `voucher-tool` with the verbs recode, move-division and load (the arguments after the command).
+int RunVoucherToolMoves(const std::vector<std::string>& argv);
 
 }  // namespace y5::cli

@@ -112,6 +112,9 @@ void printTouched(const Touched& t) {
 std::string verbList() {
   std::string list = "VERB and its options, one of:";
   for (const Verb& v : verbs()) list += std::string("\n  ") + v.usage;
+  list += "\n  recode --map FILE [--sub-account CODE] [--division N] [--from D --to D]";
+  list += "\n  move-division --from N --to N [--source D] --target D";
+  list += "\n  load --folder DIR --from D --to D";
   return list;
 }
 
@@ -139,7 +142,13 @@ int RunVoucherTool(const std::vector<std::string>& words) {
   for (const Verb& v : verbs()) {
     if (*name == v.name) verb = &v;
   }
-  if (!verb) throw UsageError("unknown VERB: " + *name + "\n" + verbList());
+  if (!verb) {
+    // The commands that move lines (code change, division change, load) print their questions.
+    for (const char* moving : {"recode", "move-division", "load"}) {
+      if (*name == moving) return RunVoucherToolMoves(words);
+    }
+    throw UsageError("unknown VERB: " + *name + "\n" + verbList());
+  }
   std::vector<std::string> known = verb->options;
   known.push_back("home");
   const Args args(rest, known, {"yes"});

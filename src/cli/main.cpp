@@ -119,7 +119,8 @@ const std::vector<Command>& commands() {
        {"data"}},
       {"trial-balance",
        "y5cli trial-balance [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1|2] "
-       "[--xlsx FILE] [--pdf FILE [--layout A|B|C] [--statement bs|pl|cf|all] [--zero 0|1] [--major-zero 0|1] "
+       "[--xlsx FILE] [--pdf FILE [--layout A|B|C] [--statement bs|pl|cf|all] [--zero 0|1] [--major-zero "
+       "0|1] "
        "[--zero-display 0|1] [--range 0|1|2] [--shade 0..3] [--row-height N] [--name-font N] "
        "[--amount-font N]]",
        {"home", "division", "from", "to", "adjust", "xlsx", "pdf", "layout", "statement", "zero",
@@ -134,25 +135,30 @@ const std::vector<Command>& commands() {
        RunStatements},
       {"schedules",
        "y5cli schedules [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1] "
-       "--kind zaisan|meisai1|meisai2|kifu|hojo [--sub-accounts] [--zero] [--no-notes] [--pdf FILE] [--xlsx FILE]",
+       "--kind zaisan|meisai1|meisai2|kifu|hojo [--sub-accounts] [--zero] [--no-notes] [--pdf FILE] [--xlsx "
+       "FILE]",
        {"home", "division", "from", "to", "adjust", "kind", "pdf", "xlsx"},
        RunSchedules,
        {"sub-accounts", "zero", "no-notes"}},
       {"register",
-       "y5cli register [--home DIR] --table kariireB|kuriire|kihonkin|kokuho|taisyoku [--pdf FILE] [--xlsx FILE]",
+       "y5cli register [--home DIR] --table kariireB|kuriire|kihonkin|kokuho|taisyoku [--pdf FILE] [--xlsx "
+       "FILE]",
        {"home", "table", "pdf", "xlsx"},
        RunRegister},
       {"wages",
        "y5cli wages [--home DIR] --division N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--adjust 0|1|2] "
-       "[--wage-division D] [--hours FILE] [--rate-adjustment A] [--calculate] [--table CCalc|CKojin|Ckamoku] "
+       "[--wage-division D] [--hours FILE] [--rate-adjustment A] [--calculate] [--table "
+       "CCalc|CKojin|Ckamoku] "
        "[--list-pdf FILE] [--statements-pdf FILE] [--bonus-pdf FILE]",
-       {"home", "division", "from", "to", "adjust", "wage-division", "hours", "rate-adjustment", "table", "list-pdf",
-        "statements-pdf", "bonus-pdf"},
+       {"home", "division", "from", "to", "adjust", "wage-division", "hours", "rate-adjustment", "table",
+        "list-pdf", "statements-pdf", "bonus-pdf"},
        RunWages,
        {"calculate"}},
       {"ledger",
-       "y5cli ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] [--unsettled 0|1] "
-       "--item 0..4 [--account CODE [--sub CODE]] [--first X --last Y] [--no-activity print|skip] [--every-balance] "
+       "y5cli ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
+       "[--unsettled 0|1] "
+       "--item 0..4 [--account CODE [--sub CODE]] [--first X --last Y] [--no-activity print|skip] "
+       "[--every-balance] "
        "[--export FILE] [--pdf FILE [--page-numbers] [--duplex] [--continuous]]",
        {"home", "division", "from", "to", "adjust", "unsettled", "item", "account", "sub", "first", "last",
         "no-activity", "export", "pdf"},
@@ -162,8 +168,8 @@ const std::vector<Command>& commands() {
        "y5cli fund-ledger [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--adjust 0|1|2] "
        "[--unsettled 0|1] --item 0..2 [--line SNO] [--first SNO --last SNO] [--no-activity print|skip] "
        "[--table WTBL2|WTBL2B] [--pdf FILE [--page-numbers] [--duplex] [--continuous]]",
-       {"home", "division", "from", "to", "adjust", "unsettled", "item", "line", "first", "last", "no-activity",
-        "table", "pdf"},
+       {"home", "division", "from", "to", "adjust", "unsettled", "item", "line", "first", "last",
+        "no-activity", "table", "pdf"},
        RunFundLedger,
        {"page-numbers", "duplex", "continuous"}},
       {"trial-detail",
@@ -172,15 +178,18 @@ const std::vector<Command>& commands() {
        {"home", "division", "from", "to", "adjust", "unsettled", "table", "account", "key", "pdf"},
        RunTrialDetail},
       {"cash-book",
-       "y5cli cash-book [--home DIR] --division N --account CODE [--sub CODE] --from YYYY-MM-DD --to YYYY-MM-DD "
+       "y5cli cash-book [--home DIR] --division N --account CODE [--sub CODE] --from YYYY-MM-DD --to "
+       "YYYY-MM-DD "
        "[--balances] [--pdf FILE]",
        {"home", "division", "account", "sub", "from", "to", "pdf"},
        RunCashBook,
        {"balances"}},
       {"journal-print",
-       "y5cli journal-print [--home DIR] --division N --layout 0..6|journal --from D --to D [--order date|number "
+       "y5cli journal-print [--home DIR] --division N --layout 0..6|journal --from D --to D [--order "
+       "date|number "
        "--first N --last N] [--single N] [--kinds on|off] [--receipt on|off] [--counterpart upper|lower] "
-       "[--total-name total|division] [--include-common on|off] [--font-size N] [--page-break day|continuous] "
+       "[--total-name total|division] [--include-common on|off] [--font-size N] [--page-break "
+       "day|continuous] "
        "[--pdf FILE]",
        {"home", "division", "layout", "from", "to", "order", "first", "last", "single", "kinds", "receipt",
         "counterpart", "total-name", "include-common", "font-size", "page-break", "pdf"},
@@ -198,32 +207,62 @@ const std::vector<Command>& commands() {
        RunBudget,
        {"recalc"}},
       {"tax",
-       "y5cli tax [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--method principle|simplified] "
+       "y5cli tax [--home DIR] --division N --from YYYY-MM-DD --to YYYY-MM-DD [--method "
+       "principle|simplified] "
        "[--allocation A|B] [--table worksheet|WTBL9a|WTBL9b|WTBL9]",
        {"home", "division", "from", "to", "method", "allocation", "table"},
        RunTax},
-      {"opening", "y5cli opening [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
-       {"home", "division", "import", "export"}, RunOpening, {"recalc"}},
-      {"results", "y5cli results [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
-       {"home", "division", "import", "export"}, RunResults, {"recalc"}},
-      {"backup", "y5cli backup [--home DIR] [--dest DIR] [--method 0|1]", {"home", "dest", "method"}, RunBackup},
-      {"restore", "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]", {"home", "from", "to"},
-       RunRestore, {"replace"}},
+      {"opening",
+       "y5cli opening [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
+       {"home", "division", "import", "export"},
+       RunOpening,
+       {"recalc"}},
+      {"results",
+       "y5cli results [--home DIR] --division N|all [--import FILE] [--recalc] [--export FILE]",
+       {"home", "division", "import", "export"},
+       RunResults,
+       {"recalc"}},
+      {"backup",
+       "y5cli backup [--home DIR] [--dest DIR] [--method 0|1]",
+       {"home", "dest", "method"},
+       RunBackup},
+      {"restore",
+       "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]",
+       {"home", "from", "to"},
+       RunRestore,
+       {"replace"}},
       {"repair", "y5cli repair [--home DIR]", {"home"}, RunRepair},
-      {"new-year", "y5cli new-year [--home DIR] --to PATH [--boundary YYYY-MM-DD]", {"home", "to", "boundary"},
+      {"new-year",
+       "y5cli new-year [--home DIR] --to PATH [--boundary YYYY-MM-DD]",
+       {"home", "to", "boundary"},
        RunNewYear},
-      {"convert-edition", "y5cli convert-edition [--home DIR] --legacy-data DIR --legacy-program DIR",
-       {"home", "legacy-data", "legacy-program"}, RunConvertEdition},
+      {"convert-edition",
+       "y5cli convert-edition [--home DIR] --legacy-data DIR --legacy-program DIR",
+       {"home", "legacy-data", "legacy-program"},
+       RunConvertEdition},
       {"export-edition", "y5cli export-edition [--home DIR]", {"home"}, RunExportEdition},
-      {"vouchers", "y5cli vouchers [--home DIR] [--division N] [--from N] [--to N]",
-       {"home", "division", "from", "to"}, RunVouchers},
-      {"export-vouchers", "y5cli export-vouchers [--home DIR] --from N --to N --out FILE",
-       {"home", "from", "to", "out"}, RunExportVouchers},
-      {"import-vouchers", "y5cli import-vouchers [--home DIR] --file FILE --mode 0|1 --division N",
-       {"home", "file", "mode", "division"}, RunImportVouchers},
-      {"import-external", "y5cli import-external [--home DIR] --file FILE --division N",
-       {"home", "file", "division"}, RunImportExternal},
-      {"voucher-tool", "y5cli voucher-tool [--home DIR] VERB [options] [--yes]", {}, nullptr, {}, RunVoucherTool},
+      {"vouchers",
+       "y5cli vouchers [--home DIR] [--division N] [--from N] [--to N]",
+       {"home", "division", "from", "to"},
+       RunVouchers},
+      {"export-vouchers",
+       "y5cli export-vouchers [--home DIR] --from N --to N --out FILE",
+       {"home", "from", "to", "out"},
+       RunExportVouchers},
+      {"import-vouchers",
+       "y5cli import-vouchers [--home DIR] --file FILE --mode 0|1 --division N",
+       {"home", "file", "mode", "division"},
+       RunImportVouchers},
+      {"import-external",
+       "y5cli import-external [--home DIR] --file FILE --division N",
+       {"home", "file", "division"},
+       RunImportExternal},
+      {"voucher-tool",
+       "y5cli voucher-tool [--home DIR] VERB [options] [--yes]",
+       {},
+       nullptr,
+       {},
+       RunVoucherTool},
   };
   return list;
 }

@@ -14,6 +14,7 @@
 
 #include "exchange/csv_exchange_dialog.h"
 #include "journal/messages.h"
+#include "journal/voucher_moves_dialogs.h"
 #include "master/display_select_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/radio_group.h"
@@ -34,14 +35,6 @@ QLineEdit* field(const std::string& text, int chars) {
 
 QPushButton* commandButton(const char* caption) {
   return new QPushButton(qs(caption));
-}
-
-// A button whose screen another part of the program brings: shown, not yet available.
-QPushButton* notYet(const char* caption) {
-  auto* b = new QPushButton(qs(caption));
-  b->setEnabled(false);
-  b->setToolTip(qs(journal::msg::kNotReady));
-  return b;
 }
 
 }  // namespace
@@ -165,9 +158,26 @@ MaintenanceDialog::MaintenanceDialog(session::Session& s, TInput_Work2& controll
   {
     auto* box = new QGroupBox(QStringLiteral("その他の作業"));
     auto* g = new QGridLayout(box);
-    g->addWidget(notYet("科目コードの付け替え"), 0, 0);
-    g->addWidget(notYet("伝票の部門変更"), 0, 1);
-    g->addWidget(notYet("期間指定した伝票の読込"), 1, 0);
+    auto* codes = commandButton("科目コードの付け替え");
+    connect(codes, &QPushButton::clicked, this, [this] {
+      CodeChangeDialog dialog(s_, ask_, this);
+      dialog.exec();
+      accept();
+    });
+    g->addWidget(codes, 0, 0);
+    auto* move = commandButton("伝票の部門変更");
+    connect(move, &QPushButton::clicked, this, [this] {
+      take();
+      // A change renumbers the vouchers at once and closes this window.
+      if (RunDivisionMove(s_, ask_, controller_.numbering, this)) accept();
+    });
+    g->addWidget(move, 0, 1);
+    auto* load = commandButton("期間指定した伝票の読込");
+    connect(load, &QPushButton::clicked, this, [this] {
+      VoucherLoadDialog dialog(s_, ask_, this);
+      dialog.exec();
+    });
+    g->addWidget(load, 1, 0);
     auto* csv = commandButton("ＣＳＶ入力・出力");
     connect(csv, &QPushButton::clicked, this,
             [this] { OpenCsvExchangeDialog(this, s_, s_.currentDivision, s_.currentDivisionName); });

@@ -174,6 +174,23 @@ int VoucherStore::freeNumberFrom(int n) {
   return n;
 }
 
+std::vector<int> VoucherStore::freeNumbersAfter(int n, std::size_t count, const std::set<int>& reserved) {
+  std::vector<int> out;
+  out.reserve(count);
+  // One ordered walk over the numbers held above n instead of a look-up per number.
+  auto st = s_.db().prepare(
+      fmt::format(R"(SELECT DISTINCT "SNo" FROM {} WHERE "SNo" > ?1 ORDER BY "SNo")", kLines));
+  st.bind(1, n);
+  bool more = st.step();
+  while (out.size() < count) {
+    ++n;
+    while (more && st.getInt(0) < n) more = st.step();
+    if ((more && st.getInt(0) == n) || reserved.count(n)) continue;
+    out.push_back(n);
+  }
+  return out;
+}
+
 // ---- the transfer voucher ---------------------------------------------------------------------
 
 std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuffer& slots, Ask& ask) {

@@ -98,6 +98,9 @@ class VoucherStore {
   // The smallest number from `n` on that no line of the table holds.
   int freeNumberFrom(int n);
   bool held(int number);
+  // `count` numbers above `n` in ascending order that no line of the table holds and that are not
+  // in `reserved` (numbers already promised to other vouchers of the same write).
+  std::vector<int> freeNumbersAfter(int n, std::size_t count, const std::set<int>& reserved = {});
 
   // ---- writes ----
   // Checks and stores the transfer-voucher screen's voucher. `slots` is the voucher buffer; the

@@ -64,21 +64,18 @@ class MaintenanceDialogTest : public ::testing::Test {
   std::unique_ptr<MaintenanceDialog> dialog;
 };
 
-TEST_F(MaintenanceDialogTest, ShowsTheStoredChoicesAndKeepsOtherScreensDisabled) {
+TEST_F(MaintenanceDialogTest, ShowsTheStoredChoicesAndEveryCommand) {
   open();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("本部"));
   EXPECT_EQ(dialog->numberingGroup()->checkedId(), 1);
   EXPECT_EQ(dialog->scopeGroup()->checkedId(), 0);
   EXPECT_EQ(dialog->taxFrom()->text(), QStringLiteral("2025-04-01"));
   EXPECT_EQ(dialog->taxTo()->text(), QStringLiteral("2025-08-20"));
-  for (const char* caption : {"科目コードの付け替え", "伝票の部門変更", "期間指定した伝票の読込"}) {
+  for (const char* caption : {"科目コードの付け替え", "伝票の部門変更", "期間指定した伝票の読込",
+                              "表示科目の設定", "ＣＳＶ入力・出力", "CSV伝票入力"}) {
     QPushButton* b = dialog->button(QString::fromUtf8(caption));
     ASSERT_TRUE(b) << caption;
-    EXPECT_FALSE(b->isEnabled()) << caption;
-    EXPECT_EQ(b->toolTip(), QString::fromUtf8(journal::msg::kNotReady));
-  }
-  for (const char* caption : {"表示科目の設定", "ＣＳＶ入力・出力", "CSV伝票入力"}) {
-    EXPECT_TRUE(dialog->button(QString::fromUtf8(caption))->isEnabled()) << caption;
+    EXPECT_TRUE(b->isEnabled()) << caption;
   }
   // A double click on the blank label shows the CSV voucher import button, another hides it.
   QPushButton* csv = dialog->button(QStringLiteral("CSV伝票入力"));
