@@ -111,5 +111,7 @@ int RunResults(const Args& args);
 int RunBackup(const Args& args);
 int RunRestore(const Args& args);
 int RunRepair(const Args& args);
+int RunExportDivision(const Args& args);
+int RunImportDivision(const Args& args);
 
 }  // namespace y5::cli

@@ -202,6 +202,10 @@ const std::vector<Command>& commands() {
       {"restore", "y5cli restore [--home DIR] --from COPY --to DATAFOLDER [--replace]", {"home", "from", "to"},
        RunRestore, {"replace"}},
       {"repair", "y5cli repair [--home DIR]", {"home"}, RunRepair},
+      {"export-division", "y5cli export-division [--home DIR] --folder DIR --divisions 3,5",
+       {"home", "folder", "divisions"}, RunExportDivision},
+      {"import-division", "y5cli import-division [--home DIR] --folder DIR --divisions 3,5",
+       {"home", "folder", "divisions"}, RunImportDivision},
   };
   return list;
 }
