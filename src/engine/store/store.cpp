@@ -45,9 +45,7 @@ void Store::detach(Folder f) {
   if (f != Folder::Program && db_.isAttached(schemaOf(f))) db_.detach(schemaOf(f));
 }
 
-bool Store::isAttached(Folder f) {
-  return f == Folder::Program || db_.isAttached(schemaOf(f));
-}
+bool Store::isAttached(Folder f) { return f == Folder::Program || db_.isAttached(schemaOf(f)); }
 
 std::string Store::table(Folder f, std::string_view name) const {
   return quoteId(schemaOf(f)) + "." + quoteId(name);
@@ -98,15 +96,12 @@ void Store::createIndexes(Folder f, const TableDef& def) {
   for (const std::string& sql : def.indexSql(schemaOf(f))) db_.exec(sql);
 }
 
-void Store::drop(Folder f, std::string_view t) {
-  db_.exec(fmt::format("DROP TABLE IF EXISTS {}", table(f, t)));
-}
+void Store::drop(Folder f, std::string_view t) { db_.exec(fmt::format("DROP TABLE IF EXISTS {}", table(f, t))); }
 
 void Store::rename(Folder f, std::string_view from, std::string_view to) {
-  Statement st =
-      db_.prepare(fmt::format("SELECT name FROM {}.sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
-                              "COLLATE NOCASE AND sql IS NOT NULL",
-                              quoteId(schemaOf(f))));
+  Statement st = db_.prepare(fmt::format(
+      "SELECT name FROM {}.sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL",
+      quoteId(schemaOf(f))));
   st.bind(1, from);
   std::vector<std::string> indexes;
   while (st.step()) indexes.push_back(st.getText(0));

@@ -37,8 +37,7 @@ TEST(CopyTableInto, ModesOverwriteUpdateOrAppend) {
   // then holds the last one.
   db.exec(R"(DELETE FROM "data"."keyed" WHERE "k2" = 'b')");
   CopyTableInto(f.store(), {Folder::Work, "src"}, Folder::Data, "keyed", 1);
-  EXPECT_EQ(f.rows(R"(SELECT * FROM "data"."keyed" ORDER BY 1, 2)"),
-            (std::vector<std::string>{"1|b|20.5|", "9|z|9|"}));
+  EXPECT_EQ(f.rows(R"(SELECT * FROM "data"."keyed" ORDER BY 1, 2)"), (std::vector<std::string>{"1|b|20.5|", "9|z|9|"}));
 }
 
 // Another data folder attached beside the data folder: rows of one division go there and come
@@ -74,20 +73,14 @@ TEST(CopyTableInto, ReachesAnotherDataFolderBothWays) {
 TEST(RebuildByCopy, KeepsFittingRowsAndSkipsTheRest) {
   StoreFixture f;
   f.db().exec(R"(CREATE TABLE "data"."t" ("id" INTEGER PRIMARY KEY, "name" VARCHAR(20), "gone" INTEGER))");
-  f.db().exec(
-      R"(INSERT INTO "data"."t" VALUES (1, 'short', 5), (2, '十バイトを超える名前', 6), (3, NULL, 7))");
-  TableDef narrow{
-      "t$",
-      {{"id", FieldType::Integer, 0}, {"name", FieldType::Character, 10}, {"new", FieldType::Money, 0}},
-      {"id"},
-      {{"byName", {"name"}}}};
+  f.db().exec(R"(INSERT INTO "data"."t" VALUES (1, 'short', 5), (2, '十バイトを超える名前', 6), (3, NULL, 7))");
+  TableDef narrow{"t$", {{"id", FieldType::Integer, 0}, {"name", FieldType::Character, 10}, {"new", FieldType::Money, 0}},
+                  {"id"}, {{"byName", {"name"}}}};
   RebuildByCopy(f.store(), Folder::Data, "t", narrow);
-  EXPECT_EQ(f.layout(Folder::Data, "t"),
-            (std::vector<std::string>{"id INTEGER", "name CHARACTER(10)", "new MONEY"}));
+  EXPECT_EQ(f.layout(Folder::Data, "t"), (std::vector<std::string>{"id INTEGER", "name CHARACTER(10)", "new MONEY"}));
   EXPECT_EQ(f.rows(R"(SELECT * FROM "data"."t" ORDER BY 1)"), (std::vector<std::string>{"1|short|", "3||"}));
   EXPECT_FALSE(f.store().tableExists(Folder::Data, "t$"));
-  EXPECT_EQ(f.rows(R"(SELECT name FROM "data".sqlite_master WHERE type = 'index')"),
-            (std::vector<std::string>{"t.byName"}));
+  EXPECT_EQ(f.rows(R"(SELECT name FROM "data".sqlite_master WHERE type = 'index')"), (std::vector<std::string>{"t.byName"}));
 }
 
 // A full disk is no row that does not fit: the rebuild stops, and the old table keeps its layout
@@ -118,8 +111,7 @@ TEST(CopyRowsByName, ReportsAFieldThatDoesNotFitAndGoesOn) {
   f.db().exec(R"(CREATE TABLE "data"."b" ("y" SMALLINT, "x" VARCHAR(10)))");
   f.db().exec(R"(INSERT INTO "data"."a" VALUES ('p', '12', 1), ('q', 'abc', 2))");
   CopyRowsByName(f.store(), Folder::Data, "a", "b", f.ask());
-  EXPECT_EQ(f.rows(R"(SELECT "x", "y" FROM "data"."b" ORDER BY 1)"),
-            (std::vector<std::string>{"p|12", "q|"}));
+  EXPECT_EQ(f.rows(R"(SELECT "x", "y" FROM "data"."b" ORDER BY 1)"), (std::vector<std::string>{"p|12", "q|"}));
   EXPECT_EQ(f.ask().shown, (std::vector<std::string>{"error: y"}));
 }
 
