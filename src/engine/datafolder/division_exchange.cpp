@@ -193,9 +193,11 @@ std::vector<ExchangedTable> ExportDivisions(session::Session& s, std::string_vie
   // The target's registry names only the divisions sent (and division 0). The mark field is the
   // exchange's own; the access codes of the divisions sent are the exporting folder's.
   if (s.store().tableExists(Folder::Other, "BUMON")) {
+    const bool marks = s.store().field(Folder::Other, "BUMON", "F4").has_value();
     auto clear = s.db().prepare(fmt::format(
-        R"(UPDATE "other"."BUMON" SET "Bumonmei" = NULL, "Path" = NULL, "F1" = NULL, "F2" = NULL, "F4" = NULL
+        R"(UPDATE "other"."BUMON" SET "Bumonmei" = NULL, "Path" = NULL, "F1" = NULL, "F2" = NULL{}
            WHERE "code" BETWEEN 1 AND ?1{})",
+        marks ? R"(, "F4" = NULL)" : "",
         divisions.empty() ? ""
                           : fmt::format(R"( AND "code" NOT IN ({}))", placeholders(divisions.size(), 2))));
     clear.bind(1, session::kMaxDivision);
@@ -303,6 +305,7 @@ std::optional<CellPos> DivisionExchangeController::nextOnEnter(int row, int colu
 bool DivisionExchangeController::exportDivisions() {
   exchanged_.clear();
   if (ask_.yesNoCancel(kAskExportDivisions, Tone::Warning) != Answer::Yes) return false;
+  auto gauge = ask_.progress(kExchangeCaption, 0);
   try {
     exchanged_ = ExportDivisions(session_, folder_, marked());
   } catch (const ExchangeRefused& e) {
@@ -318,6 +321,7 @@ bool DivisionExchangeController::exportDivisions() {
 bool DivisionExchangeController::importDivisions() {
   exchanged_.clear();
   if (ask_.yesNoCancel(kAskImportDivisions, Tone::Warning) != Answer::Yes) return false;
+  auto gauge = ask_.progress(kExchangeCaption, 0);
   try {
     exchanged_ = ImportDivisions(session_, folder_, marked());
   } catch (const ExchangeRefused& e) {
