@@ -24,6 +24,7 @@
 #include "consolidation/consolidate.h"
 #include "consolidation/theigou_dialog.h"
 #include "datafolder/backup_dialog.h"
+#include "datafolder/division_exchange_dialog.h"
 #include "datafolder/repair.h"
 #include "journal/cash_book_dialog.h"
 #include "journal/input3_dialog.h"
@@ -176,6 +177,12 @@ void MainWindow::registerScreens() {
     datafolder::BackupController c(
         w.session_, w.ask_, ui::ss(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     BackupDialog dialog(c, &w);
+    dialog.exec();
+    return false;
+  };
+  screens_["TBumonInOut"] = [](MainWindow& w) {
+    datafolder::DivisionExchangeController c(w.session_, w.ask_);
+    DivisionExchangeDialog dialog(c, &w);
     dialog.exec();
     return false;
   };
