@@ -2,7 +2,8 @@
 // floor (one online-backup copy of data.sqlite3 and the integrity check of that copy), and the
 // repair next to its floor (the integrity check and VACUUM of the same two files), and the new
 // fiscal year with 10,000 lines of the next year entered early next to its floor (one online-backup
-// copy of data.sqlite3 and one read of every voucher line).
+// copy of data.sqlite3 and one read of every voucher line); the export and import of the nursing
+// home's division next to one INSERT ... SELECT of its lines into a fresh attached file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "../fixtures/figures.h"
 #include "core/ask.h"
 #include "datafolder/backup.h"
+#include "datafolder/division_exchange.h"
 #include "datafolder/new_year.h"
 #include "datafolder/repair.h"
 #include "session/init.h"
@@ -177,6 +179,75 @@ void BM_NewYear(benchmark::State& state) {
   y5::bench::PeakMemory(state);
 }
 
+// ---- Division exchange -------------------------------------------------------------------------
+
+// A year of our own again, its stored data folder pointed at its own copy (the folder may be a copy
+// of another benchmark's year).
+y5::session::Session& exchangeSession() {
+  static std::unique_ptr<y5::session::Session> s = [] {
+    auto home = y5::bench::DemoYear(fs::temp_directory_path() / "y5bench-divex", kLines);
+    auto out = std::make_unique<y5::session::Session>(home);
+    y5::session::OpenProgramFolder(*out, ask);
+    y5::session::StoreDataFolderSetting(*out, (home / "data").string());
+    y5::bench::OpenDemoSession(*out);
+    return out;
+  }();
+  return *s;
+}
+
+fs::path emptyFolder(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / "y5bench-divex-folders" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void BM_Floor_InsertDivisionLines(benchmark::State& state) {
+  y5::session::Session& s = exchangeSession();
+  const std::string layout = y5::store::catalogue::dataTable("denpyou1").createSql("x");
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dir = emptyFolder("floor");
+    s.db().prepare("ATTACH DATABASE ?1 AS x").bind(1, (dir / y5::store::kDataFile).string()).run();
+    s.db().exec(layout);
+    state.ResumeTiming();
+    s.db().exec(R"(INSERT INTO x.denpyou1 SELECT * FROM data.denpyou1 WHERE FlgT = 2)");
+    state.PauseTiming();
+    s.db().exec("DETACH DATABASE x");
+    state.ResumeTiming();
+  }
+}
+
+void BM_ExportDivision(benchmark::State& state) {
+  y5::session::Session& s = exchangeSession();
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dir = emptyFolder("export");
+    state.ResumeTiming();
+    for (const auto& t : y5::datafolder::ExportDivisions(s, dir.string(), {y5::bench::kDemoDivision})) {
+      if (t.table == "denpyou1") lines = t.rows;
+    }
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  y5::bench::Floor(state, "BM_Floor_InsertDivisionLines", 3.0);
+  y5::bench::PeakMemory(state);
+}
+
+// From the folder the export filled, back into the year: the division's lines there are deleted
+// and copied in again.
+void BM_ImportDivision(benchmark::State& state) {
+  y5::session::Session& s = exchangeSession();
+  const fs::path dir = fs::temp_directory_path() / "y5bench-divex-folders" / "export";
+  if (!fs::exists(dir / y5::store::kDataFile)) {
+    state.SkipWithError("nothing exported");
+    return;
+  }
+  for (auto _ : state) y5::datafolder::ImportDivisions(s, dir.string(), {y5::bench::kDemoDivision});
+  y5::bench::Floor(state, "BM_Floor_InsertDivisionLines", 3.0);
+  y5::bench::PeakMemory(state);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Floor_OnlineBackupAndScan)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -185,5 +256,8 @@ BENCHMARK(BM_Floor_OnlineBackupAndCheck)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_BackupWithVerification)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Floor_CheckAndVacuum)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Repair)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Floor_InsertDivisionLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportDivision)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportDivision)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 Y5_BENCHMARK_MAIN()

@@ -129,5 +129,7 @@ int RunImportExternal(const Args& args);
 int RunVoucherTool(const std::vector<std::string>& words);
 // `voucher-tool` with the verbs recode, move-division and load (the arguments after the command).
 int RunVoucherToolMoves(const std::vector<std::string>& argv);
+int RunExportDivision(const Args& args);
+int RunImportDivision(const Args& args);
 
 }  // namespace y5::cli

@@ -263,6 +263,10 @@ const std::vector<Command>& commands() {
        nullptr,
        {},
        RunVoucherTool},
+      {"export-division", "y5cli export-division [--home DIR] --folder DIR --divisions 3,5",
+       {"home", "folder", "divisions"}, RunExportDivision},
+      {"import-division", "y5cli import-division [--home DIR] --folder DIR --divisions 3,5",
+       {"home", "folder", "divisions"}, RunImportDivision},
   };
   return list;
 }

@@ -25,6 +25,7 @@
 #include "consolidation/theigou_dialog.h"
 #include "datafolder/backup_dialog.h"
 #include "datafolder/new_year_dialog.h"
+#include "datafolder/division_exchange_dialog.h"
 #include "datafolder/repair.h"
 #include "edition/edition_dialogs.h"
 #include "journal/cash_book_dialog.h"
@@ -184,6 +185,12 @@ void MainWindow::registerScreens() {
   // The menu starts the program afresh afterwards, on whichever folder the run left in force.
   screens_["TShinnendo"] = [](MainWindow& w) {
     NewYearDialog dialog(w.session_, w.ask_, &w);
+    dialog.exec();
+    return false;
+  };
+  screens_["TBumonInOut"] = [](MainWindow& w) {
+    datafolder::DivisionExchangeController c(w.session_, w.ask_);
+    DivisionExchangeDialog dialog(c, &w);
     dialog.exec();
     return false;
   };

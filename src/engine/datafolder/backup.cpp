@@ -155,22 +155,27 @@ void BackupController::close() {
       .run();
 }
 
+std::string DataFolderRefusal(const fs::path& folder) {
+  switch (shell::CheckEdition(folder, false, false)) {
+    case shell::EditionCheck::Accepted:
+      return {};
+    case shell::EditionCheck::NeedsMark:
+      // A folder this program made (init, the first start) carries no mark until it is chosen
+      // through the folder screens; one of a related edition is only taken over by those screens.
+      return unmarked(folder) ? std::string() : shell::msg::kNotADataFolder;
+    case shell::EditionCheck::OtherEdition:
+      return shell::msg::kOtherEdition;
+    default:
+      return shell::msg::kNotADataFolder;
+  }
+}
+
 std::vector<CopiedFile> RestoreDataFolder(const fs::path& copyIn, const fs::path& targetIn, bool replace,
                                           const Moment& now, fs::path* keptAs) {
   const fs::path copy = folderOf(copyIn);
   const fs::path target = folderOf(targetIn);
-  switch (shell::CheckEdition(copy, false, false)) {
-    case shell::EditionCheck::Accepted:
-      break;
-    case shell::EditionCheck::NeedsMark:
-      // A folder this program made (init, the first start) carries no mark until it is chosen
-      // through the folder screens; one of a related edition is only taken over by those screens.
-      if (unmarked(copy)) break;
-      throw CopyFailed(fmt::format("【{}】\n{}", copy.string(), shell::msg::kNotADataFolder));
-    case shell::EditionCheck::OtherEdition:
-      throw CopyFailed(fmt::format("【{}】\n{}", copy.string(), shell::msg::kOtherEdition));
-    default:
-      throw CopyFailed(fmt::format("【{}】\n{}", copy.string(), shell::msg::kNotADataFolder));
+  if (const std::string refusal = DataFolderRefusal(copy); !refusal.empty()) {
+    throw CopyFailed(fmt::format("【{}】\n{}", copy.string(), refusal));
   }
   std::error_code ec;
   const bool exists = fs::exists(target, ec);

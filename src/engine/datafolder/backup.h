@@ -72,6 +72,11 @@ class BackupController {
   std::vector<CopiedFile> copied_;
 };
 
+// Why `folder` is not taken as a data folder of this edition, or empty when it is: its mark is
+// read, never written; a folder this program made and never chose yet (no mark) is taken, one of a
+// related or another edition, or no data folder at all, is not.
+std::string DataFolderRefusal(const std::filesystem::path& folder);
+
 // Restores the copy `copy` of a data folder as the data folder `target`. Only a data folder of
 // this edition is taken (its mark is read, never written). An existing target is replaced only
 // when `replace` is set, and then kept as "<name>.before-restore-<stamp>" (`keptAs`); while

@@ -140,23 +140,23 @@ void moveVoucherLines(session::Session& s, const DivisionMap& map, const std::ve
 }
 
 void moveNames(session::Session& s, const DivisionMap& map) {
-  const char* cols = R"("Bumonmei", "Path", "F1", "F2", "F3")";
-  std::array<std::array<store::Value, 5>, session::kDivisionCount> rows{};
+  const char* cols = R"("Bumonmei", "Path", "F1", "F2", "F3", "F4")";
+  std::array<std::array<store::Value, 6>, session::kDivisionCount> rows{};
   auto read = s.db().prepare(
       fmt::format(R"(SELECT "code", {} FROM "data"."BUMON" WHERE "code" BETWEEN 1 AND ?1)", cols));
   read.bind(1, kMaxDivision);
   while (read.step()) {
     auto& r = rows[static_cast<std::size_t>(read.getInt(0))];
-    for (int i = 0; i < 5; ++i) r[static_cast<std::size_t>(i)] = read.value(i + 1);
+    for (int i = 0; i < 6; ++i) r[static_cast<std::size_t>(i)] = read.value(i + 1);
   }
   auto write = s.db().prepare(
-      R"(UPDATE "data"."BUMON" SET "Bumonmei" = ?2, "Path" = ?3, "F1" = ?4, "F2" = ?5, "F3" = ?6 WHERE "code" = ?1)");
+      R"(UPDATE "data"."BUMON" SET "Bumonmei" = ?2, "Path" = ?3, "F1" = ?4, "F2" = ?5, "F3" = ?6, "F4" = ?7 WHERE "code" = ?1)");
   for (int d = 1; d <= kMaxDivision; ++d) {
     const int to = map[static_cast<std::size_t>(d)];
     if (to == d) continue;
     write.reset();
     write.bind(1, to);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
       write.bind(i + 2, rows[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)]);
     write.run();
   }

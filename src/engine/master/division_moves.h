@@ -32,7 +32,7 @@ std::int64_t DivisionVoucherNumber(std::int64_t sno, int division);
 
 // Moves every division's data to its new number in one transaction: the masters (Mkamoku,
 // Mkamoku2, Mhojokamoku by B_ID), the voucher lines (by FlgT), the BUMON fields Bumonmei, Path,
-// F1, F2, F3, the chart's per-division columns (allocation ratios A01..A20, display selection
+// F1, F2, F3, F4, the chart's per-division columns (allocation ratios A01..A20, display selection
 // B01..B20) and the loan details (kariire.bumon). With per-division numbering (data head PM1 = 1) every
 // voucher line then takes the number of its division. A renumbering that would bring lines of two different
 // old numbers under one new number is found before anything is written and throws VoucherNumberCollision;

@@ -12,14 +12,16 @@ std::string_view schemaOf(Folder f) {
       return "data";
     case Folder::Work:
       return "work";
+    case Folder::Other:
+      return "other";
   }
   return "main";
 }
 
 const TableDef* catalogued(Folder f, std::string_view name) {
-  const auto& tables = f == Folder::Program ? catalogue::programTables()
-                       : f == Folder::Data  ? catalogue::dataTables()
-                                            : catalogue::workTables();
+  const auto& tables = f == Folder::Program                      ? catalogue::programTables()
+                       : f == Folder::Data || f == Folder::Other ? catalogue::dataTables()
+                                                                 : catalogue::workTables();
   for (const TableDef& t : tables) {
     if (sameName(t.name, name)) return &t;
   }
@@ -31,7 +33,7 @@ Store::Store(const std::filesystem::path& programFolder)
 
 void Store::attach(Folder f, const std::filesystem::path& folder) {
   if (f == Folder::Program) throw StoreError("the program folder is the store's own database");
-  db_.attach(folder / (f == Folder::Data ? kDataFile : kWorkFile), schemaOf(f));
+  db_.attach(folder / (f == Folder::Work ? kWorkFile : kDataFile), schemaOf(f));
   // The work folder's tables are dropped and rebuilt all day. Zeroing every freed page (the
   // library's build does it by default) would write, and journal, a whole old table each time it
   // is rebuilt; the pages hold copies of the data folder's lines, so nothing is gained by it.

@@ -11,22 +11,24 @@
 
 namespace y5::store {
 
-// The three folders whose tables are open at once. Each holds one database file.
-enum class Folder { Program, Data, Work };
+// The folders whose tables are open at once. Each holds one database file. `Other` is a second
+// data folder (its data.sqlite3), attached only while data are exchanged with it; its tables have
+// the data folder's layouts.
+enum class Folder { Program, Data, Work, Other };
 
 inline constexpr const char* kProgramFile = "program.sqlite3";
 inline constexpr const char* kDataFile = "data.sqlite3";
 inline constexpr const char* kWorkFile = "work.sqlite3";
 
-// Schema name of a folder on the store's one connection ("main", "data", "work").
+// Schema name of a folder on the store's one connection ("main", "data", "work", "other").
 std::string_view schemaOf(Folder f);
 
 // The catalogued layout of one of a folder's own tables, or null.
 const TableDef* catalogued(Folder f, std::string_view name);
 
 // The table store: one SQLite connection on the program folder's file, with the data and work
-// folders' files attached, so that one statement can read one folder and write another and one
-// transaction covers all three.
+// folders' files attached (and, for an exchange, another data folder's), so that one statement can
+// read one folder and write another and one transaction covers them all.
 class Store {
  public:
   // Opens (creating when missing) the program folder's database. The folder must exist.

@@ -40,13 +40,14 @@ Rows Snapshot(testing::ChartFixture& f) {
 
 class DivisionMoveTest : public ::testing::Test {
  protected:
-  // Divisions 1..n named "部門k" with class k and access code 100 + k, each with one master row of
-  // every kind and a voucher of two lines numbered k0001 (per-division numbering).
+  // Divisions 1..n named "部門k" with class k and access code 100 + k, division 3 marked for an
+  // exchange, each with one master row of every kind and a voucher of two lines numbered k0001
+  // (per-division numbering).
   void divisions(int n) {
     for (int k = 1; k <= n; ++k) {
       auto st = f.db().prepare(
           R"(UPDATE "data"."BUMON" SET "Bumonmei" = ?2, "F1" = ?1, "F2" = 100 + ?1, "F3" = ?1 % 2, "Path" = 'p' || ?1,
-                                       "F4" = 7 WHERE "code" = ?1)");
+                                       "F4" = iif(?1 = 3, 1, NULL) WHERE "code" = ?1)");
       st.bind(1, k).bind(2, fmt::format("部門{}", k)).run();
       auto m = f.db().prepare(
           R"(INSERT INTO "data"."Mkamoku" ("B_ID", "code", "予算") VALUES (?1, '11100', ?1 * 1000))");
@@ -81,8 +82,8 @@ TEST_F(DivisionMoveTest, MovingThreeAndFiveSwapsEverythingAndVoucherNumbersFollo
   f.ask().answers = {Answer::Yes};
   ASSERT_TRUE(screen.moveDivisions("3", " 5"));
   EXPECT_EQ(f.ask().shown.back(), std::string("yesNo: ") + kAskMove);
-  EXPECT_EQ(names(), (Rows{"1|部門1|1|101|1|p1|7", "2|部門2|2|102|0|p2|7", "3|部門5|5|105|1|p5|7",
-                           "4|部門4|4|104|0|p4|7", "5|部門3|3|103|1|p3|7"}));
+  EXPECT_EQ(names(), (Rows{"1|部門1|1|101|1|p1|", "2|部門2|2|102|0|p2|", "3|部門5|5|105|1|p5|",
+                           "4|部門4|4|104|0|p4|", "5|部門3|3|103|1|p3|1"}));
   EXPECT_EQ(lines(), (Rows{"12|1|0|5", "10001|1|1|100", "10001|2|1|0", "20001|1|2|200", "20001|2|2|0",
                            "30001|1|3|500", "30001|2|3|0", "40001|1|4|400", "40001|2|4|0", "50001|1|5|300",
                            "50001|2|5|0", "50012|1|5|777"}));
@@ -159,9 +160,8 @@ TEST_F(DivisionMoveTest, InsertAtFourMovesFourToSixUpAndLeavesFourEmpty) {
   f.ask().answers = {Answer::Yes};
   ASSERT_TRUE(screen.insertDivision());
   EXPECT_EQ(f.ask().shown.back(), std::string("yesNo: ") + kAskInsert);
-  EXPECT_EQ(names(), (Rows{"1|部門1|1|101|1|p1|7", "2|部門2|2|102|0|p2|7", "3|部門3|3|103|1|p3|7",
-                           "5|部門4|4|104|0|p4|7", "6|部門5|5|105|1|p5|7", "7|部門6|6|106|0|p6|"}));
-  // F4.. belong to the row number, not to the division that moves.
+  EXPECT_EQ(names(), (Rows{"1|部門1|1|101|1|p1|", "2|部門2|2|102|0|p2|", "3|部門3|3|103|1|p3|1",
+                           "5|部門4|4|104|0|p4|", "6|部門5|5|105|1|p5|", "7|部門6|6|106|0|p6|"}));
   EXPECT_EQ(f.rows(R"(SELECT "SNo", "FlgT" FROM "data"."denpyou1" WHERE "Sub_No" = 1 ORDER BY 1)"),
             (Rows{"10001|1", "20001|2", "30001|3", "50001|5", "60001|6", "70001|7"}));
   EXPECT_EQ(budgets(), (Rows{"1|1000", "2|2000", "3|3000", "5|4000", "6|5000", "7|6000"}));
@@ -175,8 +175,8 @@ TEST_F(DivisionMoveTest, DeleteTwoOfFiveRemovesItsDataAndClosesTheGap) {
   f.ask().answers = {Answer::Yes};
   ASSERT_TRUE(screen.deleteDivision());
   EXPECT_EQ(f.ask().shown.back(), std::string("yesNo: ") + kAskDelete);
-  EXPECT_EQ(names(), (Rows{"1|部門1|1|101|1|p1|7", "2|部門3|3|103|1|p3|7", "3|部門4|4|104|0|p4|7",
-                           "4|部門5|5|105|1|p5|7"}));
+  EXPECT_EQ(names(), (Rows{"1|部門1|1|101|1|p1|", "2|部門3|3|103|1|p3|1", "3|部門4|4|104|0|p4|",
+                           "4|部門5|5|105|1|p5|"}));
   // Division 20 is the emptied one: no name or class, no data; its code and path went along.
   EXPECT_EQ(f.rows(R"(SELECT "Bumonmei", "F1", "F2", "Path" FROM "data"."BUMON" WHERE "code" = 20)"),
             (Rows{"||102|p2"}));

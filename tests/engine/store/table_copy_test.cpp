@@ -40,6 +40,36 @@ TEST(CopyTableInto, ModesOverwriteUpdateOrAppend) {
   EXPECT_EQ(f.rows(R"(SELECT * FROM "data"."keyed" ORDER BY 1, 2)"), (std::vector<std::string>{"1|b|20.5|", "9|z|9|"}));
 }
 
+// Another data folder attached beside the data folder: rows of one division go there and come
+// back by name, and a table created there has the data folder's key and indexes.
+TEST(CopyTableInto, ReachesAnotherDataFolderBothWays) {
+  StoreFixture f;
+  const std::filesystem::path other = f.dir() / "other";
+  std::filesystem::create_directories(other);
+  f.store().create(Folder::Data, catalogue::dataTable("Mkamoku"));
+  f.db().exec(
+      R"(INSERT INTO "data"."Mkamoku" ("B_ID", "code", "科目名") VALUES (3, '1110', '現金'), (5, '1110', '他'))");
+  f.store().attach(Folder::Other, other);
+  ASSERT_TRUE(f.store().isAttached(Folder::Other));
+
+  CopyTableInto(f.store(), {Folder::Data, "Mkamoku", R"("B_ID" = ?1)", {3}}, Folder::Other, "Mkamoku", 2);
+  EXPECT_EQ(f.rows(R"(SELECT "B_ID", "code", "科目名" FROM "other"."Mkamoku")"),
+            (std::vector<std::string>{"3|1110|現金"}));
+  EXPECT_EQ(f.rows(R"(SELECT name FROM "other".sqlite_master WHERE type = 'index' AND sql IS NOT NULL)"),
+            (std::vector<std::string>{"Mkamoku.FlgCBcode"}));
+
+  f.db().exec(R"(UPDATE "other"."Mkamoku" SET "科目名" = '小口現金')");
+  CopyTableInto(f.store(), {Folder::Other, "Mkamoku", R"("B_ID" = ?1)", {3}}, Folder::Data, "Mkamoku", 2);
+  EXPECT_EQ(f.rows(R"(SELECT "B_ID", "科目名" FROM "data"."Mkamoku" ORDER BY 1)"),
+            (std::vector<std::string>{"3|小口現金", "5|他"}));
+
+  // The rows live in the other folder's own data file.
+  f.store().detach(Folder::Other);
+  EXPECT_FALSE(f.store().isAttached(Folder::Other));
+  Database file(other / kDataFile, Database::Access::ReadOnly);
+  EXPECT_EQ(valueText(file.scalar(R"(SELECT "科目名" FROM "Mkamoku")")), "小口現金");
+}
+
 TEST(RebuildByCopy, KeepsFittingRowsAndSkipsTheRest) {
   StoreFixture f;
   f.db().exec(R"(CREATE TABLE "data"."t" ("id" INTEGER PRIMARY KEY, "name" VARCHAR(20), "gone" INTEGER))");
