@@ -47,6 +47,26 @@ TEST(ParadoxTable, ReadsBackWhatWasWrittenWithEmptyFieldsKept) {
   EXPECT_FALSE(r.next(v));
 }
 
+// Thousands of rows fill many data blocks: every row comes back once, in the order written.
+TEST(ParadoxTable, ReadsRowsOfManyBlocksInOrder) {
+  testing::TempDir dir;
+  const std::vector<ParadoxField> fields{{"SNo", ParadoxType::Long, 0}, {"tekiyou", ParadoxType::Alpha, 60}};
+  constexpr int kRows = 5000;
+  {
+    ParadoxWriter w(dir / "t.DB", fields);
+    for (int i = 0; i < kRows; ++i) w.add({std::int64_t{i + 1}, "摘要" + std::to_string(i + 1)});
+    w.close();
+  }
+  ParadoxReader r(dir / "t.DB");
+  ASSERT_EQ(r.rowCount(), kRows);
+  std::vector<Value> v;
+  for (int i = 0; i < kRows; ++i) {
+    ASSERT_TRUE(r.next(v)) << i;
+    ASSERT_EQ(v, (std::vector<Value>{std::int64_t{i + 1}, "摘要" + std::to_string(i + 1)})) << i;
+  }
+  EXPECT_FALSE(r.next(v));
+}
+
 TEST(ParadoxTable, MissingOrForeignFileIsNamed) {
   testing::TempDir dir;
   try {
