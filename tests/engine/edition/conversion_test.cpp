@@ -122,8 +122,19 @@ class ConversionTest : public ::testing::Test {
 };
 
 TEST_F(ConversionTest, ThreeDivisionsAfterTheTotal) {
+  const auto changes = [&] { return fx.rows(R"(SELECT ChangeCount FROM data.Head)"); };
+  const auto before = changes();
   ASSERT_TRUE(convert()) << fx.ask().last();
   EXPECT_EQ(fx.ask().last(), kMsgConverted);
+  // The change counter moved, and the voucher lines' triggers are back to raise it on the next line.
+  const auto after = changes();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(fx.rows("SELECT name FROM data.sqlite_master WHERE type = 'trigger' AND tbl_name = 'denpyou1' "
+                    "ORDER BY name"),
+            (std::vector<std::string>{"denpyou1.changes.DELETE", "denpyou1.changes.INSERT",
+                                      "denpyou1.changes.UPDATE"}));
+  fx.db().exec(R"(UPDATE data.denpyou1 SET FlgU = FlgU WHERE SNo = 10001)");
+  EXPECT_NE(changes(), after);
   // The voucher lines' indexes, built after the lines, are all there.
   EXPECT_EQ(
       fx.rows("SELECT name FROM data.sqlite_master WHERE type = 'index' AND tbl_name = 'denpyou1' AND sql "
