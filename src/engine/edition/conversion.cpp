@@ -10,6 +10,7 @@
 #include "edition/paradox.h"
 #include "store/field_value.h"
 #include "store/store.h"
+#include "store/upgrade.h"
 #include "text/cp932.h"
 
 namespace y5::edition {
@@ -462,6 +463,21 @@ class Converter {
       st_.db().exec(fmt::format("DROP INDEX IF EXISTS {}.{}", store::quoteId(store::schemaOf(Folder::Data)),
                                 store::quoteId(store::storedIndexName(def.name, index.name))));
     }
+    // Its change-counter triggers would raise the counter once per line, each insert then taking a
+    // statement journal of its own; they are made again after the lines. The counter is raised all
+    // the same: the divisions and the chart written before in this transaction keep their triggers.
+    std::vector<std::string> triggers;
+    {
+      Statement found = st_.db().prepare(
+          fmt::format(R"(SELECT "name" FROM {}.sqlite_master WHERE "type" = 'trigger' AND "tbl_name" = ?1)",
+                      store::quoteId(store::schemaOf(Folder::Data))));
+      found.bind(1, def.name);
+      while (found.step()) triggers.push_back(found.getText(0));
+    }
+    for (const std::string& t : triggers) {
+      st_.db().exec(fmt::format("DROP TRIGGER {}.{}", store::quoteId(store::schemaOf(Folder::Data)),
+                                store::quoteId(t)));
+    }
     const std::vector<std::string> cols = columnsOf(LegacyVouchers());
     Statement ins = inserter(Folder::Data, "denpyou1", cols);
     const std::size_t sno = at(cols, "SNo"), sub = at(cols, "Sub_No"), flgT = at(cols, "FlgT"),
@@ -488,6 +504,14 @@ class Converter {
       }
     }
     st_.createIndexes(Folder::Data, def);
+    store::EnsureChangeTriggers(st_);
+    for (const std::string& t : triggers) {
+      Statement back = st_.db().prepare(
+          fmt::format(R"(SELECT 1 FROM {}.sqlite_master WHERE "type" = 'trigger' AND "name" = ?1)",
+                      store::quoteId(store::schemaOf(Folder::Data))));
+      back.bind(1, t);
+      if (!back.step()) throw std::logic_error("a trigger of the voucher lines was not made again: " + t);
+    }
     return n;
   }
 

@@ -113,11 +113,55 @@ struct ParadoxReader::Doc {
   std::vector<char> record;
   std::vector<int> offsets, lengths;
   std::vector<char> types;
+  // Records are read a data block at a time, in the order of the library's block list: looking
+  // each record up by number walks that list from its start, which grows with the table.
+  bool byBlock = false;
+  std::vector<char> block;
+  int blockAt = -1;      // entry of the block list held in `block`
+  int blockRecords = 0;  // records of that block
+  int blockNext = 0;     // next record of that block to hand out
   ~Doc() {
     if (px) {
       PX_close(px);
       PX_delete(px);
     }
+  }
+
+  // Whether the library's block list covers every record with data blocks; otherwise records
+  // are looked up one by one.
+  bool blockListUsable(int rows) const {
+    const auto* list = static_cast<const pxpindex_t*>(px->px_indexdata);
+    if (!list || px->px_indexdatalen <= 0 || !px->px_head || px->px_head->px_recordsize <= 0) return false;
+    long total = 0;
+    for (int j = 0; j < px->px_indexdatalen; ++j) {
+      if (list[j].level != 1 || list[j].numrecords < 0) return false;
+      total += list[j].numrecords;
+    }
+    return total == rows;
+  }
+
+  // Points `data` at the next record, reading the next data block when the held one is used up.
+  bool nextByBlock(char*& data) {
+    const auto* list = static_cast<const pxpindex_t*>(px->px_indexdata);
+    while (blockNext >= blockRecords) {
+      if (++blockAt >= px->px_indexdatalen) return false;
+      const pxhead_t* h = px->px_head;
+      blockRecords = list[blockAt].numrecords;
+      blockNext = 0;
+      if (blockRecords == 0) continue;
+      const std::size_t bytes =
+          static_cast<std::size_t>(blockRecords) * static_cast<std::size_t>(h->px_recordsize);
+      block.resize(bytes);
+      // A data block: a header of six bytes, then its records.
+      const long at = h->px_headersize +
+                      static_cast<long>(list[blockAt].blocknumber - 1) * h->px_maxtablesize * 0x400L + 6;
+      if (px->seek(px, px->px_stream, at, SEEK_SET) < 0 ||
+          px->read(px, px->px_stream, bytes, block.data()) != bytes)
+        return false;
+    }
+    data = block.data() +
+           static_cast<std::size_t>(blockNext++) * static_cast<std::size_t>(px->px_head->px_recordsize);
+    return true;
   }
 };
 
@@ -155,6 +199,7 @@ ParadoxReader::ParadoxReader(const fs::path& file) : doc_(std::make_unique<Doc>(
   }
   doc_->record.resize(static_cast<std::size_t>(std::max(offset, PX_get_recordsize(doc_->px))) + 1);
   rows_ = PX_get_num_records(doc_->px);
+  doc_->byBlock = offset <= PX_get_recordsize(doc_->px) && doc_->blockListUsable(rows_);
 }
 
 ParadoxReader::~ParadoxReader() = default;
@@ -171,7 +216,7 @@ bool ParadoxReader::next(std::vector<store::Value>& values) {
   const int row = at_++;
   pxdoc_t* px = doc_->px;
   char* data = doc_->record.data();
-  if (!PX_get_record(px, row, data)) {
+  if (doc_->byBlock ? !doc_->nextByBlock(data) : !PX_get_record(px, row, data)) {
     throw ParadoxError(fmt::format("{} の{}行目を読めません。{}", fileText(file_), row + 1, doc_->error));
   }
   values.resize(fields_.size());

@@ -151,6 +151,10 @@ void insertSyohizeiRows(Store& store, const std::vector<std::string>& rows,
 
 }  // namespace
 
+void EnsureChangeTriggers(Store& store) {
+  ensureChangeTriggers(store);
+}
+
 void RunFolderScript(Store& store, Folder f) {
   for (const TableDef& t : tablesOf(f)) {
     store.db().exec(t.createSql(schemaOf(f)));
@@ -166,13 +170,20 @@ void RunFolderScript(Store& store, Folder f) {
 
 const std::vector<std::string>& SyohizeiSeed() {
   static const std::vector<std::string> seed = {
-      R"(0,"非課税科目",1.05,0,105,4,25,100)",         R"(1,"課税科目",1.05,1,105,4,25,100)",
-      R"(2,"課税個別対応科目",1.05,2,105,4,25,100)",   R"(3,"使途特定の特定収入",1.05,3,105,4,25,100)",
-      R"(4,"使途不特定の特定収入",1.05,4,105,4,25,100)", R"(10,"非課税科目",1.08,0,108,6.3,17,63)",
-      R"(11,"課税科目",1.08,1,108,6.3,17,63)",         R"(12,"課税個別対応科目",1.08,2,108,6.3,17,63)",
-      R"(13,"使途特定の特定収入",1.08,3,108,6.3,17,63)", R"(14,"使途不特定の特定収入",1.08,4,108,6.3,17,63)",
-      R"(20,"非課税科目",1.1,0,110,7.8,22,78)",         R"(21,"課税科目",1.1,1,110,7.8,22,78)",
-      R"(22,"課税個別対応科目",1.1,2,110,7.8,22,78)",   R"(23,"使途特定の特定収入",1.1,3,110,7.8,22,78)",
+      R"(0,"非課税科目",1.05,0,105,4,25,100)",
+      R"(1,"課税科目",1.05,1,105,4,25,100)",
+      R"(2,"課税個別対応科目",1.05,2,105,4,25,100)",
+      R"(3,"使途特定の特定収入",1.05,3,105,4,25,100)",
+      R"(4,"使途不特定の特定収入",1.05,4,105,4,25,100)",
+      R"(10,"非課税科目",1.08,0,108,6.3,17,63)",
+      R"(11,"課税科目",1.08,1,108,6.3,17,63)",
+      R"(12,"課税個別対応科目",1.08,2,108,6.3,17,63)",
+      R"(13,"使途特定の特定収入",1.08,3,108,6.3,17,63)",
+      R"(14,"使途不特定の特定収入",1.08,4,108,6.3,17,63)",
+      R"(20,"非課税科目",1.1,0,110,7.8,22,78)",
+      R"(21,"課税科目",1.1,1,110,7.8,22,78)",
+      R"(22,"課税個別対応科目",1.1,2,110,7.8,22,78)",
+      R"(23,"使途特定の特定収入",1.1,3,110,7.8,22,78)",
       R"(24,"使途不特定の特定収入",1.1,4,110,7.8,22,78)",
   };
   return seed;
@@ -208,7 +219,8 @@ void UpgradeProgramFolder(Store& store, Ask&) {
   if (!hasField(store, f, "HeadM", "UserPassHash")) {
     Transaction tx(store.db());
     const TableDef& headM = catalogue::programTable("HeadM");
-    for (std::size_t i = static_cast<std::size_t>(*headM.fieldIndex("UserPassHash")); i < headM.fields.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(*headM.fieldIndex("UserPassHash")); i < headM.fields.size();
+         ++i) {
       store.db().exec(fmt::format(R"(ALTER TABLE "main"."HeadM" ADD {} {})", quoteId(headM.fields[i].name),
                                   headM.fields[i].declType()));
     }
@@ -222,8 +234,8 @@ void UpgradeProgramFolder(Store& store, Ask&) {
 
 void UpgradeDataFolder(Store& store, Ask& ask) {
   const Folder f = Folder::Data;
-  for (const char* t : {"kamoku", "kamoku2", "Mkamoku", "Mkamoku2", "hojokamoku", "Mhojokamoku", "head", "denpyou1",
-                        "BUMON", "kariire", "syohizei", "koujo"}) {
+  for (const char* t : {"kamoku", "kamoku2", "Mkamoku", "Mkamoku2", "hojokamoku", "Mhojokamoku", "head",
+                        "denpyou1", "BUMON", "kariire", "syohizei", "koujo"}) {
     if (!store.tableExists(f, t)) {
       RunFolderScript(store, f);
       break;
@@ -244,7 +256,8 @@ void UpgradeDataFolder(Store& store, Ask& ask) {
   }
   if (!hasField(store, f, "kamoku", "B01")) {
     Transaction tx(store.db());
-    for (int i = 0; i <= 25; ++i) store.db().exec(fmt::format(R"(ALTER TABLE "data"."kamoku" ADD "B{:02}" Integer)", i));
+    for (int i = 0; i <= 25; ++i)
+      store.db().exec(fmt::format(R"(ALTER TABLE "data"."kamoku" ADD "B{:02}" Integer)", i));
     tx.commit();
   }
   if (!hasField(store, f, "kamoku2", "FlgI")) {

@@ -10,6 +10,9 @@ namespace y5::store {
 void UpgradeProgramFolder(Store& store, Ask& ask);
 void UpgradeDataFolder(Store& store, Ask& ask);
 void UpgradeWorkFolder(Store& store, Ask& ask);
+// Makes every change-counter trigger of the data folder that is missing (a bulk load may drop
+// them for its duration and have them made again here).
+void EnsureChangeTriggers(Store& store);
 
 // Creates every table and index of a folder that is missing ("the folder's script").
 void RunFolderScript(Store& store, Folder f);

@@ -97,25 +97,32 @@ int encodeChar(UChar32 cp, char out[4]) {
   return n;
 }
 
-// The bytes one character counts in a CP932 length: its CP932 form, or 2 for a character CP932
-// cannot hold. Lengths are taken of a whole year's descriptions, so the widths of the Basic
-// Multilingual Plane are kept once the converter has given them.
-std::size_t charWidth(UChar32 cp) {
+// What the converter says of one code point: its CP932 length, with kNotCp932 set when CP932
+// cannot hold it. Whole years of descriptions are measured and checked, so the answers for the
+// Basic Multilingual Plane are kept once the converter has given them.
+constexpr std::uint8_t kNotCp932 = 0x80;
+std::uint8_t charInfo(UChar32 cp) {
   if (cp >= 0 && cp < 0x80) return 1;
   auto measure = [cp] {
     char bytes[4];
     const int n = encodeChar(cp, bytes);
-    return static_cast<std::uint8_t>(n == 0 ? 2 : n);
+    return static_cast<std::uint8_t>(n == 0 ? kNotCp932 | 2 : n);
   };
   if (cp < 0 || cp > 0xFFFF) return measure();
-  static std::array<std::atomic<std::uint8_t>, 0x10000> widths{};
-  std::atomic<std::uint8_t>& known = widths[static_cast<std::size_t>(cp)];
-  std::uint8_t width = known.load(std::memory_order_relaxed);
-  if (width == 0) {
-    width = measure();
-    known.store(width, std::memory_order_relaxed);
+  static std::array<std::atomic<std::uint8_t>, 0x10000> known{};
+  std::atomic<std::uint8_t>& slot = known[static_cast<std::size_t>(cp)];
+  std::uint8_t info = slot.load(std::memory_order_relaxed);
+  if (info == 0) {
+    info = measure();
+    slot.store(info, std::memory_order_relaxed);
   }
-  return width;
+  return info;
+}
+
+// The bytes one character counts in a CP932 length: its CP932 form, or 2 for a character CP932
+// cannot hold.
+std::size_t charWidth(UChar32 cp) {
+  return static_cast<std::size_t>(charInfo(cp) & ~kNotCp932 & 0xFF);
 }
 
 std::string describe(const Utf8Char& c, std::string_view utf8) {
@@ -240,8 +247,7 @@ bool fitsCp932(std::string_view utf8) {
 std::string firstNonCp932(std::string_view utf8) {
   std::string found;
   forEachChar(utf8, [&](const Utf8Char& c) {
-    char bytes[4];
-    if (encodeChar(c.cp, bytes) != 0) return true;
+    if (!(charInfo(c.cp) & kNotCp932)) return true;
     // A malformed sequence is named by the replacement character so that the result stays UTF-8.
     found = c.cp < 0 ? std::string("\xEF\xBF\xBD") : std::string(utf8.substr(c.begin, c.end - c.begin));
     return false;

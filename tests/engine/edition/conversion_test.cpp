@@ -47,6 +47,26 @@ TEST(ParadoxTable, ReadsBackWhatWasWrittenWithEmptyFieldsKept) {
   EXPECT_FALSE(r.next(v));
 }
 
+// Thousands of rows fill many data blocks: every row comes back once, in the order written.
+TEST(ParadoxTable, ReadsRowsOfManyBlocksInOrder) {
+  testing::TempDir dir;
+  const std::vector<ParadoxField> fields{{"SNo", ParadoxType::Long, 0}, {"tekiyou", ParadoxType::Alpha, 60}};
+  constexpr int kRows = 5000;
+  {
+    ParadoxWriter w(dir / "t.DB", fields);
+    for (int i = 0; i < kRows; ++i) w.add({std::int64_t{i + 1}, "摘要" + std::to_string(i + 1)});
+    w.close();
+  }
+  ParadoxReader r(dir / "t.DB");
+  ASSERT_EQ(r.rowCount(), kRows);
+  std::vector<Value> v;
+  for (int i = 0; i < kRows; ++i) {
+    ASSERT_TRUE(r.next(v)) << i;
+    ASSERT_EQ(v, (std::vector<Value>{std::int64_t{i + 1}, "摘要" + std::to_string(i + 1)})) << i;
+  }
+  EXPECT_FALSE(r.next(v));
+}
+
 TEST(ParadoxTable, MissingOrForeignFileIsNamed) {
   testing::TempDir dir;
   try {
@@ -102,8 +122,19 @@ class ConversionTest : public ::testing::Test {
 };
 
 TEST_F(ConversionTest, ThreeDivisionsAfterTheTotal) {
+  const auto changes = [&] { return fx.rows(R"(SELECT ChangeCount FROM data.Head)"); };
+  const auto before = changes();
   ASSERT_TRUE(convert()) << fx.ask().last();
   EXPECT_EQ(fx.ask().last(), kMsgConverted);
+  // The change counter moved, and the voucher lines' triggers are back to raise it on the next line.
+  const auto after = changes();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(fx.rows("SELECT name FROM data.sqlite_master WHERE type = 'trigger' AND tbl_name = 'denpyou1' "
+                    "ORDER BY name"),
+            (std::vector<std::string>{"denpyou1.changes.DELETE", "denpyou1.changes.INSERT",
+                                      "denpyou1.changes.UPDATE"}));
+  fx.db().exec(R"(UPDATE data.denpyou1 SET FlgU = FlgU WHERE SNo = 10001)");
+  EXPECT_NE(changes(), after);
   // The voucher lines' indexes, built after the lines, are all there.
   EXPECT_EQ(
       fx.rows("SELECT name FROM data.sqlite_master WHERE type = 'index' AND tbl_name = 'denpyou1' AND sql "
