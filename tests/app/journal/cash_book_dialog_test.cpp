@@ -244,12 +244,12 @@ TEST_F(CashBookDialogTest, ARefusedSaveKeepsTheScreenAndTheSelector) {
 std::vector<std::vector<std::string>> SheetCells(const std::filesystem::path& xlsx, std::size_t columns) {
   std::vector<std::string> strings;
   const std::string shared = y5::testing::ZipMember(xlsx, "xl/sharedStrings.xml");
-  const std::regex si(R"(<si><t[^>]*>([^<]*)</t></si>)");
+  const std::regex si(R"re(<si><t[^>]*>([^<]*)</t></si>)re");
   for (auto it = std::sregex_iterator(shared.begin(), shared.end(), si); it != std::sregex_iterator(); ++it)
     strings.push_back((*it)[1]);
   std::vector<std::vector<std::string>> out;
   const std::string sheet = y5::testing::ZipMember(xlsx, "xl/worksheets/sheet1.xml");
-  const std::regex cell(R"(<c r="([A-Z])([0-9]+)"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v></c>)");
+  const std::regex cell(R"re(<c r="([A-Z])([0-9]+)"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v></c>)re");
   for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), cell); it != std::sregex_iterator(); ++it) {
     const auto row = std::stoul((*it)[2]) - 1;
     const auto column = static_cast<std::size_t>((*it)[1].str()[0] - 'A');
