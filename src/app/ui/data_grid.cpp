@@ -243,35 +243,39 @@ void DataGrid::exportTo(const QString& path, const QString& sheetName, std::vect
     sheet.columns.push_back({cols[i].caption, field, kind, static_cast<double>(cols[i].width)});
     names.push_back(field);
   }
-  GridSource* src = source_;
-  report::GeneratedRowSource rows(report::Fields(names), [src, &cols](std::size_t r, report::Row& row) {
-    if (r >= static_cast<std::size_t>(src->rowCount())) return false;
-    row.assign(cols.size(), report::Value{});
-    for (std::size_t c = 0; c < cols.size(); ++c) {
-      std::string t = src->editText(static_cast<int>(r), static_cast<int>(c));
-      if (t.empty()) continue;
-      if (cols[c].kind == CellKind::Amount || cols[c].kind == CellKind::Integer) {
-        std::string digits;
-        for (char ch : t) {
-          if (ch != ',') digits += ch;
-        }
-        if (auto m = Money::parse(digits)) {
-          if (cols[c].kind == CellKind::Amount) {
-            row[c] = *m;
-          } else {
-            row[c] = m->wholeYen();
+  // One pass over the source's rows: a source over a long query reads it once instead of being
+  // asked cell by cell, a page query at a time.
+  const report::RowFeed feed = [this, &cols](const std::function<void(const report::Row&)>& put) {
+    report::Row row;
+    source_->forEachRowCells([&](int, const GridSource::RowCells& cells) {
+      row.assign(cols.size(), report::Value{});
+      for (std::size_t c = 0; c < cols.size(); ++c) {
+        std::string t = cells(static_cast<int>(c));
+        if (t.empty()) continue;
+        if (cols[c].kind == CellKind::Amount || cols[c].kind == CellKind::Integer) {
+          std::string digits;
+          for (char ch : t) {
+            if (ch != ',') digits += ch;
           }
-          continue;
+          if (auto m = Money::parse(digits)) {
+            if (cols[c].kind == CellKind::Amount) {
+              row[c] = *m;
+            } else {
+              row[c] = m->wholeYen();
+            }
+            continue;
+          }
         }
+        row[c] = std::move(t);
       }
-      row[c] = t;
-    }
-    return true;
-  });
+      put(row);
+    });
+  };
+  const report::Fields fields(names);
   if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
-    report::WriteCsv(sheet, rows, ss(path));
+    report::WriteCsv(sheet, fields, feed, ss(path));
   } else {
-    report::WriteXlsx(sheet, rows, ss(path));
+    report::WriteXlsx(sheet, fields, feed, ss(path));
   }
 }
 

@@ -14,4 +14,9 @@ std::optional<CellPos> GridSource::nextOnEnter(int row, int column) const {
   return std::nullopt;
 }
 
+void GridSource::forEachRowCells(const std::function<void(int row, const RowCells& cells)>& visit) const {
+  const int rows = rowCount();
+  for (int r = 0; r < rows; ++r) visit(r, [this, r](int column) { return editText(r, column); });
+}
+
 }  // namespace y5

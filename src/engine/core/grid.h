@@ -76,6 +76,12 @@ class GridSource {
   }
   virtual CellStyle style(int /*row*/, int /*column*/) const { return {}; }
 
+  // Every row in order in one pass (a copy of the whole grid to a file): `visit` gets each row's
+  // index and its cells as editText gives them. The default asks cell by cell; a source over a
+  // long query reads it once instead of a page at a time.
+  using RowCells = std::function<std::string(int column)>;
+  virtual void forEachRowCells(const std::function<void(int row, const RowCells& cells)>& visit) const;
+
   // Takes a typed value. Returns the message to show when it is refused (the cell keeps its old
   // value); empty when taken.
   virtual std::string setText(int row, int column, const std::string& text) = 0;

@@ -96,13 +96,21 @@ std::string CashBookGrid::text(int row, int column) const {
 }
 
 std::string CashBookGrid::editText(int row, int column) const {
-  const BookRow b = book_.row(row);
+  return editText(book_.row(row), column);
+}
+
+std::string CashBookGrid::editText(const BookRow& b, int column) {
   const CashBookRow& r = b.row;
   if (column == col(BookColumn::Receipt))
     return r.receipt.isBlank() ? "" : std::to_string(r.receipt.wholeYen());
   if (column == col(BookColumn::Payment))
     return r.payment.isBlank() ? "" : std::to_string(r.payment.wholeYen());
-  return text(row, column);
+  return Tinput4::cellText(b, static_cast<BookColumn>(column));
+}
+
+void CashBookGrid::forEachRowCells(const std::function<void(int row, const RowCells& cells)>& visit) const {
+  int row = 0;
+  book_.forEachRow([&](const BookRow& b) { visit(row++, [&b](int column) { return editText(b, column); }); });
 }
 
 std::string CashBookGrid::setText(int row, int column, const std::string& t) {
@@ -592,7 +600,10 @@ bool Tinput4::choosePeriod(const Date& from, const Date& to) {
 // ---- cells ------------------------------------------------------------------------------------
 
 std::string Tinput4::cellText(int index, BookColumn column) const {
-  const BookRow& b = row(index);
+  return cellText(row(index), column);
+}
+
+std::string Tinput4::cellText(const BookRow& b, BookColumn column) {
   const CashBookRow& r = b.row;
   switch (column) {
     case BookColumn::Number:

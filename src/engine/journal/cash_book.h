@@ -71,6 +71,8 @@ class CashBookGrid : public GridSource {
   int rowCount() const override;
   std::string text(int row, int column) const override;
   std::string editText(int row, int column) const override;
+  // One pass over the stored rows with the rows typed into or added in their places.
+  void forEachRowCells(const std::function<void(int row, const RowCells& cells)>& visit) const override;
   std::string setText(int row, int column, const std::string& text) override;
   std::string postRow(int row) override;
   std::optional<CellPos> nextOnEnter(int row, int column) const override;
@@ -78,6 +80,8 @@ class CashBookGrid : public GridSource {
   void changedRow(int row) const { rowChanged(row); }
 
  private:
+  static std::string editText(const BookRow& b, int column);
+
   Tinput4& book_;
   std::vector<GridColumn> columns_;
 };
@@ -126,6 +130,7 @@ class Tinput4 {
   // Every row in order, in one pass over the stored rows (the print and the batch command).
   void forEachRow(const std::function<void(const BookRow&)>& visit) const;
   std::string cellText(int row, BookColumn column) const;
+  static std::string cellText(const BookRow& b, BookColumn column);
   // A typed value; the refusal message (the cell keeps its value) or empty.
   std::string setField(int row, BookColumn column, const std::string& text);
   // Enter in a cell: runs its rule (pickers, questions) and returns where the cursor goes.

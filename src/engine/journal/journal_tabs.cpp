@@ -490,14 +490,26 @@ std::string JournalSearch::text(int row, int column) const {
 }
 
 std::string JournalSearch::editText(int row, int column) const {
-  const int f = kSearchField[column];
   const auto& r = edits_.count(row) ? edits_.at(row) : PagedGrid::row(row);
   if (r.empty()) return {};
-  if (f == wLkin) {
+  return cellEditText(r, column);
+}
+
+std::string JournalSearch::cellEditText(const std::vector<Value>& r, int column) const {
+  if (kSearchField[column] == wLkin) {
     Money m = store::isNull(r[wLkin]) ? Money() : Money::fromDouble(std::stod(store::valueText(r[wLkin])));
     return m.isBlank() ? "" : std::to_string(m.wholeYen());
   }
   return format(r, column);
+}
+
+void JournalSearch::forEachRowCells(const std::function<void(int row, const RowCells& cells)>& visit) const {
+  forEachRow([&](int row, const std::vector<Value>& stored) {
+    if (row >= rowCount()) return;
+    const auto it = edits_.find(row);
+    const auto& r = it != edits_.end() ? it->second : stored;
+    visit(row, [&](int column) { return cellEditText(r, column); });
+  });
 }
 
 std::vector<Value>& JournalSearch::edit(int row) {

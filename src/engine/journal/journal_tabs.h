@@ -107,6 +107,8 @@ class JournalSearch : public PagedGrid {
   bool readOnly(int row, int column) const override;
   CellStyle style(int row, int column) const override;
   std::string editText(int row, int column) const override;
+  // The copy shows the rows as the grid does: edits not yet confirmed over the stored lines.
+  void forEachRowCells(const std::function<void(int row, const RowCells& cells)>& visit) const override;
   std::string setText(int row, int column, const std::string& text) override;
   std::string postRow(int row) override;
   void cancelRow(int row) override;
@@ -126,6 +128,7 @@ class JournalSearch : public PagedGrid {
 
  protected:
   std::string format(const std::vector<store::Value>& row, int column) const override;
+  std::string cellEditText(const std::vector<store::Value>& row, int column) const override;
 
  private:
   void showResult();

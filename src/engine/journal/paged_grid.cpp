@@ -97,6 +97,13 @@ void PagedGrid::forEachRow(const std::function<void(int, const std::vector<store
   }
 }
 
+void PagedGrid::forEachRowCells(const std::function<void(int row, const RowCells& cells)>& visit) const {
+  forEachRow([&](int r, const std::vector<store::Value>& values) {
+    if (r >= count_) return;
+    visit(r, [&](int column) { return cellEditText(values, column); });
+  });
+}
+
 const std::vector<store::Value>& PagedGrid::row(int r) const {
   if (r < 0 || r >= count_) return kNoRow;
   const auto& p = page(r / kPageRows);

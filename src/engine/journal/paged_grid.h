@@ -51,12 +51,19 @@ class PagedGrid : public GridSource {
   int countWhere(const std::string& condition, const std::vector<store::Value>& params) const;
   // Every row of the query in order, in one pass (a print or an export of the whole list).
   void forEachRow(const std::function<void(int, const std::vector<store::Value>&)>& visit) const;
+  // The grid's copy: the query read once, each cell by cellEditText.
+  void forEachRowCells(const std::function<void(int row, const RowCells& cells)>& visit) const override;
 
   static constexpr int kPageRows = 256;
 
  protected:
   // The text of a cell from its row; by default the value of the field at the column's position.
   virtual std::string format(const std::vector<store::Value>& row, int column) const;
+  // The edit text of a cell from its row; by default its shown text. A source that overrides
+  // editText(row, column) gives the same here, so that its copy matches its grid.
+  virtual std::string cellEditText(const std::vector<store::Value>& row, int column) const {
+    return format(row, column);
+  }
 
   store::Database& db_;
 

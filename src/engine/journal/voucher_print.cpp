@@ -11,6 +11,7 @@
 #include "journal/voucher_store.h"
 #include "session/allocation.h"
 #include "session/division_masters.h"
+#include "session/work_copy.h"
 #include "shell/division_choice.h"
 #include "store/settings_row.h"
 #include "store/sqlite.h"
@@ -75,13 +76,15 @@ struct Divisions {
 };
 
 // Prepares the source: a division's own lines and shares in the work folder, or the data folder
-// for the total. Returns the folder the query reads.
+// for the total. Returns the folder the query reads. The work copy of the lines is built again only
+// when it no longer holds this division of the data folder as it stands: a voucher print (a single
+// voucher above all) would otherwise copy the whole year's lines for a few of them.
 std::string prepareSource(session::Session& s, int division) {
   if (division == 0) return "data";
   s.currentDivision = division;
   session::LoadDivisionMasters(s);
   session::RefreshSubAccountNames(s);
-  session::BuildDivisionVouchers(s);
+  session::EnsureDivisionVouchers(s);
   return "work";
 }
 

@@ -135,13 +135,25 @@ std::string SafeSheetName(std::string_view name) {
   return out.empty() ? "Sheet1" : out;
 }
 
-void WriteXlsx(const Sheet& sheet, RowSource& rows, const std::filesystem::path& path) {
-  WriteXlsx(std::vector<SheetPart>{{sheet, rows}}, path);
+namespace {
+
+// A worksheet whichever way its rows come: pulled from a row source or handed over by a pass.
+struct FedPart {
+  const Sheet& sheet;
+  const Fields& fields;
+  RowFeed feed;
+};
+
+RowFeed FeedOf(RowSource& rows) {
+  return [&rows](const std::function<void(const Row&)>& put) {
+    rows.rewind();
+    while (const Row* row = rows.next()) put(*row);
+  };
 }
 
-void WriteXlsx(const std::vector<SheetPart>& parts, const std::filesystem::path& path) {
+void WriteWorkbook(const std::vector<FedPart>& parts, const std::filesystem::path& path) {
   std::vector<std::vector<int>> indexes;
-  for (const SheetPart& part : parts) indexes.push_back(FieldIndexes(part.sheet, part.rows.fields()));
+  for (const FedPart& part : parts) indexes.push_back(FieldIndexes(part.sheet, part.fields));
   std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(path.string().c_str()));
   if (!wb) throw std::runtime_error("cannot create the spreadsheet " + path.string());
 
@@ -158,7 +170,6 @@ void WriteXlsx(const std::vector<SheetPart>& parts, const std::filesystem::path&
 
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const Sheet& sheet = parts[p].sheet;
-    RowSource& rows = parts[p].rows;
     const std::vector<int>& idx = indexes[p];
     std::string name = SafeSheetName(sheet.name);
     lxw_worksheet* ws = workbook_add_worksheet(wb.get(), name.c_str());
@@ -190,10 +201,9 @@ void WriteXlsx(const std::vector<SheetPart>& parts, const std::filesystem::path&
       Check(worksheet_write_string(ws, r, cc, col.heading.c_str(), head), path);
     }
     ++r;
-    rows.rewind();
-    while (const Row* row = rows.next()) {
+    parts[p].feed([&](const Row& row) {
       for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
-        const Value& v = (*row)[static_cast<std::size_t>(idx[c])];
+        const Value& v = row[static_cast<std::size_t>(idx[c])];
         if (IsBlank(v)) continue;
         auto cc = static_cast<lxw_col_t>(c);
         const auto kind = sheet.columns[c].kind;
@@ -211,25 +221,46 @@ void WriteXlsx(const std::vector<SheetPart>& parts, const std::filesystem::path&
         }
       }
       ++r;
-    }
+    });
   }
   Check(workbook_close(wb.release()), path);
 }
 
+}  // namespace
+
+void WriteXlsx(const Sheet& sheet, RowSource& rows, const std::filesystem::path& path) {
+  WriteXlsx(std::vector<SheetPart>{{sheet, rows}}, path);
+}
+
+void WriteXlsx(const std::vector<SheetPart>& parts, const std::filesystem::path& path) {
+  std::vector<FedPart> fed;
+  for (const SheetPart& part : parts) fed.push_back({part.sheet, part.rows.fields(), FeedOf(part.rows)});
+  WriteWorkbook(fed, path);
+}
+
+void WriteXlsx(const Sheet& sheet, const Fields& fields, const RowFeed& feed,
+               const std::filesystem::path& path) {
+  WriteWorkbook({{sheet, fields, feed}}, path);
+}
+
 void WriteCsv(const Sheet& sheet, RowSource& rows, const std::filesystem::path& path, bool header) {
-  auto idx = FieldIndexes(sheet, rows.fields());
+  WriteCsv(sheet, rows.fields(), FeedOf(rows), path, header);
+}
+
+void WriteCsv(const Sheet& sheet, const Fields& fields, const RowFeed& feed,
+              const std::filesystem::path& path, bool header) {
+  auto idx = FieldIndexes(sheet, fields);
   text::CsvWriter csv;
   if (header) {
     std::vector<text::CsvValue> line;
     for (const auto& c : sheet.columns) line.push_back(text::CsvValue::quote(c.heading));
     csv.addLine(line);
   }
-  rows.rewind();
   std::vector<text::CsvValue> line;
-  while (const Row* row = rows.next()) {
+  feed([&](const Row& row) {
     line.clear();
     for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
-      const Value& v = (*row)[static_cast<std::size_t>(idx[c])];
+      const Value& v = row[static_cast<std::size_t>(idx[c])];
       if (auto* d = std::get_if<Date>(&v)) {
         line.push_back(text::CsvValue::quote(d->slash()));
       } else if (IsNumber(v)) {
@@ -239,7 +270,7 @@ void WriteCsv(const Sheet& sheet, RowSource& rows, const std::filesystem::path& 
       }
     }
     csv.addLine(line);
-  }
+  });
   csv.save(path);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,8 +66,17 @@ struct SheetPart {
 };
 void WriteXlsx(const std::vector<SheetPart>& parts, const std::filesystem::path& path);
 
+// Rows handed over by the caller's own pass (a query read once, with changes not yet stored put
+// in their places), for sources that cannot be pulled a row at a time: `feed` calls `put` once per
+// row, in order. The same sheet as from a row source.
+using RowFeed = std::function<void(const std::function<void(const Row&)>& put)>;
+void WriteXlsx(const Sheet& sheet, const Fields& fields, const RowFeed& feed,
+               const std::filesystem::path& path);
+
 // The same as CSV (CP932, CR LF): amounts as bare whole numbers, dates "YYYY/MM/DD" and texts
 // quoted. Throws text::EncodingError when a text cannot be written in CP932.
 void WriteCsv(const Sheet& sheet, RowSource& rows, const std::filesystem::path& path, bool header = true);
+void WriteCsv(const Sheet& sheet, const Fields& fields, const RowFeed& feed,
+              const std::filesystem::path& path, bool header = true);
 
 }  // namespace y5::report

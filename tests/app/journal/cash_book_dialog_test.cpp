@@ -12,9 +12,12 @@
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <regex>
 
 #include "engine/journal/journal_fixture.h"
+#include "fixtures/files.h"
 #include "fixtures/screenshots.h"
+#include "fixtures/temp_dir.h"
 #include "journal/desktop_entry_dialogs.h"
 #include "journal/messages.h"
 #include "journal/tekiyou_dialog.h"
@@ -235,6 +238,57 @@ TEST_F(CashBookDialogTest, ARefusedSaveKeepsTheScreenAndTheSelector) {
   EXPECT_TRUE(dialog->isVisible());
   ui::QtAsk::setOverride(nullptr);
   EXPECT_EQ(f.count(), 0);
+}
+
+// The first worksheet of an .xlsx as texts, row by row, `columns` cells a row (numbers as written).
+std::vector<std::vector<std::string>> SheetCells(const std::filesystem::path& xlsx, std::size_t columns) {
+  std::vector<std::string> strings;
+  const std::string shared = y5::testing::ZipMember(xlsx, "xl/sharedStrings.xml");
+  const std::regex si(R"re(<si><t[^>]*>([^<]*)</t></si>)re");
+  for (auto it = std::sregex_iterator(shared.begin(), shared.end(), si); it != std::sregex_iterator(); ++it)
+    strings.push_back((*it)[1]);
+  std::vector<std::vector<std::string>> out;
+  const std::string sheet = y5::testing::ZipMember(xlsx, "xl/worksheets/sheet1.xml");
+  const std::regex cell(R"re(<c r="([A-Z])([0-9]+)"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v></c>)re");
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), cell); it != std::sregex_iterator(); ++it) {
+    const auto row = std::stoul((*it)[2]) - 1;
+    const auto column = static_cast<std::size_t>((*it)[1].str()[0] - 'A');
+    if (out.size() <= row) out.resize(row + 1, std::vector<std::string>(columns));
+    const std::string v = (*it)[4];
+    out[row].at(column) =
+        (*it)[3].str().find(R"(t="s")") != std::string::npos ? strings.at(std::stoul(v)) : v;
+  }
+  return out;
+}
+
+// "エクセル出力" of a book longer than the grid's pages, with a row typed into and not yet saved:
+// the sheet holds the grid's captions and then exactly the rows and cells the grid shows.
+TEST_F(CashBookDialogTest, TheSheetHoldsTheGridsRows) {
+  {
+    store::Transaction tx(f.db());
+    for (int i = 0; i < journal::PagedGrid::kPageRows + 30; ++i)
+      f.addLine(10001 + i, 1, "2025-06-01", i % 3 ? "11100" : "51200", i % 3 ? "71100" : "11100", 100 + i,
+                100 + i, 1);
+    tx.commit();
+  }
+  open();
+  const int last = book->rowCount() - 1;
+  ASSERT_GT(last, journal::PagedGrid::kPageRows);
+  ASSERT_EQ(book->setField(last, BookColumn::Desc1, "点検済"), "");
+  y5::testing::TempDir dir;
+  const auto file = dir / "book.xlsx";
+  dialog->grid()->exportTo(QString::fromStdString(file.string()), QStringLiteral("現預金入力"));
+
+  const GridSource& source = *dialog->grid()->source();
+  std::vector<std::vector<std::string>> expected{{}};
+  for (const auto& column : source.columns()) expected[0].push_back(column.caption);
+  for (auto& row : journal::testing::CellsOneByOne(source)) expected.push_back(std::move(row));
+  const auto sheet = SheetCells(file, source.columns().size());
+  EXPECT_EQ(sheet, expected);
+  ASSERT_EQ(sheet.size(), static_cast<std::size_t>(book->rowCount()) + 1);
+  EXPECT_EQ(sheet.back()[c(BookColumn::Desc1)], "点検済");
+  EXPECT_EQ(sheet[1][c(BookColumn::Payment)], "100");  // 51200 <- 11100: a payment
+  EXPECT_EQ(f.count(R"("tekiyou1" = '点検済')"), 0);   // the copy does not save the book
 }
 
 }  // namespace

@@ -152,6 +152,12 @@ TEST(CashBookLoad, ALongBookReadByPagesUnderItsChanges) {
   EXPECT_EQ(b.cellText(400, BookColumn::Receipt), "7");
   EXPECT_EQ(b.cellText(401, BookColumn::Number), "10402");
   EXPECT_EQ(viaPrint(b), viaGrid(b));
+  // The copy to a file reads the book in one pass and gives the grid's cells.
+  const auto copied = testing::CellsInOnePass(b.grid());
+  EXPECT_EQ(copied, testing::CellsOneByOne(b.grid()));
+  ASSERT_EQ(copied.size(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(copied[400][7], "7");
+  EXPECT_EQ(copied[399][9], "点検");
 
   ASSERT_TRUE(b.save()) << f.ask().last();
   EXPECT_EQ(

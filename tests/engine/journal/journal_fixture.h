@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/grid.h"
 #include "fixtures/session_fixture.h"
 #include "journal/entry_dialogs.h"
 #include "master/chart_sync.h"
@@ -67,6 +69,27 @@ class JournalFixture : public y5::testing::SessionFixture {
     return std::get<std::int64_t>(db().scalar(R"(SELECT COUNT(*) FROM "data"."denpyou1" WHERE )" + where));
   }
 };
+
+// A grid's cells as its copy to a file reads them (one pass) and as the grid asks for them (cell by
+// cell, a page query at a time): the two must agree.
+using GridCells = std::vector<std::vector<std::string>>;
+inline GridCells CellsInOnePass(const GridSource& g) {
+  GridCells out;
+  g.forEachRowCells([&](int row, const GridSource::RowCells& cells) {
+    EXPECT_EQ(row, static_cast<int>(out.size()));
+    auto& line = out.emplace_back();
+    for (std::size_t c = 0; c < g.columns().size(); ++c) line.push_back(cells(static_cast<int>(c)));
+  });
+  return out;
+}
+inline GridCells CellsOneByOne(const GridSource& g) {
+  GridCells out;
+  for (int r = 0; r < g.rowCount(); ++r) {
+    auto& line = out.emplace_back();
+    for (std::size_t c = 0; c < g.columns().size(); ++c) line.push_back(g.editText(r, static_cast<int>(c)));
+  }
+  return out;
+}
 
 // Answers the entry screen's pickers from queues and records what was opened.
 class ScriptedDialogs : public EntryDialogs {

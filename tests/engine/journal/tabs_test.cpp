@@ -5,6 +5,7 @@
 #include "journal/journal_tabs.h"
 #include "journal/messages.h"
 #include "journal_fixture.h"
+#include "store/sqlite.h"
 
 namespace y5::journal {
 namespace {
@@ -132,6 +133,39 @@ TEST(JournalSearch, GridEditsAreCheckedOnPostAndWrittenBackTogether) {
                         WHERE "SNo" = 10001 AND "Sub_No" = 1)"),
             (std::vector<std::string>{"11200|002|1200|1200|振替"}));
   EXPECT_FALSE(s.pending());
+}
+
+// The copy to a file reads the list and the search in one pass each, past the grid's first page,
+// and gives the cells the grid shows, a search edit not yet confirmed included.
+TEST(JournalTabs, TheCopyReadsTheLinesOnceAsTheGridShowsThem) {
+  Tabs x;
+  {
+    store::Transaction tx(x.f.db());
+    for (int i = 0; i < PagedGrid::kPageRows + 40; ++i)
+      x.f.addLine(10100 + i, 1, "2025-07-01", "51200", "11100", 10 + i, 10 + i, 1);
+    tx.commit();
+  }
+  auto& l = x.t->list();
+  l.showAll(JournalList::Order::Date, std::nullopt, std::nullopt, std::nullopt);
+  ASSERT_GT(l.rowCount(), PagedGrid::kPageRows);
+  EXPECT_EQ(testing::CellsInOnePass(l), testing::CellsOneByOne(l));
+
+  auto& s = x.t->search();
+  s.conditions.from = Date::fromYmd(2025, 4, 1);
+  s.conditions.to = Date::fromYmd(2026, 3, 31);
+  s.conditions.debit = "51200";
+  ASSERT_TRUE(s.run());
+  const int last = s.rowCount() - 1;
+  ASSERT_GT(last, PagedGrid::kPageRows);
+  EXPECT_EQ(s.setText(last, 5, "1200"), "");
+  EXPECT_EQ(s.setText(last, 17, "振替"), "");
+  EXPECT_EQ(s.postRow(last), "");
+  ASSERT_TRUE(s.pending());
+  const auto copied = testing::CellsInOnePass(s);
+  EXPECT_EQ(copied, testing::CellsOneByOne(s));
+  ASSERT_EQ(copied.size(), static_cast<std::size_t>(s.rowCount()));
+  EXPECT_EQ(copied.back()[5], "1200");
+  EXPECT_EQ(copied.back()[17], "振替");
 }
 
 TEST(JournalSearch, AnEditedAmountBeyondTwelveDigitsIsRefused) {

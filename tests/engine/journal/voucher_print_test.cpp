@@ -211,6 +211,33 @@ TEST(VoucherSelection, TheSingleVoucherWhateverThePeriodAndTheTotalSelection) {
   EXPECT_EQ(rows[0].number, 990001);
 }
 
+// Prints reuse the division's copy of the lines while it holds the data folder as it stands: a
+// voucher changed, the allocation changed or another division printed in between shows at once.
+TEST(VoucherSelection, EachPrintShowsTheLinesAsTheyNowStand) {
+  PrintFixture f;
+  f.db().exec(R"(UPDATE "data"."kamoku" SET "A01" = 30, "A02" = 30, "A03" = 40 WHERE "code" = '51100')");
+  f.addLine(10001, 1, "2025-04-10", "51200", "11100", 100, 100, 1);
+  f.addLine(30005, 1, "2025-04-10", "51200", "11100", 100, 100, 3);
+  f.addLine(990001, 1, "2025-04-12", "51100", "11100", 10000, 10000, 0);
+  auto debitOf = [&](int division, int number) {
+    auto o = f.options(division, VoucherLayout::OnePerPage20);
+    o.single = number;
+    const auto rows = BuildVoucherPrintRows(f.session(), o);
+    return rows.empty() ? std::string("none") : rows[0].debit.plainText();
+  };
+  EXPECT_EQ(debitOf(3, 30005), "100");
+  EXPECT_EQ(debitOf(3, 990001), "4000");
+  f.db().exec(R"(UPDATE "data"."denpyou1" SET "Lkingaku" = 700, "Rkingaku" = 700 WHERE "SNo" = 30005)");
+  EXPECT_EQ(debitOf(3, 30005), "700");
+  f.db().exec(R"(UPDATE "data"."kamoku" SET "A01" = 50, "A02" = 30, "A03" = 20 WHERE "code" = '51100')");
+  EXPECT_EQ(debitOf(3, 990001), "2000");
+  EXPECT_EQ(debitOf(1, 30005), "none");  // division 3's voucher is not division 1's line
+  EXPECT_EQ(debitOf(1, 10001), "100");
+  EXPECT_EQ(debitOf(1, 990001), "5000");
+  EXPECT_EQ(debitOf(3, 10001), "none");
+  EXPECT_EQ(debitOf(3, 30005), "700");
+}
+
 TEST(JournalBook, DayTotalsAndPageBreaks) {
   PrintFixture f;
   f.addLine(10001, 1, "2025-04-10", "51200", "11100", 100, 100, 1);
