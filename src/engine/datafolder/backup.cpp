@@ -20,16 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isSeparator(char c) {
-  return c == '/' || c == '\\';
-}
-
-// The folder itself, whether or not the path ends in a separator.
-fs::path folderOf(const fs::path& p) {
-  const fs::path n = p.lexically_normal();
-  return n.has_filename() ? n : n.parent_path();
-}
-
 // Characters, not bytes: a one-character Japanese name is as short as "D".
 std::size_t characters(std::string_view s) {
   std::size_t n = 0;
@@ -74,16 +64,16 @@ std::string BackupTarget(std::string_view destination, int method, const Moment&
       const char c = destination[i];
 #ifdef _WIN32
       // "\\server\share" starts with the one doubled separator that means something.
-      if (i == 1 && isSeparator(c) && isSeparator(destination[0])) {
+      if (i == 1 && IsSeparator(c) && IsSeparator(destination[0])) {
         out += c;
         continue;
       }
 #endif
-      if (isSeparator(c) && !out.empty() && isSeparator(out.back())) continue;
+      if (IsSeparator(c) && !out.empty() && IsSeparator(out.back())) continue;
       out += c;
     }
   }
-  if (out.empty() || !isSeparator(out.back())) out += shell::FolderSeparator();
+  if (out.empty() || !IsSeparator(out.back())) out += shell::FolderSeparator();
   if (method == 0) {
     out += fmt::format("{:04}年{:02}月{:02}日{:02}時{:02}分", now.date.year(), now.date.month(),
                        now.date.day(), now.hour, now.minute);
@@ -95,7 +85,7 @@ BackupController::BackupController(session::Session& s, Ask& ask, fs::path docum
     : session_(s), ask_(ask), documents_(std::move(documents)) {}
 
 void BackupController::open() {
-  source_ = folderOf(session_.dataFolder).string();
+  source_ = FolderOf(session_.dataFolder).string();
   auto st = session_.db().prepare(R"(SELECT "PathName2", "PM13" FROM "main"."HeadM" LIMIT 1)");
   if (st.step()) {
     destination_ = st.getText(0);
@@ -126,7 +116,7 @@ bool BackupController::run(const Moment& now) {
       target.find(":/") == std::string::npos)
     bad = true;
 #endif
-  const fs::path data = folderOf(session_.dataFolder);
+  const fs::path data = FolderOf(session_.dataFolder);
   const fs::path copy = store::ResolveFolder(target, session_.programFolder()) / data.filename();
   // A copy on the data folder, inside it or around it would replace or grow the data itself.
   if (!bad && (SameOrInside(copy, data) || SameOrInside(data, copy))) bad = true;
@@ -172,8 +162,8 @@ std::string DataFolderRefusal(const fs::path& folder) {
 
 std::vector<CopiedFile> RestoreDataFolder(const fs::path& copyIn, const fs::path& targetIn, bool replace,
                                           const Moment& now, fs::path* keptAs) {
-  const fs::path copy = folderOf(copyIn);
-  const fs::path target = folderOf(targetIn);
+  const fs::path copy = FolderOf(copyIn);
+  const fs::path target = FolderOf(targetIn);
   if (const std::string refusal = DataFolderRefusal(copy); !refusal.empty()) {
     throw CopyFailed(fmt::format("【{}】\n{}", copy.string(), refusal));
   }

@@ -192,6 +192,15 @@ Counts CountRows(const fs::path& file) {
   return out;
 }
 
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+fs::path FolderOf(const fs::path& p) {
+  const fs::path n = p.lexically_normal();
+  return n.has_filename() ? n : n.parent_path();
+}
+
 bool SameOrInside(const fs::path& inner, const fs::path& outer) {
   std::error_code ec;
   const fs::path a = fs::weakly_canonical(fs::absolute(inner, ec), ec);

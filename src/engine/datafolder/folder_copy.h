@@ -57,6 +57,12 @@ bool IsDatabaseFile(const std::filesystem::path& file);
 // The tables of a database file in name order with their rows, read in one transaction.
 std::vector<std::pair<std::string, std::int64_t>> CountRows(const std::filesystem::path& file);
 
+// A path separator as a typed folder text may hold it ('/' or '\\').
+bool IsSeparator(char c);
+
+// The folder a path names, whether or not it ends in a separator.
+std::filesystem::path FolderOf(const std::filesystem::path& p);
+
 // True when `inner` is `outer` or lies inside it, comparing the folders as the system resolves
 // them (links followed, "." and ".." removed, relative paths from the current folder).
 bool SameOrInside(const std::filesystem::path& inner, const std::filesystem::path& outer);

@@ -32,16 +32,6 @@ using store::Folder;
 
 namespace {
 
-bool isSeparator(char c) {
-  return c == '/' || c == '\\';
-}
-
-// The folder itself, whether or not the path ends in a separator.
-fs::path folderOf(const fs::path& p) {
-  const fs::path n = p.lexically_normal();
-  return n.has_filename() ? n : n.parent_path();
-}
-
 std::optional<Date> fiscalStartOf(session::Session& s) {
   return Date::parse(store::valueText(s.db().scalar(R"(SELECT "会計期首" FROM "data"."Head" LIMIT 1)")));
 }
@@ -194,14 +184,14 @@ void NewYearController::activate() {
 std::string NewYearController::refusal(const std::optional<Date>& boundary, const Date& fiscalStart) const {
   if (path.empty() || path.find_first_of("*;<>?") != std::string::npos) return kMsgBadNewYearPath;
   std::string stored = path;
-  if (!isSeparator(stored.back())) stored += shell::FolderSeparator();
+  if (!IsSeparator(stored.back())) stored += shell::FolderSeparator();
   if (text::cp932Length(stored) > kDataPathBytes) return kMsgBadNewYearPath;
   // The Part's run would switch to the copy before finding the date impossible.
   if (!boundary || *boundary < fiscalStart) return kMsgBadBoundary;
-  const fs::path target = folderOf(store::ResolveFolder(stored, s_.programFolder()));
+  const fs::path target = FolderOf(store::ResolveFolder(stored, s_.programFolder()));
   std::error_code ec;
   if (fs::exists(fs::symlink_status(target, ec))) return kMsgNewYearFolderExists;
-  if (SameOrInside(target, folderOf(s_.dataFolder)) || !creatable(target)) return kMsgBadNewYearPath;
+  if (SameOrInside(target, FolderOf(s_.dataFolder)) || !creatable(target)) return kMsgBadNewYearPath;
   return {};
 }
 
@@ -265,9 +255,9 @@ bool NewYearController::run(const Date& today) {
     return false;
   }
   std::string stored = path;
-  if (!isSeparator(stored.back())) stored += shell::FolderSeparator();
-  const fs::path old = folderOf(s_.dataFolder);
-  const fs::path target = folderOf(store::ResolveFolder(stored, s_.programFolder()));
+  if (!IsSeparator(stored.back())) stored += shell::FolderSeparator();
+  const fs::path old = FolderOf(s_.dataFolder);
+  const fs::path target = FolderOf(store::ResolveFolder(stored, s_.programFolder()));
   // Nobody changes the old year's settings while it is copied into the new one.
   const auto lock = shell::ExclusiveLock::tryAcquire(old);
   if (!lock) {
