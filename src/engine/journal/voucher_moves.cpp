@@ -11,6 +11,7 @@
 #include "journal/renumber.h"
 #include "journal/voucher.h"
 #include "journal/voucher_store.h"
+#include "journal/voucher_tools.h"
 #include "session/access.h"
 #include "shell/data_folders.h"
 #include "shell/division_choice.h"
@@ -62,17 +63,6 @@ constexpr const char* kMap = R"("work"."Conv$$")";
 
 MoveOutcome refused() {
   return {MoveOutcome::Kind::Refused, 0, 0};
-}
-
-// The divisions whose lines the login may change: every one unless access codes are enforced.
-// Returns an SQL condition on "FlgT" (empty when all) built from our own numbers only.
-std::string OpenDivisionsCondition(const session::Session& s) {
-  if (s.accessCodesEnforced != 1) return {};
-  std::string list;
-  for (int d = 0; d < session::kDivisionCount; ++d) {
-    if (shell::DivisionRefusal(s, d).empty()) list += (list.empty() ? "" : ", ") + std::to_string(d);
-  }
-  return list.empty() ? R"("FlgT" IS NULL AND 0)" : fmt::format(R"("FlgT" IN ({}))", list);
 }
 
 bool MayOpen(const session::Session& s, int division, Ask& ask) {
@@ -209,7 +199,7 @@ MoveOutcome ChangeCodes(session::Session& s, Ask& ask, const CodeChange& c) {
     f.add(R"("hizuke" >= )" + f.param(c.from->iso()));
     f.add(R"("hizuke" <= )" + f.param(c.to->iso()));
   }
-  f.add(OpenDivisionsCondition(s));
+  f.add(PermittedLinesCondition(s));
   const std::string inMap = fmt::format(R"(IN (SELECT "OldCode" FROM {}))", kMap);
   std::string set;
   if (!c.subCodes) {
@@ -266,7 +256,7 @@ MoveOutcome MoveDivision(session::Session& s, Ask& ask, const DivisionMove& m) {
   Filter f;
   f.add(fmt::format(R"("SNo" >= {} AND "SNo" <= {})", f.param(*first), f.param(*last)));
   if (!perDivision) f.add(R"("FlgT" = )" + f.param(std::int64_t{*m.source}));
-  f.add(OpenDivisionsCondition(s));
+  f.add(PermittedLinesCondition(s));
   const Counts n = CountLines(db, f);
   if (n.lines == 0) {
     ask.info(text::kNothing);
@@ -397,7 +387,7 @@ MoveOutcome LoadVouchers(session::Session& s, Ask& ask, const VoucherLoad& l) {
     if (g.division)
       f.add(R"("FlgT" = )" + f.param(std::int64_t{*g.division}));
     else
-      f.add(OpenDivisionsCondition(s));
+      f.add(PermittedLinesCondition(s));
     return f;
   };
 

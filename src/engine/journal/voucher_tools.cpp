@@ -16,11 +16,7 @@
 
 namespace y5::journal {
 
-namespace {
-
-// The lines a login may change: with access codes enforced, those of the divisions it may open.
-// The list is made of the session's own division numbers, never of typed text.
-std::string permitted(const session::Session& s) {
+std::string PermittedLinesCondition(const session::Session& s) {
   if (s.accessCodesEnforced != 1) return "1";
   std::string list;
   for (int d = 0; d < session::kDivisionCount; ++d) {
@@ -28,6 +24,8 @@ std::string permitted(const session::Session& s) {
   }
   return list.empty() ? "0" : fmt::format(R"("FlgT" IN ({}))", list);
 }
+
+namespace {
 
 // Vouchers and lines of denpyou1 under `where` (parameters bound by `bind`).
 Touched count(session::Session& s, const std::string& where,
@@ -202,7 +200,7 @@ std::optional<Touched> CountRangeDelete(session::Session& s, Ask& ask, const std
   if (!lo) return std::nullopt;
   auto hi = wholeNumber(ask, to, kRangeField);
   if (!hi) return std::nullopt;
-  return count(s, fmt::format(kInRange, permitted(s)),
+  return count(s, fmt::format(kInRange, PermittedLinesCondition(s)),
                [&](store::Statement& st) { st.bind(1, *lo).bind(2, *hi); });
 }
 
@@ -212,8 +210,8 @@ bool DeleteRange(session::Session& s, Ask& ask, const std::string& from, const s
   if (!t || !confirm(ask, *t, msg::kAskDeleteRange, Tone::Information)) return false;
   auto& db = s.db();
   store::Transaction tx(db);
-  auto del = db.prepare(
-      fmt::format(R"(DELETE FROM "data"."denpyou1" WHERE {})", fmt::format(kInRange, permitted(s))));
+  auto del = db.prepare(fmt::format(R"(DELETE FROM "data"."denpyou1" WHERE {})",
+                                    fmt::format(kInRange, PermittedLinesCondition(s))));
   del.bind(1, *text::WholeNumberText(from)).bind(2, *text::WholeNumberText(to)).run();
   tx.commit();
   return true;
@@ -237,7 +235,7 @@ std::optional<Touched> CountSubCodeRemoval(session::Session& s, Ask& ask, const 
     ask.warn(msg::kAccountHasSubAccounts);
     return std::nullopt;
   }
-  return count(s, fmt::format(kCarriesSubCode, permitted(s)),
+  return count(s, fmt::format(kCarriesSubCode, PermittedLinesCondition(s)),
                [&](store::Statement& st) { st.bind(1, code); });
 }
 
@@ -255,7 +253,7 @@ bool RemoveSubCodes(session::Session& s, Ask& ask, const std::string& code) {
                                          SET "LHcode" = CASE WHEN "Lcode" = ?1 THEN NULL ELSE "LHcode" END,
                                              "RHcode" = CASE WHEN "Rcode" = ?1 THEN NULL ELSE "RHcode" END
                                          WHERE {})",
-                                      fmt::format(kCarriesSubCode, permitted(s))));
+                                      fmt::format(kCarriesSubCode, PermittedLinesCondition(s))));
   clear.bind(1, code).run();
   tx.commit();
   return true;
@@ -270,7 +268,7 @@ constexpr const char* kInPeriod = R"("hizuke" >= ?1 AND "hizuke" <= ?2 AND {})";
 std::optional<Touched> CountBulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
   auto p = period(ask, in);
   if (!p || !categories(ask, in)) return std::nullopt;
-  return count(s, fmt::format(kInPeriod, permitted(s)),
+  return count(s, fmt::format(kInPeriod, PermittedLinesCondition(s)),
                [&](store::Statement& st) { st.bind(1, p->from.iso()).bind(2, p->to.iso()); });
 }
 
@@ -285,7 +283,7 @@ bool BulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
   if (in.action == TaxAction::ClearAll) {
     auto st =
         db.prepare(fmt::format(R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL, "RflgS" = NULL WHERE {})",
-                               fmt::format(kInPeriod, permitted(s))));
+                               fmt::format(kInPeriod, PermittedLinesCondition(s))));
     st.bind(1, p.from.iso()).bind(2, p.to.iso()).run();
   } else {
     // One side: `own` its account, `other` the counter account, `flag` its category. ?3..?4 the
@@ -303,7 +301,7 @@ bool BulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
     auto st =
         db.prepare(fmt::format(R"(UPDATE "data"."denpyou1" AS d SET "LflgS" = {}, "RflgS" = {} WHERE {})",
                                side("Lcode", "Rcode", "LflgS"), side("Rcode", "Lcode", "RflgS"),
-                               fmt::format(kInPeriod, permitted(s))));
+                               fmt::format(kInPeriod, PermittedLinesCondition(s))));
     st.bind(1, p.from.iso()).bind(2, p.to.iso()).bind(3, c.lo).bind(4, c.hi);
     st.bind(5, in.action == TaxAction::Set ? 1 : 0).run();
   }
@@ -333,7 +331,7 @@ std::optional<Touched> CountTaxReplace(session::Session& s, Ask& ask, const std:
                                        const std::string& to) {
   auto codes = taxCodes(ask, from, to);
   if (!codes) return std::nullopt;
-  return count(s, fmt::format(kCarriesCategory, permitted(s)),
+  return count(s, fmt::format(kCarriesCategory, PermittedLinesCondition(s)),
                [&](store::Statement& st) { st.bind(1, codes->first); });
 }
 
@@ -348,7 +346,7 @@ bool ReplaceTax(session::Session& s, Ask& ask, const std::string& from, const st
                                       SET "LflgS" = CASE WHEN "LflgS" = ?1 THEN ?2 ELSE "LflgS" END,
                                           "RflgS" = CASE WHEN "RflgS" = ?1 THEN ?2 ELSE "RflgS" END
                                       WHERE {})",
-                                   fmt::format(kCarriesCategory, permitted(s))));
+                                   fmt::format(kCarriesCategory, PermittedLinesCondition(s))));
   st.bind(1, codes.first).bind(2, codes.second).run();
   tx.commit();
   return true;

@@ -42,6 +42,10 @@ inline constexpr const char* kNotDate = "{}には日付を入力してくださ�
 inline constexpr const char* kBadMode = "伝票番号は 0（全体の連番）か 1（部門別の連番）です。";
 }  // namespace msg
 
+// The lines a login may change, as an SQL condition on "FlgT": with access codes enforced, those
+// of the divisions it may open (a list of the session's own numbers, never typed text); else "1".
+std::string PermittedLinesCondition(const session::Session& s);
+
 // "伝票番号の付替え": every line, numbered anew in `mode` (0 one sequence, 1 per division).
 std::optional<Touched> CountRenumber(session::Session& s, Ask& ask, int mode);
 bool RenumberByDate(session::Session& s, Ask& ask, int mode);
