@@ -293,5 +293,89 @@ TEST_F(LedgerRoute, PrintDialogPrintsTheChosenRange) {
   EXPECT_EQ(text(d.countBox()), "8");
 }
 
+// The fund ledger's "印　　刷": the bounds only for the range item, the "no entries" choice for the
+// range and all-lines items; a range picked by SNo prints one block per fund line with entries in
+// it, each from a new page, and the fund-line choice opens again afterwards.
+TEST_F(LedgerRoute, FundLedgerPrintDialogPrintsTheChosenRange) {
+  f.db().exec(R"(INSERT INTO "data"."kamoku2" ("SNo", "code", "科目名", "FlgA", "FlgB", "FlgC")
+                 SELECT "SNo", "code", "科目名", "FlgA", "FlgB", "FlgC" FROM "data"."Mkamoku2" WHERE "B_ID" = 1)");
+  f.session().currentDivision = 1;
+  totals::PeriodDialog period(f.session(), f.ask(), totals::PeriodDialogKind::Tkikan1B);
+  period.activate();
+  period.setTo(*Date::fromYmd(2025, 6, 30));
+  ASSERT_TRUE(period.execute()) << f.ask().last();
+  ledgers::Tmotocyou2 controller(f.session());
+  ASSERT_TRUE(controller.chooseFundLine(200));
+  FundLedgerDialog d(f.session(), f.ask(), controller);
+
+  // Per page: the block title.
+  std::vector<std::string> titles;
+  print::SetPreviewOverride([&](const report::DisplayList& list) {
+    for (const report::Page& page : list.pages()) {
+      std::string title;
+      for (const report::Item& item : page.items) {
+        const auto* t = std::get_if<report::TextItem>(&item);
+        if (t && title.empty() && t->text.find("資金収支元帳") != std::string::npos) title = t->text;
+      }
+      titles.push_back(title);
+    }
+  });
+  struct Shown {
+    bool bounds = false, inactive = false;
+  };
+  std::vector<Shown> shown;  // items 0, 2, 1
+  std::string firstEnd, lastEnd;
+  int pickers = 0;
+  ModalWatcher watcher([&](QDialog* dialog) {
+    if (qobject_cast<PickerDialog*>(dialog)) {
+      ++pickers;
+      if (pickers <= 2) {
+        pick(dialog, pickers == 1 ? "200" : "500");
+      } else {
+        dialog->reject();  // the fund-line choice after the print: keep the line shown
+      }
+      return;
+    }
+    auto* p = qobject_cast<LedgerPrintDialog*>(dialog);
+    if (!p) {
+      dialog->reject();
+      return;
+    }
+    auto see = [&] {
+      shown.push_back({p->firstButton()->isVisibleTo(p), p->inactiveGroup()->button(0)->isVisibleTo(p)});
+    };
+    see();
+    p->rangeGroup()->button(2)->click();
+    see();
+    p->rangeGroup()->button(1)->click();
+    see();
+    p->firstButton()->click();
+    p->lastButton()->click();
+    firstEnd = p->options().first;
+    lastEnd = p->options().last;
+    p->inactiveGroup()->button(1)->click();
+    p->printButton()->click();
+  });
+  d.button(QStringLiteral("印　　刷"))->click();
+  print::SetPreviewOverride(nullptr);
+
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_FALSE(shown[0].bounds);
+  EXPECT_FALSE(shown[0].inactive);
+  EXPECT_FALSE(shown[1].bounds);
+  EXPECT_TRUE(shown[1].inactive);
+  EXPECT_TRUE(shown[2].bounds);
+  EXPECT_TRUE(shown[2].inactive);
+  EXPECT_EQ(firstEnd, "200");
+  EXPECT_EQ(lastEnd, "500");
+  // 200, 300 and 500 have entries in the period (400 is a total line): three blocks, in order.
+  ASSERT_EQ(titles.size(), 3u);
+  EXPECT_NE(titles[0].find("施設介護料収入"), std::string::npos) << titles[0];
+  EXPECT_NE(titles[1].find("利用者負担金収入"), std::string::npos) << titles[1];
+  EXPECT_NE(titles[2].find("職員給料支出"), std::string::npos) << titles[2];
+  EXPECT_EQ(pickers, 3);
+  EXPECT_EQ(text(d.nameBox()), "施設介護料収入");
+}
+
 }  // namespace
 }  // namespace y5::app
