@@ -24,6 +24,7 @@ class NoDialogs : public y5::journal::EntryDialogs {
  public:
   std::optional<std::string> pickAccount(std::string_view) override { return std::nullopt; }
   std::optional<std::string> pickSubAccount(std::string_view) override { return std::nullopt; }
+  std::optional<std::int64_t> pickTaxCategory(const y5::Flag&) override { return std::nullopt; }
   std::optional<std::string> pickLearntDebit() override { return std::nullopt; }
   std::optional<std::string> pickLearntCredit(std::string_view) override { return std::nullopt; }
   std::string pickDescription(std::string_view, std::string_view, int) override { return {}; }
