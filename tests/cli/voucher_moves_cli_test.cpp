@@ -20,7 +20,7 @@ std::int64_t Count(const std::filesystem::path& db, const std::string& where) {
   return std::get<std::int64_t>(d.scalar(R"(SELECT COUNT(*) FROM "denpyou1" WHERE )" + where));
 }
 
-TEST(VoucherToolCli, RecodeMoveAndLoadAskFirstAndChangeOnlyWithYes) {
+TEST(VoucherMovesCli, RecodeMoveAndLoadAskFirstAndChangeOnlyWithYes) {
   y5::testing::TempDir dir;
   const std::string home = " --home " + Quoted(dir / "home");
   ASSERT_EQ(RunCli("demo" + home + " --data data --vouchers 300").code, 0);
