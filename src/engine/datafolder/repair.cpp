@@ -9,6 +9,7 @@
 #include "shell/messages.h"
 #include "store/sqlite.h"
 #include "store/store.h"
+#include "store/table_copy.h"
 
 namespace y5::datafolder {
 
@@ -114,15 +115,6 @@ class Repairer {
     const store::TableDef stored = s_.store().describe(f, table);
     const store::TableDef* cat = layout(f, table);
     store::TableDef def = cat ? cat->renamed(table) : stored;
-    std::vector<std::string> triggers;
-    {
-      auto st =
-          db_.prepare(fmt::format("SELECT sql FROM {}.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
-                                  "COLLATE NOCASE AND sql IS NOT NULL",
-                                  store::quoteId(schema)));
-      st.bind(1, table);
-      while (st.step()) triggers.push_back(st.getText(0));
-    }
     store::TableDef shared = def;
     shared.fields.clear();
     for (const store::FieldDef& field : def.fields) {
@@ -134,15 +126,7 @@ class Repairer {
     db_.exec(def.renamed(fresh).createSql(schema));
     db_.exec(fmt::format("INSERT INTO {} ({}) SELECT {} FROM {} NOT INDEXED", s_.store().table(f, fresh),
                          shared.fieldList(), shared.fieldList(), s_.store().table(f, table)));
-    s_.store().drop(f, table);
-    s_.store().rename(f, fresh, table);
-    s_.store().createIndexes(f, def);
-    // SQLite keeps a trigger's text without its schema; it is made again in the table's one.
-    constexpr std::string_view kCreate = "CREATE TRIGGER ";
-    for (const std::string& sql : triggers) {
-      if (sql.compare(0, kCreate.size(), kCreate) != 0) continue;
-      db_.exec(fmt::format("{}{}.{}", kCreate, store::quoteId(schema), sql.substr(kCreate.size())));
-    }
+    store::ReplaceTable(s_.store(), f, fresh, def);
     tx.commit();
   }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "journal/voucher_csv.h"
 #include "store/store.h"
 #include "store/table_copy.h"
 
@@ -16,12 +17,12 @@ std::string MsgRenumberRefused(const RenumberRefusal& r, std::string_view comman
         "経理区分が0～20でない仕訳が{}行あります。\r{}を中止しました。データは変更されていません。", r.count,
         command);
   }
-  const int first = r.division == 0 ? 990001 : r.division * 10000 + 1;
+  const NumberBand band = DivisionBand(r.division);
   return fmt::format(
       "経理区分{}の伝票が{}件あり、伝票番号の範囲（{}～{}）に収まりません。\r{}"
       "を中止しました。データは変更されていま"
       "せん。",
-      r.division, r.count, first, first + kVouchersPerDivision - 1, command);
+      r.division, r.count, band.first, band.last, command);
 }
 
 std::optional<RenumberRefusal> CheckRenumber(session::Session& s, int mode) {

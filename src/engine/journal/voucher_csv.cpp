@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "journal/renumber.h"
 #include "journal/voucher.h"
 #include "journal/voucher_store.h"
 #include "shell/division_choice.h"
@@ -26,7 +27,6 @@ using store::Value;
 namespace {
 
 constexpr const char* kLines = R"("data"."denpyou1")";
-constexpr int kBandSize = 9999;
 constexpr std::size_t kColumns = 17;
 // The sizes the exchange formats have always been read with: a line of the exchange file, a line
 // of the external layout after its quote handling, one column, and the columns of a line.
@@ -258,7 +258,7 @@ std::string MsgExternalDone(int lines) {
 
 NumberBand DivisionBand(int division) {
   const int base = division == 0 ? kCommonBase : division * kDivisionBlock;
-  return {base + 1, base + kBandSize};
+  return {base + 1, base + kVouchersPerDivision};
 }
 
 std::string MsgBandFull(int division) {

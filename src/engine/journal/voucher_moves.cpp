@@ -10,6 +10,7 @@
 
 #include "journal/renumber.h"
 #include "journal/voucher.h"
+#include "journal/voucher_csv.h"
 #include "journal/voucher_store.h"
 #include "journal/voucher_tools.h"
 #include "session/access.h"
@@ -118,12 +119,6 @@ std::optional<std::int64_t> ParseWhole(std::string t) {
 
 bool Blank(const std::string& t) {
   return t.find_first_not_of(' ') == std::string::npos;
-}
-
-// The last number of a division's band in the per-division numbering.
-int BandEnd(int division) {
-  return division == 0 ? kCommonBase + kVouchersPerDivision
-                       : division * kDivisionBlock + kVouchersPerDivision;
 }
 
 }  // namespace
@@ -420,7 +415,7 @@ MoveOutcome LoadVouchers(session::Session& s, Ask& ask, const VoucherLoad& l) {
       p = high.step() && !high.isNull(0) ? static_cast<int>(high.getInt(0)) : 0;
     }
     g.numbers = vouchers.freeNumbersAfter(p, count, reserved);
-    if (g.division && g.numbers.back() > BandEnd(*g.division)) {
+    if (g.division && g.numbers.back() > DivisionBand(*g.division).last) {
       ask.warn(fmt::format(fmt::runtime(text::kBandFull), DivisionName(s, *g.division),
                            vouchers.count(*g.division) + static_cast<int>(count), kVouchersPerDivision));
       return refused();
