@@ -305,70 +305,84 @@ const std::vector<std::string>& RevisionItems() {
   return items;
 }
 
+namespace {
+
+// Where one print dialog keeps its options in its settings row: the choices (an index out of range
+// keeps the default) and the typed sizes.
+template <class Options>
+struct StoredOptions {
+  struct Choice {
+    const char* field;
+    int Options::*member;
+    std::size_t items;
+  };
+  struct Text {
+    const char* field;
+    std::string Options::*member;
+  };
+  std::vector<Choice> choices;
+  std::vector<Text> texts;
+
+  Options load(store::Database& db, int settingsRow) const {
+    const store::SettingsRow row = store::SettingsRow::Load(db, settingsRow);
+    Options o;
+    for (const Choice& c : choices)
+      o.*c.member = Index(row.integer(c.field, o.*c.member), o.*c.member, c.items);
+    for (const Text& t : texts) o.*t.member = row.text(t.field, o.*t.member);
+    return o;
+  }
+
+  void store(const Options& o, store::Database& db, int settingsRow) const {
+    store::SettingsRow row = store::SettingsRow::Load(db, settingsRow);
+    for (const Choice& c : choices) row.setInteger(c.field, o.*c.member);
+    for (const Text& t : texts) row.setText(t.field, o.*t.member);
+    row.store(db);
+  }
+};
+
+const StoredOptions<BudgetPrintOptions>& BudgetFields() {
+  using O = BudgetPrintOptions;
+  static const StoredOptions<O> fields{
+      {{"P1", &O::zeroRows, PrintItems().size()},
+       {"P2", &O::minorRows, PrintItems().size()},
+       {"P4", &O::remarks, PrintItems().size()},
+       {"P5", &O::majorZero, PrintItems().size()},
+       {"P6", &O::pageNumbers, PrintItems().size()},
+       {"P8", &O::shading, ShadingItems().size()}},
+      {{"S1", &O::rowHeight}, {"S2", &O::nameFont}, {"S3", &O::firstPage}, {"S5", &O::amountFont}}};
+  return fields;
+}
+
+const StoredOptions<RevisionPrintOptions>& RevisionFields() {
+  using O = RevisionPrintOptions;
+  static const StoredOptions<O> fields{
+      {{"P1", &O::zeroRows, PrintItems().size()},
+       {"P2", &O::minorRows, PrintItems().size()},
+       {"P4", &O::remarks, PrintItems().size()},
+       {"P5", &O::majorZero, PrintItems().size()},
+       {"P6", &O::datePrinted, PrintItems().size()},
+       {"P7", &O::pageNumbers, PrintItems().size()},
+       {"P8", &O::shading, ShadingItems().size()}},
+      {{"S1", &O::rowHeight}, {"S2", &O::amountFont}, {"S3", &O::nameFont}, {"S4", &O::firstPage}}};
+  return fields;
+}
+
+}  // namespace
+
 BudgetPrintOptions BudgetPrintOptions::Load(store::Database& db) {
-  const store::SettingsRow row = store::SettingsRow::Load(db, kBudgetPrintSettingsRow);
-  BudgetPrintOptions o;
-  const std::size_t two = PrintItems().size();
-  o.zeroRows = Index(row.integer("P1", o.zeroRows), o.zeroRows, two);
-  o.minorRows = Index(row.integer("P2", o.minorRows), o.minorRows, two);
-  o.remarks = Index(row.integer("P4", o.remarks), o.remarks, two);
-  o.majorZero = Index(row.integer("P5", o.majorZero), o.majorZero, two);
-  o.pageNumbers = Index(row.integer("P6", o.pageNumbers), o.pageNumbers, two);
-  o.shading = Index(row.integer("P8", o.shading), o.shading, ShadingItems().size());
-  o.rowHeight = row.text("S1", o.rowHeight);
-  o.nameFont = row.text("S2", o.nameFont);
-  o.firstPage = row.text("S3", o.firstPage);
-  o.amountFont = row.text("S5", o.amountFont);
-  return o;
+  return BudgetFields().load(db, kBudgetPrintSettingsRow);
 }
 
 void BudgetPrintOptions::store(store::Database& db) const {
-  store::SettingsRow row = store::SettingsRow::Load(db, kBudgetPrintSettingsRow);
-  row.setInteger("P1", zeroRows);
-  row.setInteger("P2", minorRows);
-  row.setInteger("P4", remarks);
-  row.setInteger("P5", majorZero);
-  row.setInteger("P6", pageNumbers);
-  row.setInteger("P8", shading);
-  row.setText("S1", rowHeight);
-  row.setText("S2", nameFont);
-  row.setText("S3", firstPage);
-  row.setText("S5", amountFont);
-  row.store(db);
+  BudgetFields().store(*this, db, kBudgetPrintSettingsRow);
 }
 
 RevisionPrintOptions RevisionPrintOptions::Load(store::Database& db) {
-  const store::SettingsRow row = store::SettingsRow::Load(db, kRevisionPrintSettingsRow);
-  RevisionPrintOptions o;
-  const std::size_t two = PrintItems().size();
-  o.zeroRows = Index(row.integer("P1", o.zeroRows), o.zeroRows, two);
-  o.minorRows = Index(row.integer("P2", o.minorRows), o.minorRows, two);
-  o.remarks = Index(row.integer("P4", o.remarks), o.remarks, two);
-  o.majorZero = Index(row.integer("P5", o.majorZero), o.majorZero, two);
-  o.datePrinted = Index(row.integer("P6", o.datePrinted), o.datePrinted, two);
-  o.pageNumbers = Index(row.integer("P7", o.pageNumbers), o.pageNumbers, two);
-  o.shading = Index(row.integer("P8", o.shading), o.shading, ShadingItems().size());
-  o.rowHeight = row.text("S1", o.rowHeight);
-  o.amountFont = row.text("S2", o.amountFont);
-  o.nameFont = row.text("S3", o.nameFont);
-  o.firstPage = row.text("S4", o.firstPage);
-  return o;
+  return RevisionFields().load(db, kRevisionPrintSettingsRow);
 }
 
 void RevisionPrintOptions::store(store::Database& db) const {
-  store::SettingsRow row = store::SettingsRow::Load(db, kRevisionPrintSettingsRow);
-  row.setInteger("P1", zeroRows);
-  row.setInteger("P2", minorRows);
-  row.setInteger("P4", remarks);
-  row.setInteger("P5", majorZero);
-  row.setInteger("P6", datePrinted);
-  row.setInteger("P7", pageNumbers);
-  row.setInteger("P8", shading);
-  row.setText("S1", rowHeight);
-  row.setText("S2", amountFont);
-  row.setText("S3", nameFont);
-  row.setText("S4", firstPage);
-  row.store(db);
+  RevisionFields().store(*this, db, kRevisionPrintSettingsRow);
 }
 
 BudgetPrintJob JobOf(const BudgetPrintOptions& o, bool buttonB, const statements::PrintSizes& sizes,
