@@ -8,6 +8,7 @@
 
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
+#include "../fixtures/preparation.h"
 #include "core/ask.h"
 #include "session/allocation.h"
 #include "session/division_masters.h"
@@ -94,24 +95,13 @@ void BM_Execute_Again(benchmark::State& state) {
 
 // Step 0 alone: the division masters and the division's voucher lines into the work folder.
 void BM_Part_Preparation_First(benchmark::State& state) {
-  auto& s = session();
-  for (auto _ : state) {
-    y5::store::Transaction tx(s.db());
-    y5::session::ForgetWorkCopy(s, y5::session::kVoucherCopy);
-    y5::totals::PrepareDivision(s);
-    tx.commit();
-  }
+  y5::bench::MeasurePreparation(state, session(), true);
   y5::bench::Floor(state, "BM_Floor_SelectAll");
 }
 
 // Step 0 with the voucher copy current: the masters only.
 void BM_Part_Preparation_Again(benchmark::State& state) {
-  auto& s = session();
-  for (auto _ : state) {
-    y5::store::Transaction tx(s.db());
-    y5::totals::PrepareDivision(s);
-    tx.commit();
-  }
+  y5::bench::MeasurePreparation(state, session(), false);
   y5::bench::Floor(state, "BM_Floor_SelectAll");
 }
 
