@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "store/row_inserter.h"
 #include "store/store.h"
 #include "text/cp932.h"
 #include "text/csv.h"
@@ -291,44 +292,30 @@ void RenewWtbl2(store::Store& store) {
 class Wtbl2Writer {
  public:
   explicit Wtbl2Writer(store::Database& db)
-      : insert_([&db]() -> store::Statement {
-          return db.prepare(
-              R"(INSERT INTO "work"."WTBL2" ("SNo", "Denpyou_No", "hizuke", "tekiyou1", "tekiyou2", "Ahojokamoku",
-                   "Lkingaku", "Rkingaku", "zandaka", "aitekamoku", "aiteCode", "Bhojokamoku", "Flg", "Sub_No",
-                   "Bumonmei", "zei", rowid)
-                 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17))");
-        }()) {}
+      : insert_(db,
+                R"(INSERT INTO "work"."WTBL2" ("SNo", "Denpyou_No", "hizuke", "tekiyou1", "tekiyou2", "Ahojokamoku",
+                     "Lkingaku", "Rkingaku", "zandaka", "aitekamoku", "aiteCode", "Bhojokamoku", "Flg", "Sub_No",
+                     "Bumonmei", "zei", rowid)
+                   VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17))") {}
 
   // Block `block`'s row `r.sno`: the row id orders WTBL2 by block, then by row, however the
-  // blocks' rows arrive.
+  // blocks' rows arrive. Only the values are bound: the others stay NULL, an empty text too.
   void write(std::int64_t block, const LedgerRow& r) {
-    store::Statement& st = insert_;
-    // reset() leaves every parameter NULL, so only the values are bound. An empty text is stored
-    // as NULL; the others are bound as they are, without a copy of their own.
-    auto text = [&st](int i, const std::string& v) {
-      if (!v.empty()) st.bind(i, std::string_view(v));
-    };
-    st.reset();
-    st.bind(1, r.sno);
-    if (r.voucher) st.bind(2, *r.voucher);
-    text(3, r.hizuke);
-    text(4, r.tekiyou1);
-    text(5, r.tekiyou2);
-    text(6, r.ahojo);
-    st.bind(7, r.debit).bind(8, r.credit).bind(9, r.balance);
-    text(10, r.aitekamoku);
-    text(11, r.aiteCode);
-    text(12, r.bhojo);
-    if (r.subtotal) st.bind(13, 1);
-    if (r.sub) st.bind(14, *r.sub);
-    st.bind(15, std::string_view(r.bumonmei));
-    text(16, r.zei);
-    st.bind(17, (block << 32) + r.sno + 1);
-    st.step();
+    store::RowInserter& st = insert_;
+    st.integer(1, r.sno);
+    if (r.voucher) st.integer(2, *r.voucher);
+    st.text(3, r.hizuke).text(4, r.tekiyou1).text(5, r.tekiyou2).text(6, r.ahojo);
+    st.money(7, r.debit).money(8, r.credit).money(9, r.balance);
+    st.text(10, r.aitekamoku).text(11, r.aiteCode).text(12, r.bhojo);
+    if (r.subtotal) st.integer(13, 1);
+    if (r.sub) st.integer(14, *r.sub);
+    st.textAsIs(15, r.bumonmei).text(16, r.zei);
+    st.integer(17, (block << 32) + r.sno + 1);
+    st.insert();
   }
 
  private:
-  store::Statement insert_;
+  store::RowInserter insert_;
 };
 
 }  // namespace
