@@ -170,7 +170,7 @@ BlockSummary BlockBuilder::finish() {
   total.credit = credit_.orZero();
   total.balance = running_;
   put(std::move(total));
-  return {key_, lines_, debit_.orZero(), credit_.orZero(), running_};
+  return {key_, lines_, debit_.orZero(), credit_.orZero(), running_, nextSno_};
 }
 
 // ---- Targets and lines -------------------------------------------------------------------------

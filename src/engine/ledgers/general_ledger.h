@@ -78,6 +78,7 @@ struct BlockSummary {
   std::string bumonmei;
   std::int64_t lines = 0;  // voucher lines listed
   Money debit, credit, balance;
+  std::int64_t rows = 0;  // rows written: carry-forward, lines, subtotals and total
 };
 
 using RowSink = std::function<void(const LedgerRow&)>;

@@ -45,8 +45,12 @@ LedgerGrid::LedgerGrid(session::Session& s) : s_(s) {
               GridColumn::of("zandaka", "残　　高", 13, CellKind::Amount, true)};
 }
 
-void LedgerGrid::reload() {
-  count_ = s_.store().tableExists(store::Folder::Work, "WTBL2") ? LedgerRowCount(s_.db()) : 0;
+void LedgerGrid::reload(std::optional<std::int64_t> rows) {
+  if (rows) {
+    count_ = *rows;
+  } else {
+    count_ = s_.store().tableExists(store::Folder::Work, "WTBL2") ? LedgerRowCount(s_.db()) : 0;
+  }
   pageStart_ = -1;
   page_.clear();
 }
@@ -129,7 +133,10 @@ std::string Tmotocyou::periodText() const {
 void Tmotocyou::build(const std::vector<LedgerTarget>& targets, const LedgerOptions& options) {
   const std::vector<BlockSummary> blocks = BuildLedgers(s_, targets, options);
   summary_ = blocks.empty() ? BlockSummary{} : blocks.front();
-  grid_.reload();
+  // The build counted what it wrote: counting WTBL2 again would read every page of it.
+  std::int64_t rows = 0;
+  for (const BlockSummary& b : blocks) rows += b.rows;
+  grid_.reload(rows);
 }
 
 void Tmotocyou::lookUpLevels() {

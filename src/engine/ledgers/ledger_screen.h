@@ -21,8 +21,9 @@ namespace y5::ledgers {
 class LedgerGrid : public GridSource {
  public:
   explicit LedgerGrid(session::Session& s);
-  // Reads the row count again and forgets the cached page (after every build).
-  void reload();
+  // Takes the row count (read again, or the one a build just gave) and forgets the cached page
+  // (after every build).
+  void reload(std::optional<std::int64_t> rows = std::nullopt);
   const std::vector<GridColumn>& columns() const override { return columns_; }
   int rowCount() const override { return static_cast<int>(count_); }
   std::string text(int row, int column) const override;
