@@ -1,6 +1,7 @@
 #include "journal/voucher_tools.h"
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <unordered_map>
@@ -102,14 +103,37 @@ std::optional<Touched> CountRenumber(session::Session& s, Ask& ask, int mode) {
   return count(s, "1");
 }
 
+namespace {
+
+// What tells whether the data file may have changed since an earlier look: the commits of other
+// connections to it (its data version) and every row this connection has written.
+struct FileState {
+  std::int64_t version = 0;
+  std::int64_t ownWrites = 0;
+  bool operator==(const FileState&) const = default;
+};
+FileState fileState(store::Database& db) {
+  return {std::get<std::int64_t>(db.scalar(R"(PRAGMA "data".data_version)")),
+          static_cast<std::int64_t>(sqlite3_total_changes64(db.handle()))};
+}
+
+}  // namespace
+
 bool RenumberByDate(session::Session& s, Ask& ask, int mode) {
   if (!session::RequireFullSession(s, ask)) return false;
+  auto& db = s.db();
+  const FileState counted = fileState(db);
   auto t = CountRenumber(s, ask, mode);
   if (!t || !confirm(ask, *t, msg::kAskRenumber, Tone::Information)) return false;
-  if (auto refused = RenumberVouchers(s, mode)) {
+  store::Transaction tx(db, store::Transaction::Start::Immediate);
+  // The count's check still holds when nothing has been written to the file since it was read
+  // (now that the write lock is held, nothing can be until the renumbering is done).
+  const Check check = fileState(db) == counted ? Check::Done : Check::Run;
+  if (auto refused = RenumberVouchers(s, mode, check)) {
     ask.warn(MsgRenumberRefused(*refused, msg::kRenumberCommand));
     return false;
   }
+  tx.commit();
   return true;
 }
 
@@ -124,47 +148,65 @@ bool RebuildLearning(session::Session& s, Ask& ask) {
   auto t = CountLearningRebuild(s, ask);
   if (!t || !confirm(ask, *t, msg::kAskRebuild, Tone::Information)) return false;
 
-  constexpr std::size_t kDebitKept = 40;  // ranks 1..40 stay; rank 41 is the last further code met
+  // One pass over the lines, one look-up per line: every distinct (debit, credit, description)
+  // is kept with the line that brought it first and the last line that carried it. The three
+  // lists follow from these in order of first appearance: a pair first appears with its first
+  // description, a debit code with its first pair.
+  struct Description {
+    std::string code1, code2, text;
+    std::int64_t last = 0;  // the last line (in the scan's order) that carried it
+    store::Value division;  // FlgT of the line that brought it first
+  };
+  std::vector<Description> descriptions;  // in order of first appearance
+  std::unordered_map<std::string, std::size_t> descriptionAt;
+  auto& db = s.db();
+  {
+    auto lines = db.prepare(
+        R"(SELECT "Lcode", "Rcode", "tekiyou1", "FlgT" FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")");
+    std::string l, r, d, key;
+    for (std::int64_t line = 0; lines.step(); ++line) {
+      lines.readText(0, l);
+      lines.readText(1, r);
+      lines.readText(2, d);
+      if (auto cut = d.find(kSlash); cut != std::string::npos) d.resize(cut + kSlash.size());
+      key.assign(l).append(1, '\x1f').append(r).append(1, '\x1f').append(d);
+      if (auto at = descriptionAt.find(key); at != descriptionAt.end()) {
+        descriptions[at->second].last = line;
+      } else {
+        descriptionAt.emplace(key, descriptions.size());
+        descriptions.push_back({l, r, d, line, lines.value(3)});
+      }
+    }
+  }
+
+  // The debit list keeps the first 40 codes; rank 41 is the code of the last line whose code is
+  // not among them.
+  constexpr std::size_t kDebitKept = 40;
   std::vector<std::string> debit;
-  std::unordered_set<std::string> debitSeen;
-  std::optional<std::string> debitLast;
+  std::unordered_set<std::string> debitKept;
+  for (const Description& e : descriptions) {
+    if (debit.size() < kDebitKept && debitKept.insert(e.code1).second) debit.push_back(e.code1);
+  }
+  const Description* debitLast = nullptr;
+  for (const Description& e : descriptions) {
+    if (!debitKept.count(e.code1) && (!debitLast || e.last > debitLast->last)) debitLast = &e;
+  }
+  if (debitLast) debit.push_back(debitLast->code1);
+  // Each debit code's counter codes, and each pair's descriptions, ranked by first appearance.
   struct Counter {
     std::string code1, code2;
     int rank;
   };
   std::vector<Counter> counters;
-  std::unordered_set<std::string> counterSeen;
-  std::unordered_map<std::string, int> countersOf;
-  struct Description {
-    std::string code1, code2;
-    int rank;
-    std::string text;
-    store::Value division;
-  };
-  std::vector<Description> descriptions;
-  std::unordered_set<std::string> descriptionSeen;
-  std::unordered_map<std::string, int> descriptionsOf;
-
-  auto& db = s.db();
-  auto lines = db.prepare(
-      R"(SELECT "Lcode", "Rcode", "tekiyou1", "FlgT" FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")");
-  while (lines.step()) {
-    std::string l = lines.getText(0), r = lines.getText(1), d = lines.getText(2);
-    if (auto cut = d.find(kSlash); cut != std::string::npos) d.resize(cut + kSlash.size());
-    if (!debitSeen.count(l)) {
-      if (debit.size() < kDebitKept) {
-        debit.push_back(l);
-        debitSeen.insert(l);
-      } else {
-        debitLast = l;
-      }
-    }
-    std::string pair = l + '\x1f' + r;
-    if (counterSeen.insert(pair).second) counters.push_back({l, r, ++countersOf[l]});
-    if (descriptionSeen.insert(pair + '\x1f' + d).second)
-      descriptions.push_back({l, r, ++descriptionsOf[pair], d, lines.value(3)});
+  std::unordered_map<std::string, int> countersOf;  // debit code -> counter codes so far
+  std::unordered_map<std::string, int> rankIn;      // pair -> descriptions so far
+  std::vector<int> descriptionRank;
+  descriptionRank.reserve(descriptions.size());
+  for (const Description& e : descriptions) {
+    int& ranked = rankIn[e.code1 + '\x1f' + e.code2];
+    if (ranked == 0) counters.push_back({e.code1, e.code2, ++countersOf[e.code1]});
+    descriptionRank.push_back(++ranked);
   }
-  if (debitLast) debit.push_back(*debitLast);
 
   store::Transaction tx(db);
   db.exec(R"(DELETE FROM "work"."WKTBL0"; DELETE FROM "work"."WKTBL1"; DELETE FROM "work"."TEKIYOU")");
@@ -180,9 +222,10 @@ bool RebuildLearning(session::Session& s, Ask& ask) {
   }
   auto box = db.prepare(
       R"(INSERT INTO "work"."TEKIYOU" ("code1", "code2", "RenNo", "摘要名", "BMNFlg") VALUES (?1, ?2, ?3, ?4, ?5))");
-  for (const Description& d : descriptions) {
+  for (std::size_t i = 0; i < descriptions.size(); ++i) {
+    const Description& d = descriptions[i];
     box.reset();
-    box.bind(1, d.code1).bind(2, d.code2).bind(3, d.rank).bind(4, d.text).bind(5, d.division).run();
+    box.bind(1, d.code1).bind(2, d.code2).bind(3, descriptionRank[i]).bind(4, d.text).bind(5, d.division).run();
   }
   tx.commit();
   return true;
@@ -279,31 +322,67 @@ bool BulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
   const Period p = *period(ask, in);
   const Categories c = *categories(ask, in);
   auto& db = s.db();
+  // Only the lines whose categories change are written: a line rewritten as it stands changes
+  // nothing in the file, yet would raise the change counter and wake the triggers line by line.
   store::Transaction tx(db);
   if (in.action == TaxAction::ClearAll) {
-    auto st =
-        db.prepare(fmt::format(R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL, "RflgS" = NULL WHERE {})",
-                               fmt::format(kInPeriod, PermittedLinesCondition(s))));
+    auto st = db.prepare(fmt::format(
+        R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL, "RflgS" = NULL
+           WHERE ("LflgS" IS NOT NULL OR "RflgS" IS NOT NULL) AND {})",
+        fmt::format(kInPeriod, PermittedLinesCondition(s))));
     st.bind(1, p.from.iso()).bind(2, p.to.iso()).run();
   } else {
-    // One side: `own` its account, `other` the counter account, `flag` its category. ?3..?4 the
-    // range, ?5 1 to set and 0 to clear.
-    auto side = [](const char* own, const char* other, const char* flag) {
-      return fmt::format(
-          R"(CASE WHEN "Lkingaku" IS "Rkingaku"
-                       AND coalesce((SELECT "FlgG" = 1 FROM "data"."kamoku" k WHERE k."code" = d.{1}), 0) = 0
-                    THEN NULL
-                  WHEN (SELECT "FlgF" FROM "data"."kamoku" k WHERE k."code" = d.{0}) BETWEEN ?3 AND ?4
-                    THEN CASE WHEN ?5 = 1 THEN (SELECT "FlgF" FROM "data"."kamoku" k WHERE k."code" = d.{0}) END
-                  ELSE {2} END)",
-          store::quoteId(own), store::quoteId(other), store::quoteId(flag));
+    // The chart held in memory: for each code whether it is a fund account (FlgG 1) and, when its
+    // FlgF lies in lo..hi, the category a side of it takes (FlgF to set, none to clear). An
+    // account not in the chart is no fund account and its sides keep their category.
+    struct Account {
+      bool fund = false;
+      bool inRange = false;
+      store::Value takes;
     };
-    auto st =
-        db.prepare(fmt::format(R"(UPDATE "data"."denpyou1" AS d SET "LflgS" = {}, "RflgS" = {} WHERE {})",
-                               side("Lcode", "Rcode", "LflgS"), side("Rcode", "Lcode", "RflgS"),
-                               fmt::format(kInPeriod, PermittedLinesCondition(s))));
-    st.bind(1, p.from.iso()).bind(2, p.to.iso()).bind(3, c.lo).bind(4, c.hi);
-    st.bind(5, in.action == TaxAction::Set ? 1 : 0).run();
+    std::unordered_map<std::string, Account> chart;
+    auto accounts = db.prepare(R"(SELECT "code", coalesce("FlgG" = 1, 0), coalesce("FlgF" BETWEEN ?1 AND ?2, 0),
+                                         CASE WHEN ?3 = 1 THEN "FlgF" END
+                                  FROM "data"."kamoku" WHERE "code" IS NOT NULL)");
+    accounts.bind(1, c.lo).bind(2, c.hi).bind(3, in.action == TaxAction::Set ? 1 : 0);
+    while (accounts.step()) {
+      chart[accounts.getText(0)] = {accounts.getInt(1) != 0, accounts.getInt(2) != 0, accounts.value(3)};
+    }
+    auto accountOf = [&](const store::Statement& st, int column, std::string& code) -> const Account* {
+      if (st.isNull(column)) return nullptr;
+      st.readText(column, code);
+      auto it = chart.find(code);
+      return it == chart.end() ? nullptr : &it->second;
+    };
+    // One side's category: none on a simple pair (two equal amounts, two empty ones included)
+    // whose counter account is not a fund account, else its account's when that lies in lo..hi,
+    // else the one it has.
+    auto category = [](bool pair, const Account* own, const Account* other, store::Value held) {
+      if (pair && !(other && other->fund)) return store::Value{};
+      if (own && own->inRange) return own->takes;
+      return held;
+    };
+    // A line is written only when a category changes; the store compares as the column holds
+    // its values, so a value of another type (3 and 3.0) is left to its test.
+    auto lines = db.prepare(fmt::format(
+        R"(SELECT rowid, "Lcode", "Rcode", "Lkingaku" IS "Rkingaku", "LflgS", "RflgS" FROM "data"."denpyou1"
+           WHERE {})",
+        fmt::format(kInPeriod, PermittedLinesCondition(s))));
+    lines.bind(1, p.from.iso()).bind(2, p.to.iso());
+    auto write = db.prepare(R"(UPDATE "data"."denpyou1" SET "LflgS" = ?2, "RflgS" = ?3
+                               WHERE rowid = ?1 AND ("LflgS" IS NOT ?2 OR "RflgS" IS NOT ?3))");
+    std::string lcode, rcode;
+    while (lines.step()) {
+      const Account* l = accountOf(lines, 1, lcode);
+      const Account* r = accountOf(lines, 2, rcode);
+      const bool pair = lines.getInt(3) != 0;
+      store::Value heldL = lines.value(4), heldR = lines.value(5);
+      store::Value newL = category(pair, l, r, heldL), newR = category(pair, r, l, heldR);
+      if (newL == heldL && newR == heldR) continue;
+      // Rewriting the line the scan stands on is safe: neither its key nor its date changes.
+      write.reset();
+      write.bind(1, lines.getInt(0)).bind(2, newL).bind(3, newR).run();
+    }
   }
   tx.commit();
   return true;
