@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fixtures/files.h"
+#include "fixtures/scripted_ask.h"
+#include "journal/renumber.h"
 #include "journal_fixture.h"
 #include "store/sqlite.h"
 
@@ -205,6 +207,52 @@ TEST_F(VoucherToolsTest, RenumberByDateAsksWithTheCountsAndWritesTheChosenMode) 
   EXPECT_EQ(ask().last(), std::string(msg::kAskRenumber) + "\r\r対象：伝票2件、仕訳3行");
   EXPECT_EQ(lines(R"("SNo", "Sub_No")"), (std::vector<std::string>{"1|1", "1|2", "2|1"}));
   EXPECT_EQ(session().numberingMode, 0);
+}
+
+TEST_F(VoucherToolsTest, RenumberByDateChecksAgainWhatChangedWhileItsQuestionWasOpen) {
+  add(10005, 1, "2025-04-10", "51200", "11100", 1);
+  add(20003, 1, "2025-04-11", "51200", "11100", 2);
+  // Answers Yes after a line of no division 0..20 has been written, which the per-division
+  // numbering must refuse although the count before the question found nothing to refuse.
+  class WritingAsk : public y5::testing::ScriptedAsk {
+   public:
+    std::function<void()> write;
+    bool yesNo(std::string_view t, Tone tone) override {
+      ScriptedAsk::yesNo(t, tone);
+      write();
+      return true;
+    }
+  };
+  constexpr const char* kStray =
+      R"(INSERT INTO {} ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "FlgT")
+         VALUES (30001, 1, '2025-04-12', '51200', '11100', 100, 100, 25))";
+  struct Case {
+    const char* writer;
+    std::function<void()> write;
+  };
+  const std::vector<Case> cases{
+      {"another program on the folder",
+       [&] {
+         store::Database other(session().dataFolder / store::kDataFile);
+         other.exec(fmt::format(kStray, R"("denpyou1")"));
+       }},
+      {"this program", [&] { db().exec(fmt::format(kStray, R"("data"."denpyou1")")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    WritingAsk writing;
+    writing.write = c.write;
+    EXPECT_FALSE(RenumberByDate(session(), writing, 1));
+    EXPECT_EQ(writing.last(), MsgRenumberRefused({-1, 1}, msg::kRenumberCommand));
+    EXPECT_EQ(lines(R"("SNo", "Sub_No", "FlgT")"),
+              (std::vector<std::string>{"10005|1|1", "20003|1|2", "30001|1|25"}));
+    db().exec(R"(DELETE FROM "data"."denpyou1" WHERE "FlgT" = 25)");
+  }
+  // Nothing written in between: the renumbering goes ahead on the question's check.
+  yes();
+  ASSERT_TRUE(RenumberByDate(session(), ask(), 1));
+  EXPECT_EQ(lines(R"("SNo", "Sub_No", "FlgT")"), (std::vector<std::string>{"10001|1|1", "20001|1|2"}));
+  EXPECT_EQ(session().numberingMode, 1);
 }
 
 TEST_F(VoucherToolsTest, LearningRebuildRanksByFirstAppearance) {
