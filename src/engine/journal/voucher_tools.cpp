@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -139,6 +140,44 @@ bool RenumberByDate(session::Session& s, Ask& ask, int mode) {
 
 // ---- learning rebuild ----
 
+namespace {
+
+// A line's place in (SNo, Sub_No) order as the store sorts the key: no value first, then numbers
+// by value, then texts byte by byte; lines of the same key by their row.
+struct LinePlace {
+  store::Value number, line;
+  std::int64_t row = 0;
+};
+
+int rankOf(const store::Value& v) {
+  if (store::isNull(v)) return 0;
+  return std::holds_alternative<std::string>(v) ? 2 : 1;
+}
+
+int compare(const store::Value& a, const store::Value& b) {
+  const int ra = rankOf(a), rb = rankOf(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  if (ra == 0) return 0;
+  if (ra == 2) return std::get<std::string>(a).compare(std::get<std::string>(b));
+  const auto* ia = std::get_if<std::int64_t>(&a);
+  const auto* ib = std::get_if<std::int64_t>(&b);
+  if (ia && ib) return *ia < *ib ? -1 : *ia > *ib ? 1 : 0;
+  const auto number = [](const store::Value& v, const std::int64_t* i) {
+    return i ? static_cast<long double>(*i) : static_cast<long double>(std::get<double>(v));
+  };
+  const long double x = number(a, ia), y = number(b, ib);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+bool operator<(const LinePlace& a, const LinePlace& b) {
+  if (int c = compare(a.number, b.number)) return c < 0;
+  if (int c = compare(a.line, b.line)) return c < 0;
+  return a.row < b.row;
+}
+
+}  // namespace
+
+
 std::optional<Touched> CountLearningRebuild(session::Session& s, Ask&) {
   return count(s, "1");
 }
@@ -148,36 +187,45 @@ bool RebuildLearning(session::Session& s, Ask& ask) {
   auto t = CountLearningRebuild(s, ask);
   if (!t || !confirm(ask, *t, msg::kAskRebuild, Tone::Information)) return false;
 
-  // One pass over the lines, one look-up per line: every distinct (debit, credit, description)
-  // is kept with the line that brought it first and the last line that carried it. The three
-  // lists follow from these in order of first appearance: a pair first appears with its first
-  // description, a debit code with its first pair.
+  // One pass over the lines in the order they are stored, one look-up per line: every distinct
+  // (debit, credit, description) is kept with the first and the last line, in (SNo, Sub_No)
+  // order, that carried it. The three lists follow from these in order of first appearance: a
+  // pair first appears with its first description, a debit code with its first pair.
   struct Description {
     std::string code1, code2, text;
-    std::int64_t last = 0;  // the last line (in the scan's order) that carried it
-    store::Value division;  // FlgT of the line that brought it first
+    LinePlace first, last;
+    store::Value division;  // FlgT of the first line
   };
-  std::vector<Description> descriptions;  // in order of first appearance
+  std::vector<Description> descriptions;
   std::unordered_map<std::string, std::size_t> descriptionAt;
   auto& db = s.db();
   {
     auto lines = db.prepare(
-        R"(SELECT "Lcode", "Rcode", "tekiyou1", "FlgT" FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")");
+        R"(SELECT "SNo", "Sub_No", rowid, "Lcode", "Rcode", "tekiyou1", "FlgT" FROM "data"."denpyou1")");
     std::string l, r, d, key;
-    for (std::int64_t line = 0; lines.step(); ++line) {
-      lines.readText(0, l);
-      lines.readText(1, r);
-      lines.readText(2, d);
+    while (lines.step()) {
+      LinePlace at{lines.value(0), lines.value(1), lines.getInt(2)};
+      lines.readText(3, l);
+      lines.readText(4, r);
+      lines.readText(5, d);
       if (auto cut = d.find(kSlash); cut != std::string::npos) d.resize(cut + kSlash.size());
       key.assign(l).append(1, '\x1f').append(r).append(1, '\x1f').append(d);
-      if (auto at = descriptionAt.find(key); at != descriptionAt.end()) {
-        descriptions[at->second].last = line;
+      if (auto found = descriptionAt.find(key); found != descriptionAt.end()) {
+        Description& e = descriptions[found->second];
+        if (at < e.first) {
+          e.first = at;
+          e.division = lines.value(6);
+        } else if (e.last < at) {
+          e.last = std::move(at);
+        }
       } else {
         descriptionAt.emplace(key, descriptions.size());
-        descriptions.push_back({l, r, d, line, lines.value(3)});
+        descriptions.push_back({l, r, d, at, at, lines.value(6)});
       }
     }
   }
+  std::sort(descriptions.begin(), descriptions.end(),
+            [](const Description& a, const Description& b) { return a.first < b.first; });
 
   // The debit list keeps the first 40 codes; rank 41 is the code of the last line whose code is
   // not among them.
@@ -189,7 +237,7 @@ bool RebuildLearning(session::Session& s, Ask& ask) {
   }
   const Description* debitLast = nullptr;
   for (const Description& e : descriptions) {
-    if (!debitKept.count(e.code1) && (!debitLast || e.last > debitLast->last)) debitLast = &e;
+    if (!debitKept.count(e.code1) && (!debitLast || debitLast->last < e.last)) debitLast = &e;
   }
   if (debitLast) debit.push_back(debitLast->code1);
   // Each debit code's counter codes, and each pair's descriptions, ranked by first appearance.

@@ -278,6 +278,24 @@ TEST_F(VoucherToolsTest, LearningRebuildRanksByFirstAppearance) {
       rows(
           R"(SELECT "RenNo", "摘要名", "BMNFlg" FROM "work"."TEKIYOU" WHERE "code1" = '50001' ORDER BY "code2", "RenNo")"),
       (std::vector<std::string>{"1||1", "1|交通費／|2"}));
+
+  // Lines stored last are met where their numbers put them: one numbered first, one of a further
+  // code numbered before the last line, and one like the last line numbered before both.
+  add(0, 1, "2025-04-09", "50002", "71100", 4);
+  add(52, 1, "2025-04-11", "50048", "11100", 1);
+  add(50, 2, "2025-04-10", "", "71100", 1);
+  yes();
+  ASSERT_TRUE(RebuildLearning(session(), ask()));
+  debit = rows(R"(SELECT "renNo", "code1" FROM "work"."WKTBL0" ORDER BY "renNo")");
+  ASSERT_EQ(debit.size(), 41u);
+  EXPECT_EQ(debit[0], "1|50002");
+  EXPECT_EQ(debit[1], "2|50001");
+  EXPECT_EQ(debit[39], "40|50040");
+  EXPECT_EQ(debit[40], "41|");
+  EXPECT_EQ(rows(R"(SELECT "renNo", "code2" FROM "work"."WKTBL1" WHERE "code1" = '50002' ORDER BY "renNo")"),
+            (std::vector<std::string>{"1|71100", "2|11100"}));
+  EXPECT_EQ(rows(R"(SELECT "RenNo", "摘要名", "BMNFlg" FROM "work"."TEKIYOU" WHERE "code1" = '50002' ORDER BY "code2")"),
+            (std::vector<std::string>{"1||1", "1||4"}));
 }
 
 }  // namespace
