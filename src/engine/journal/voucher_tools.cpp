@@ -106,16 +106,14 @@ std::optional<Touched> CountRenumber(session::Session& s, Ask& ask, int mode) {
 
 namespace {
 
-// What tells whether the data file may have changed since an earlier look: the commits of other
-// connections to it (its data version) and every row this connection has written.
-struct FileState {
-  std::int64_t version = 0;
-  std::int64_t ownWrites = 0;
-  bool operator==(const FileState&) const = default;
-};
-FileState fileState(store::Database& db) {
-  return {std::get<std::int64_t>(db.scalar(R"(PRAGMA "data".data_version)")),
-          static_cast<std::int64_t>(sqlite3_total_changes64(db.handle()))};
+// What tells whether the voucher lines may have changed since an earlier look: every row this
+// connection has written, and the commits other connections have made to the data file (its data
+// version, which this connection's own writes leave alone).
+std::int64_t ownWrites(store::Database& db) {
+  return static_cast<std::int64_t>(sqlite3_total_changes64(db.handle()));
+}
+std::int64_t othersCommits(store::Database& db) {
+  return std::get<std::int64_t>(db.scalar(R"(PRAGMA "data".data_version)"));
 }
 
 }  // namespace
@@ -123,14 +121,16 @@ FileState fileState(store::Database& db) {
 bool RenumberByDate(session::Session& s, Ask& ask, int mode) {
   if (!session::RequireFullSession(s, ask)) return false;
   auto& db = s.db();
-  const FileState counted = fileState(db);
+  const std::int64_t written = ownWrites(db), committed = othersCommits(db);
   auto t = CountRenumber(s, ask, mode);
   if (!t || !confirm(ask, *t, msg::kAskRenumber, Tone::Information)) return false;
+  // The count's check still holds when nothing has been written to the file since it was read:
+  // not by this program while the question was open, nor by another one until the write lock
+  // was taken (after that nothing can be until the renumbering is done).
+  const bool unchangedHere = ownWrites(db) == written;
   store::Transaction tx(db, store::Transaction::Start::Immediate);
-  // The count's check still holds when nothing has been written to the file since it was read
-  // (now that the write lock is held, nothing can be until the renumbering is done).
-  const Check check = fileState(db) == counted ? Check::Done : Check::Run;
-  if (auto refused = RenumberVouchers(s, mode, check)) {
+  const bool unchanged = unchangedHere && othersCommits(db) == committed;
+  if (auto refused = RenumberVouchers(s, mode, unchanged ? Check::Done : Check::Run)) {
     ask.warn(MsgRenumberRefused(*refused, msg::kRenumberCommand));
     return false;
   }
