@@ -354,6 +354,7 @@ bool RemoveSubCodes(session::Session& s, Ask& ask, const std::string& code) {
 
 namespace {
 constexpr const char* kInPeriod = R"("hizuke" >= ?1 AND "hizuke" <= ?2 AND {})";
+constexpr const char* kInPeriodByScan = R"(+"hizuke" >= ?1 AND +"hizuke" <= ?2 AND {})";
 }
 
 std::optional<Touched> CountBulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
@@ -397,8 +398,8 @@ bool BulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
       chart[accounts.getText(0)] = {accounts.getInt(1) != 0, accounts.getInt(2) != 0, accounts.value(3)};
     }
     auto accountOf = [&](const store::Statement& st, int column, std::string& code) -> const Account* {
-      if (st.isNull(column)) return nullptr;
       st.readText(column, code);
+      if (code.empty() && st.isNull(column)) return nullptr;
       auto it = chart.find(code);
       return it == chart.end() ? nullptr : &it->second;
     };
@@ -410,12 +411,18 @@ bool BulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
       if (own && own->inRange) return own->takes;
       return held;
     };
+    // A period holding most of the lines is read in one pass over the table ("+" keeps the date
+    // index out), which costs half of going through the index line by line; a short one through
+    // the index. The table's highest row number stands for its size.
+    const store::Value top = db.scalar(R"(SELECT max(rowid) FROM "data"."denpyou1")");
+    const auto* rows = std::get_if<std::int64_t>(&top);
+    const bool most = rows && t->lines * 2 >= *rows;
     // A line is written only when a category changes; the store compares as the column holds
     // its values, so a value of another type (3 and 3.0) is left to its test.
     auto lines = db.prepare(fmt::format(
         R"(SELECT rowid, "Lcode", "Rcode", "Lkingaku" IS "Rkingaku", "LflgS", "RflgS" FROM "data"."denpyou1"
            WHERE {})",
-        fmt::format(kInPeriod, PermittedLinesCondition(s))));
+        fmt::format(fmt::runtime(most ? kInPeriodByScan : kInPeriod), PermittedLinesCondition(s))));
     lines.bind(1, p.from.iso()).bind(2, p.to.iso());
     auto write = db.prepare(R"(UPDATE "data"."denpyou1" SET "LflgS" = ?2, "RflgS" = ?3
                                WHERE rowid = ?1 AND ("LflgS" IS NOT ?2 OR "RflgS" IS NOT ?3))");
