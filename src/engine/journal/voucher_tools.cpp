@@ -32,8 +32,13 @@ namespace {
 // Vouchers and lines of denpyou1 under `where` (parameters bound by `bind`).
 Touched count(session::Session& s, const std::string& where,
               const std::function<void(store::Statement&)>& bind = {}) {
+  // Every line: grouped along the key's index, which holds each number's lines together, instead
+  // of sorting the numbers apart; count("SNo") leaves out the group of lines with no number, as
+  // count(DISTINCT "SNo") leaves out those lines.
   auto st = s.db().prepare(
-      fmt::format(R"(SELECT count(DISTINCT "SNo"), count(*) FROM "data"."denpyou1" WHERE {})", where));
+      where == "1"
+          ? R"(SELECT count("SNo"), sum("n") FROM (SELECT "SNo", count(*) AS "n" FROM "data"."denpyou1" GROUP BY "SNo"))"
+          : fmt::format(R"(SELECT count(DISTINCT "SNo"), count(*) FROM "data"."denpyou1" WHERE {})", where));
   if (bind) bind(st);
   st.step();
   return {st.getInt(0), st.getInt(1)};
