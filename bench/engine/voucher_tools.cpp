@@ -74,13 +74,31 @@ void BM_RebuildLearning(benchmark::State& state) {
   y5::bench::Floor(state, "BM_Floor_Scan", 2.0);
 }
 
+std::int64_t changeCount(y5::store::Database& db) {
+  return std::get<std::int64_t>(db.scalar(R"(SELECT "ChangeCount" FROM "data"."Head")"));
+}
+
+// The setting over the year as the demo stands (its lines mostly carry their accounts' categories
+// already), and over a year whose lines all carry a category no account has (state.range(0) 1):
+// then every line with an account of a category in range, or on a simple pair, is rewritten.
+// "lines_written": the lines the command wrote (the change counter moves once per line).
 void BM_BulkSetTax(benchmark::State& state) {
   auto& s = session();
+  auto& db = s.db();
   const y5::journal::BulkTax in{y5::journal::TaxAction::Set, "2025-04-01", "2026-03-31", "1", "99"};
+  std::int64_t written = 0;
   for (auto _ : state) {
-    y5::store::Transaction tx(s.db());
+    y5::store::Transaction tx(db);
+    if (state.range(0) == 1) {
+      state.PauseTiming();
+      db.exec(R"(UPDATE "data"."denpyou1" SET "LflgS" = 98, "RflgS" = 98)");
+      state.ResumeTiming();
+    }
+    const std::int64_t before = changeCount(db);
     if (!y5::journal::BulkSetTax(s, ask, in)) state.SkipWithError("refused");
+    written = changeCount(db) - before;
   }
+  state.counters["lines_written"] = static_cast<double>(written);
   y5::bench::Floor(state, "BM_Floor_Copy", 2.0);
 }
 
@@ -90,6 +108,6 @@ BENCHMARK(BM_Floor_Scan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Floor_Copy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RebuildLearning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BulkSetTax)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BulkSetTax)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 Y5_BENCHMARK_MAIN()

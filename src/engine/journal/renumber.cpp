@@ -39,8 +39,10 @@ std::optional<RenumberRefusal> CheckRenumber(session::Session& s, int mode) {
   return std::nullopt;
 }
 
-std::optional<RenumberRefusal> RenumberVouchers(session::Session& s, int mode) {
-  if (auto refused = CheckRenumber(s, mode)) return refused;
+std::optional<RenumberRefusal> RenumberVouchers(session::Session& s, int mode, Check check) {
+  if (check == Check::Run) {
+    if (auto refused = CheckRenumber(s, mode)) return refused;
+  }
   auto& db = s.db();
   auto& st = s.store();
   const bool perDivision = mode == 1;

@@ -32,7 +32,9 @@ std::optional<RenumberRefusal> CheckRenumber(session::Session& s, int mode);
 // lines are copied into a fresh table that takes the place of `denpyou1` with its indexes and the
 // file's triggers on it. Checks first (`CheckRenumber`) and returns the refusal without changing
 // anything. One transaction (a savepoint inside the caller's): throws StoreError with nothing
-// changed when the store fails.
-std::optional<RenumberRefusal> RenumberVouchers(session::Session& s, int mode);
+// changed when the store fails. `Check::Done`: the caller holds the write transaction and knows
+// that `CheckRenumber(s, mode)` found nothing to refuse in the lines as they now stand.
+enum class Check { Run, Done };
+std::optional<RenumberRefusal> RenumberVouchers(session::Session& s, int mode, Check check = Check::Run);
 
 }  // namespace y5::journal

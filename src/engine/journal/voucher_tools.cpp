@@ -1,7 +1,9 @@
 #include "journal/voucher_tools.h"
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -30,8 +32,13 @@ namespace {
 // Vouchers and lines of denpyou1 under `where` (parameters bound by `bind`).
 Touched count(session::Session& s, const std::string& where,
               const std::function<void(store::Statement&)>& bind = {}) {
+  // Every line: grouped along the key's index, which holds each number's lines together, instead
+  // of sorting the numbers apart; count("SNo") leaves out the group of lines with no number, as
+  // count(DISTINCT "SNo") leaves out those lines.
   auto st = s.db().prepare(
-      fmt::format(R"(SELECT count(DISTINCT "SNo"), count(*) FROM "data"."denpyou1" WHERE {})", where));
+      where == "1"
+          ? R"(SELECT count("SNo"), sum("n") FROM (SELECT "SNo", count(*) AS "n" FROM "data"."denpyou1" GROUP BY "SNo"))"
+          : fmt::format(R"(SELECT count(DISTINCT "SNo"), count(*) FROM "data"."denpyou1" WHERE {})", where));
   if (bind) bind(st);
   st.step();
   return {st.getInt(0), st.getInt(1)};
@@ -102,18 +109,79 @@ std::optional<Touched> CountRenumber(session::Session& s, Ask& ask, int mode) {
   return count(s, "1");
 }
 
+namespace {
+
+// What tells whether the voucher lines may have changed since an earlier look: every row this
+// connection has written, and the commits other connections have made to the data file (its data
+// version, which this connection's own writes leave alone).
+std::int64_t ownWrites(store::Database& db) {
+  return static_cast<std::int64_t>(sqlite3_total_changes64(db.handle()));
+}
+std::int64_t othersCommits(store::Database& db) {
+  return std::get<std::int64_t>(db.scalar(R"(PRAGMA "data".data_version)"));
+}
+
+}  // namespace
+
 bool RenumberByDate(session::Session& s, Ask& ask, int mode) {
   if (!session::RequireFullSession(s, ask)) return false;
+  auto& db = s.db();
+  const std::int64_t written = ownWrites(db), committed = othersCommits(db);
   auto t = CountRenumber(s, ask, mode);
   if (!t || !confirm(ask, *t, msg::kAskRenumber, Tone::Information)) return false;
-  if (auto refused = RenumberVouchers(s, mode)) {
+  // The count's check still holds when nothing has been written to the file since it was read:
+  // not by this program while the question was open, nor by another one until the write lock
+  // was taken (after that nothing can be until the renumbering is done).
+  const bool unchangedHere = ownWrites(db) == written;
+  store::Transaction tx(db, store::Transaction::Start::Immediate);
+  const bool unchanged = unchangedHere && othersCommits(db) == committed;
+  if (auto refused = RenumberVouchers(s, mode, unchanged ? Check::Done : Check::Run)) {
     ask.warn(MsgRenumberRefused(*refused, msg::kRenumberCommand));
     return false;
   }
+  tx.commit();
   return true;
 }
 
 // ---- learning rebuild ----
+
+namespace {
+
+// A line's place in (SNo, Sub_No) order as the store sorts the key: no value first, then numbers
+// by value, then texts byte by byte; lines of the same key by their row.
+struct LinePlace {
+  store::Value number, line;
+  std::int64_t row = 0;
+};
+
+int rankOf(const store::Value& v) {
+  if (store::isNull(v)) return 0;
+  return std::holds_alternative<std::string>(v) ? 2 : 1;
+}
+
+int compare(const store::Value& a, const store::Value& b) {
+  const int ra = rankOf(a), rb = rankOf(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  if (ra == 0) return 0;
+  if (ra == 2) return std::get<std::string>(a).compare(std::get<std::string>(b));
+  const auto* ia = std::get_if<std::int64_t>(&a);
+  const auto* ib = std::get_if<std::int64_t>(&b);
+  if (ia && ib) return *ia < *ib ? -1 : *ia > *ib ? 1 : 0;
+  const auto number = [](const store::Value& v, const std::int64_t* i) {
+    return i ? static_cast<long double>(*i) : static_cast<long double>(std::get<double>(v));
+  };
+  const long double x = number(a, ia), y = number(b, ib);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+bool operator<(const LinePlace& a, const LinePlace& b) {
+  if (int c = compare(a.number, b.number)) return c < 0;
+  if (int c = compare(a.line, b.line)) return c < 0;
+  return a.row < b.row;
+}
+
+}  // namespace
+
 
 std::optional<Touched> CountLearningRebuild(session::Session& s, Ask&) {
   return count(s, "1");
@@ -124,47 +192,74 @@ bool RebuildLearning(session::Session& s, Ask& ask) {
   auto t = CountLearningRebuild(s, ask);
   if (!t || !confirm(ask, *t, msg::kAskRebuild, Tone::Information)) return false;
 
-  constexpr std::size_t kDebitKept = 40;  // ranks 1..40 stay; rank 41 is the last further code met
+  // One pass over the lines in the order they are stored, one look-up per line: every distinct
+  // (debit, credit, description) is kept with the first and the last line, in (SNo, Sub_No)
+  // order, that carried it. The three lists follow from these in order of first appearance: a
+  // pair first appears with its first description, a debit code with its first pair.
+  struct Description {
+    std::string code1, code2, text;
+    LinePlace first, last;
+    store::Value division;  // FlgT of the first line
+  };
+  std::vector<Description> descriptions;
+  std::unordered_map<std::string, std::size_t> descriptionAt;
+  auto& db = s.db();
+  {
+    auto lines = db.prepare(
+        R"(SELECT "SNo", "Sub_No", rowid, "Lcode", "Rcode", "tekiyou1", "FlgT" FROM "data"."denpyou1")");
+    std::string l, r, d, key;
+    while (lines.step()) {
+      LinePlace at{lines.value(0), lines.value(1), lines.getInt(2)};
+      lines.readText(3, l);
+      lines.readText(4, r);
+      lines.readText(5, d);
+      if (auto cut = d.find(kSlash); cut != std::string::npos) d.resize(cut + kSlash.size());
+      key.assign(l).append(1, '\x1f').append(r).append(1, '\x1f').append(d);
+      if (auto found = descriptionAt.find(key); found != descriptionAt.end()) {
+        Description& e = descriptions[found->second];
+        if (at < e.first) {
+          e.first = at;
+          e.division = lines.value(6);
+        } else if (e.last < at) {
+          e.last = std::move(at);
+        }
+      } else {
+        descriptionAt.emplace(key, descriptions.size());
+        descriptions.push_back({l, r, d, at, at, lines.value(6)});
+      }
+    }
+  }
+  std::sort(descriptions.begin(), descriptions.end(),
+            [](const Description& a, const Description& b) { return a.first < b.first; });
+
+  // The debit list keeps the first 40 codes; rank 41 is the code of the last line whose code is
+  // not among them.
+  constexpr std::size_t kDebitKept = 40;
   std::vector<std::string> debit;
-  std::unordered_set<std::string> debitSeen;
-  std::optional<std::string> debitLast;
+  std::unordered_set<std::string> debitKept;
+  for (const Description& e : descriptions) {
+    if (debit.size() < kDebitKept && debitKept.insert(e.code1).second) debit.push_back(e.code1);
+  }
+  const Description* debitLast = nullptr;
+  for (const Description& e : descriptions) {
+    if (!debitKept.count(e.code1) && (!debitLast || debitLast->last < e.last)) debitLast = &e;
+  }
+  if (debitLast) debit.push_back(debitLast->code1);
+  // Each debit code's counter codes, and each pair's descriptions, ranked by first appearance.
   struct Counter {
     std::string code1, code2;
     int rank;
   };
   std::vector<Counter> counters;
-  std::unordered_set<std::string> counterSeen;
-  std::unordered_map<std::string, int> countersOf;
-  struct Description {
-    std::string code1, code2;
-    int rank;
-    std::string text;
-    store::Value division;
-  };
-  std::vector<Description> descriptions;
-  std::unordered_set<std::string> descriptionSeen;
-  std::unordered_map<std::string, int> descriptionsOf;
-
-  auto& db = s.db();
-  auto lines = db.prepare(
-      R"(SELECT "Lcode", "Rcode", "tekiyou1", "FlgT" FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")");
-  while (lines.step()) {
-    std::string l = lines.getText(0), r = lines.getText(1), d = lines.getText(2);
-    if (auto cut = d.find(kSlash); cut != std::string::npos) d.resize(cut + kSlash.size());
-    if (!debitSeen.count(l)) {
-      if (debit.size() < kDebitKept) {
-        debit.push_back(l);
-        debitSeen.insert(l);
-      } else {
-        debitLast = l;
-      }
-    }
-    std::string pair = l + '\x1f' + r;
-    if (counterSeen.insert(pair).second) counters.push_back({l, r, ++countersOf[l]});
-    if (descriptionSeen.insert(pair + '\x1f' + d).second)
-      descriptions.push_back({l, r, ++descriptionsOf[pair], d, lines.value(3)});
+  std::unordered_map<std::string, int> countersOf;  // debit code -> counter codes so far
+  std::unordered_map<std::string, int> rankIn;      // pair -> descriptions so far
+  std::vector<int> descriptionRank;
+  descriptionRank.reserve(descriptions.size());
+  for (const Description& e : descriptions) {
+    int& ranked = rankIn[e.code1 + '\x1f' + e.code2];
+    if (ranked == 0) counters.push_back({e.code1, e.code2, ++countersOf[e.code1]});
+    descriptionRank.push_back(++ranked);
   }
-  if (debitLast) debit.push_back(*debitLast);
 
   store::Transaction tx(db);
   db.exec(R"(DELETE FROM "work"."WKTBL0"; DELETE FROM "work"."WKTBL1"; DELETE FROM "work"."TEKIYOU")");
@@ -180,9 +275,10 @@ bool RebuildLearning(session::Session& s, Ask& ask) {
   }
   auto box = db.prepare(
       R"(INSERT INTO "work"."TEKIYOU" ("code1", "code2", "RenNo", "摘要名", "BMNFlg") VALUES (?1, ?2, ?3, ?4, ?5))");
-  for (const Description& d : descriptions) {
+  for (std::size_t i = 0; i < descriptions.size(); ++i) {
+    const Description& d = descriptions[i];
     box.reset();
-    box.bind(1, d.code1).bind(2, d.code2).bind(3, d.rank).bind(4, d.text).bind(5, d.division).run();
+    box.bind(1, d.code1).bind(2, d.code2).bind(3, descriptionRank[i]).bind(4, d.text).bind(5, d.division).run();
   }
   tx.commit();
   return true;
@@ -263,6 +359,7 @@ bool RemoveSubCodes(session::Session& s, Ask& ask, const std::string& code) {
 
 namespace {
 constexpr const char* kInPeriod = R"("hizuke" >= ?1 AND "hizuke" <= ?2 AND {})";
+constexpr const char* kInPeriodByScan = R"(+"hizuke" >= ?1 AND +"hizuke" <= ?2 AND {})";
 }
 
 std::optional<Touched> CountBulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
@@ -279,31 +376,73 @@ bool BulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
   const Period p = *period(ask, in);
   const Categories c = *categories(ask, in);
   auto& db = s.db();
+  // Only the lines whose categories change are written: a line rewritten as it stands changes
+  // nothing in the file, yet would raise the change counter and wake the triggers line by line.
   store::Transaction tx(db);
   if (in.action == TaxAction::ClearAll) {
-    auto st =
-        db.prepare(fmt::format(R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL, "RflgS" = NULL WHERE {})",
-                               fmt::format(kInPeriod, PermittedLinesCondition(s))));
+    auto st = db.prepare(fmt::format(
+        R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL, "RflgS" = NULL
+           WHERE ("LflgS" IS NOT NULL OR "RflgS" IS NOT NULL) AND {})",
+        fmt::format(kInPeriod, PermittedLinesCondition(s))));
     st.bind(1, p.from.iso()).bind(2, p.to.iso()).run();
   } else {
-    // One side: `own` its account, `other` the counter account, `flag` its category. ?3..?4 the
-    // range, ?5 1 to set and 0 to clear.
-    auto side = [](const char* own, const char* other, const char* flag) {
-      return fmt::format(
-          R"(CASE WHEN "Lkingaku" IS "Rkingaku"
-                       AND coalesce((SELECT "FlgG" = 1 FROM "data"."kamoku" k WHERE k."code" = d.{1}), 0) = 0
-                    THEN NULL
-                  WHEN (SELECT "FlgF" FROM "data"."kamoku" k WHERE k."code" = d.{0}) BETWEEN ?3 AND ?4
-                    THEN CASE WHEN ?5 = 1 THEN (SELECT "FlgF" FROM "data"."kamoku" k WHERE k."code" = d.{0}) END
-                  ELSE {2} END)",
-          store::quoteId(own), store::quoteId(other), store::quoteId(flag));
+    // The chart held in memory: for each code whether it is a fund account (FlgG 1) and, when its
+    // FlgF lies in lo..hi, the category a side of it takes (FlgF to set, none to clear). An
+    // account not in the chart is no fund account and its sides keep their category.
+    struct Account {
+      bool fund = false;
+      bool inRange = false;
+      store::Value takes;
     };
-    auto st =
-        db.prepare(fmt::format(R"(UPDATE "data"."denpyou1" AS d SET "LflgS" = {}, "RflgS" = {} WHERE {})",
-                               side("Lcode", "Rcode", "LflgS"), side("Rcode", "Lcode", "RflgS"),
-                               fmt::format(kInPeriod, PermittedLinesCondition(s))));
-    st.bind(1, p.from.iso()).bind(2, p.to.iso()).bind(3, c.lo).bind(4, c.hi);
-    st.bind(5, in.action == TaxAction::Set ? 1 : 0).run();
+    std::unordered_map<std::string, Account> chart;
+    auto accounts = db.prepare(R"(SELECT "code", coalesce("FlgG" = 1, 0), coalesce("FlgF" BETWEEN ?1 AND ?2, 0),
+                                         CASE WHEN ?3 = 1 THEN "FlgF" END
+                                  FROM "data"."kamoku" WHERE "code" IS NOT NULL)");
+    accounts.bind(1, c.lo).bind(2, c.hi).bind(3, in.action == TaxAction::Set ? 1 : 0);
+    while (accounts.step()) {
+      chart[accounts.getText(0)] = {accounts.getInt(1) != 0, accounts.getInt(2) != 0, accounts.value(3)};
+    }
+    auto accountOf = [&](const store::Statement& st, int column, std::string& code) -> const Account* {
+      st.readText(column, code);
+      if (code.empty() && st.isNull(column)) return nullptr;
+      auto it = chart.find(code);
+      return it == chart.end() ? nullptr : &it->second;
+    };
+    // One side's category: none on a simple pair (two equal amounts, two empty ones included)
+    // whose counter account is not a fund account, else its account's when that lies in lo..hi,
+    // else the one it has.
+    auto category = [](bool pair, const Account* own, const Account* other, store::Value held) {
+      if (pair && !(other && other->fund)) return store::Value{};
+      if (own && own->inRange) return own->takes;
+      return held;
+    };
+    // A period holding most of the lines is read in one pass over the table ("+" keeps the date
+    // index out), which costs half of going through the index line by line; a short one through
+    // the index. The table's highest row number stands for its size.
+    const store::Value top = db.scalar(R"(SELECT max(rowid) FROM "data"."denpyou1")");
+    const auto* rows = std::get_if<std::int64_t>(&top);
+    const bool most = rows && t->lines * 2 >= *rows;
+    // A line is written only when a category changes; the store compares as the column holds
+    // its values, so a value of another type (3 and 3.0) is left to its test.
+    auto lines = db.prepare(fmt::format(
+        R"(SELECT rowid, "Lcode", "Rcode", "Lkingaku" IS "Rkingaku", "LflgS", "RflgS" FROM "data"."denpyou1"
+           WHERE {})",
+        fmt::format(fmt::runtime(most ? kInPeriodByScan : kInPeriod), PermittedLinesCondition(s))));
+    lines.bind(1, p.from.iso()).bind(2, p.to.iso());
+    auto write = db.prepare(R"(UPDATE "data"."denpyou1" SET "LflgS" = ?2, "RflgS" = ?3
+                               WHERE rowid = ?1 AND ("LflgS" IS NOT ?2 OR "RflgS" IS NOT ?3))");
+    std::string lcode, rcode;
+    while (lines.step()) {
+      const Account* l = accountOf(lines, 1, lcode);
+      const Account* r = accountOf(lines, 2, rcode);
+      const bool pair = lines.getInt(3) != 0;
+      store::Value heldL = lines.value(4), heldR = lines.value(5);
+      store::Value newL = category(pair, l, r, heldL), newR = category(pair, r, l, heldR);
+      if (newL == heldL && newR == heldR) continue;
+      // Rewriting the line the scan stands on is safe: neither its key nor its date changes.
+      write.reset();
+      write.bind(1, lines.getInt(0)).bind(2, newL).bind(3, newR).run();
+    }
   }
   tx.commit();
   return true;

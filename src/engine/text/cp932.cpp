@@ -80,7 +80,22 @@ UChar32 cp932Variant(UChar32 cp) {
   }
 }
 
-// The CP932 bytes of one code point, or 0 when CP932 has no such character.
+// The CP932 bytes of one code point as the converter gives them, or 0 when CP932 has no such
+// character.
+int convertChar(UChar32 cp, char out[4]) {
+  UChar u[2];
+  int32_t ulen = 0;
+  U16_APPEND_UNSAFE(u, ulen, cp);  // cp is a valid code point here
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = ucnv_fromUChars(converter(), out, 4, u, ulen, &err);
+  if (U_FAILURE(err) || n <= 0) return 0;
+  return n;
+}
+
+// The CP932 bytes of one code point, or 0 when CP932 has no such character. Whole years of
+// descriptions are written, so the converter's answers for the Basic Multilingual Plane are kept:
+// bit 31 marks an answer, bits 16-17 hold its length (0: no such character), the low 16 bits its
+// bytes.
 int encodeChar(UChar32 cp, char out[4]) {
   if (cp < 0) return 0;
   cp = cp932Variant(cp);
@@ -88,12 +103,27 @@ int encodeChar(UChar32 cp, char out[4]) {
     out[0] = static_cast<char>(cp);
     return 1;
   }
-  UChar u[2];
-  int32_t ulen = 0;
-  U16_APPEND_UNSAFE(u, ulen, cp);  // cp is a valid code point here
-  UErrorCode err = U_ZERO_ERROR;
-  int32_t n = ucnv_fromUChars(converter(), out, 4, u, ulen, &err);
-  if (U_FAILURE(err) || n <= 0) return 0;
+  if (cp > 0xFFFF) return convertChar(cp, out);
+  constexpr std::uint32_t kKnown = 0x80000000u;
+  static std::array<std::atomic<std::uint32_t>, 0x10000> known{};
+  std::atomic<std::uint32_t>& slot = known[static_cast<std::size_t>(cp)];
+  std::uint32_t info = slot.load(std::memory_order_relaxed);
+  if (info == 0) {
+    const int n = convertChar(cp, out);
+    if (n > 2) return n;  // not kept (CP932 has no longer character)
+    const auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(out[i])); };
+    info = kKnown | static_cast<std::uint32_t>(n) << 16;
+    if (n == 1) info |= byte(0);
+    if (n == 2) info |= byte(0) << 8 | byte(1);
+    slot.store(info, std::memory_order_relaxed);
+    return n;
+  }
+  const int n = static_cast<int>((info >> 16) & 0x3);
+  if (n == 1) out[0] = static_cast<char>(info & 0xFF);
+  if (n == 2) {
+    out[0] = static_cast<char>((info >> 8) & 0xFF);
+    out[1] = static_cast<char>(info & 0xFF);
+  }
   return n;
 }
 

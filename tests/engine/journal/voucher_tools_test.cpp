@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fixtures/files.h"
+#include "fixtures/scripted_ask.h"
+#include "journal/renumber.h"
 #include "journal_fixture.h"
 #include "store/sqlite.h"
 
@@ -207,6 +209,52 @@ TEST_F(VoucherToolsTest, RenumberByDateAsksWithTheCountsAndWritesTheChosenMode) 
   EXPECT_EQ(session().numberingMode, 0);
 }
 
+TEST_F(VoucherToolsTest, RenumberByDateChecksAgainWhatChangedWhileItsQuestionWasOpen) {
+  add(10005, 1, "2025-04-10", "51200", "11100", 1);
+  add(20003, 1, "2025-04-11", "51200", "11100", 2);
+  // Answers Yes after a line of no division 0..20 has been written, which the per-division
+  // numbering must refuse although the count before the question found nothing to refuse.
+  class WritingAsk : public y5::testing::ScriptedAsk {
+   public:
+    std::function<void()> write;
+    bool yesNo(std::string_view t, Tone tone) override {
+      ScriptedAsk::yesNo(t, tone);
+      write();
+      return true;
+    }
+  };
+  constexpr const char* kStray =
+      R"(INSERT INTO {} ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "FlgT")
+         VALUES (30001, 1, '2025-04-12', '51200', '11100', 100, 100, 25))";
+  struct Case {
+    const char* writer;
+    std::function<void()> write;
+  };
+  const std::vector<Case> cases{
+      {"another program on the folder",
+       [&] {
+         store::Database other(session().dataFolder / store::kDataFile);
+         other.exec(fmt::format(kStray, R"("denpyou1")"));
+       }},
+      {"this program", [&] { db().exec(fmt::format(kStray, R"("data"."denpyou1")")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    WritingAsk writing;
+    writing.write = c.write;
+    EXPECT_FALSE(RenumberByDate(session(), writing, 1));
+    EXPECT_EQ(writing.last(), MsgRenumberRefused({-1, 1}, msg::kRenumberCommand));
+    EXPECT_EQ(lines(R"("SNo", "Sub_No", "FlgT")"),
+              (std::vector<std::string>{"10005|1|1", "20003|1|2", "30001|1|25"}));
+    db().exec(R"(DELETE FROM "data"."denpyou1" WHERE "FlgT" = 25)");
+  }
+  // Nothing written in between: the renumbering goes ahead on the question's check.
+  yes();
+  ASSERT_TRUE(RenumberByDate(session(), ask(), 1));
+  EXPECT_EQ(lines(R"("SNo", "Sub_No", "FlgT")"), (std::vector<std::string>{"10001|1|1", "20001|1|2"}));
+  EXPECT_EQ(session().numberingMode, 1);
+}
+
 TEST_F(VoucherToolsTest, LearningRebuildRanksByFirstAppearance) {
   // 50 debit codes: the first 40 keep ranks 1..40, rank 41 holds the last further code met.
   for (int i = 1; i <= 50; ++i) add(i, 1, "2025-04-10", fmt::format("5{:04}", i), "11100", 1);
@@ -230,6 +278,24 @@ TEST_F(VoucherToolsTest, LearningRebuildRanksByFirstAppearance) {
       rows(
           R"(SELECT "RenNo", "摘要名", "BMNFlg" FROM "work"."TEKIYOU" WHERE "code1" = '50001' ORDER BY "code2", "RenNo")"),
       (std::vector<std::string>{"1||1", "1|交通費／|2"}));
+
+  // Lines stored last are met where their numbers put them: one numbered first, one of a further
+  // code numbered before the last line, and one like the last line numbered before both.
+  add(0, 1, "2025-04-09", "50002", "71100", 4);
+  add(52, 1, "2025-04-11", "50048", "11100", 1);
+  add(50, 2, "2025-04-10", "", "71100", 1);
+  yes();
+  ASSERT_TRUE(RebuildLearning(session(), ask()));
+  debit = rows(R"(SELECT "renNo", "code1" FROM "work"."WKTBL0" ORDER BY "renNo")");
+  ASSERT_EQ(debit.size(), 41u);
+  EXPECT_EQ(debit[0], "1|50002");
+  EXPECT_EQ(debit[1], "2|50001");
+  EXPECT_EQ(debit[39], "40|50040");
+  EXPECT_EQ(debit[40], "41|");
+  EXPECT_EQ(rows(R"(SELECT "renNo", "code2" FROM "work"."WKTBL1" WHERE "code1" = '50002' ORDER BY "renNo")"),
+            (std::vector<std::string>{"1|71100", "2|11100"}));
+  EXPECT_EQ(rows(R"(SELECT "RenNo", "摘要名", "BMNFlg" FROM "work"."TEKIYOU" WHERE "code1" = '50002' ORDER BY "code2")"),
+            (std::vector<std::string>{"1||1", "1||4"}));
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST(Cp932, RefusesWhatItCannotHoldInsteadOfSubstituting) {
     } catch (const EncodingError& e) {
       EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
     }
+    EXPECT_THROW(toCp932(line), EncodingError) << "the second time: " << text;
   }
   EXPECT_TRUE(fitsCp932("普通預金　①～"));
   EXPECT_EQ(firstNonCp932("普通預金"), "");
