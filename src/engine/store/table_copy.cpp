@@ -221,6 +221,35 @@ class ValueCopier {
 
 thread_local ValueCopier* ValueCopier::current = nullptr;
 
+bool wholeNumberField(const FieldDef& f) {
+  return f.type == FieldType::SmallInt || f.type == FieldType::Integer || f.type == FieldType::AutoInc ||
+         f.type == FieldType::Money;
+}
+
+// The values the copy as text gives back unchanged, told in SQL so that they never leave SQLite:
+// blanks; whole numbers between whole-number or money fields within the target's range; dates
+// "YYYY-MM-DD" that are real days; non-empty texts of printable ASCII within the target's size.
+// Everything else goes through ValueCopier.
+std::string unchangedSql(const FieldDef& from, const FieldDef& to, const std::string& col) {
+  std::string sql = col + " IS NULL";
+  if (wholeNumberField(from) && wholeNumberField(to)) {
+    const std::int64_t hi = to.type == FieldType::SmallInt ? 32767
+                            : to.type == FieldType::Money  ? kMaxEnteredYen
+                                                           : 2147483647LL;
+    const std::int64_t lo = to.type == FieldType::SmallInt ? -32768 : -hi - (to.type == FieldType::Money ? 0 : 1);
+    sql += fmt::format(" OR (typeof({0}) = 'integer' AND {0} BETWEEN {1} AND {2})", col, lo, hi);
+  } else if (from.type == FieldType::Date && to.type == FieldType::Date) {
+    sql += fmt::format(
+        " OR (typeof({0}) = 'text' AND {0} GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND {0} >= '0001-01-01'"
+        " AND date(julianday({0})) IS {0})",
+        col);
+  } else if (from.isText() && to.isText()) {
+    sql += fmt::format(" OR (typeof({0}) = 'text' AND {0} <> '' AND {0} NOT GLOB '*[^ -~]*'{1})", col,
+                       to.size > 0 ? fmt::format(" AND length({}) <= {}", col, to.size) : std::string());
+  }
+  return sql;
+}
+
 }  // namespace
 
 void AppendRows(Store& store, const TableRef& source, Folder targetFolder, const std::string& target,
@@ -235,8 +264,10 @@ void AppendRows(Store& store, const TableRef& source, Folder targetFolder, const
     const auto i = src.fieldIndex(name);
     const auto j = dst.fieldIndex(name);
     if (!i || !j) throw StoreError(fmt::format("AppendRows: 「{}」 is not a field of both tables", name));
-    values += fmt::format("{}{}({}, {})", pairs.empty() ? "" : ", ", ValueCopier::kFunction, pairs.size(),
-                          quoteId(name));
+    const std::string col = quoteId(name);
+    values += fmt::format("{}CASE WHEN {} THEN {} ELSE {}({}, {}) END", pairs.empty() ? "" : ", ",
+                          unchangedSql(src.fields[static_cast<std::size_t>(*i)], dst.fields[static_cast<std::size_t>(*j)], col),
+                          col, ValueCopier::kFunction, pairs.size(), col);
     names += (pairs.empty() ? "" : ", ") + quoteId(name);
     pairs.emplace_back(src.fields[static_cast<std::size_t>(*i)], dst.fields[static_cast<std::size_t>(*j)]);
   }

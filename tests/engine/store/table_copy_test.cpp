@@ -94,14 +94,24 @@ TEST(AppendRows, CopiesEachValueAsTheRowByRowCopyDoes) {
   EXPECT_EQ(f.rows(R"(SELECT count(*) FROM "data"."bySet" WHERE "x" IS NULL)"), (std::vector<std::string>{"5"}));
 
   db.exec(R"(CREATE TABLE "data"."empty" )" + layout);
-  db.exec(R"(INSERT INTO "work"."src" VALUES (5, 40000, 0, NULL, NULL, 0))");
-  try {
-    AppendRows(f.store(), {Folder::Work, "src"}, Folder::Data, "empty", {"k", "s"});
-    FAIL() << "a small integer out of range was appended";
-  } catch (const FieldError& e) {
-    EXPECT_NE(std::string(e.what()).find("「s」"), std::string::npos) << e.what();
+  const struct {
+    const char* row;
+    const char* field;
+  } unfit[] = {{"(5, 40000, 0, NULL, NULL, 0)", "s"},
+               {"(6, 0, 0, NULL, 'abcdefg', 0)", "c"},
+               {"(7, 0, 0, '2025-02-30', NULL, 0)", "d"},
+               {"(8, 0, 'abc', NULL, NULL, 0)", "m"}};
+  for (const auto& u : unfit) {
+    db.exec(R"(DELETE FROM "work"."src" WHERE "k" > 4 AND "k" < 100)");
+    db.exec(std::string(R"(INSERT INTO "work"."src" VALUES )") + u.row);
+    try {
+      AppendRows(f.store(), {Folder::Work, "src"}, Folder::Data, "empty", {"k", "s", "m", "d", "c"});
+      ADD_FAILURE() << u.row << " was appended";
+    } catch (const FieldError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("「") + u.field + "」"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(f.rows(R"(SELECT count(*) FROM "data"."empty")"), (std::vector<std::string>{"0"})) << u.row;
   }
-  EXPECT_EQ(f.rows(R"(SELECT count(*) FROM "data"."empty")"), (std::vector<std::string>{"0"}));
 }
 
 TEST(RebuildByCopy, KeepsFittingRowsAndSkipsTheRest) {
