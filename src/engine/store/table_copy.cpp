@@ -52,13 +52,11 @@ void insertRow(Store& store, Folder f, const TableDef& def, const std::vector<Va
 
 namespace {
 
-// A missing target is created with the source's layout (and the catalogue's indexes for it).
-void ensureTarget(Store& store, const TableDef& src, const TableRef& source, Folder targetFolder,
-                  const std::string& target) {
-  if (store.tableExists(targetFolder, target)) return;
+// The layout a missing target is created with: the source's, with the catalogue's indexes for it.
+TableDef targetLayout(const TableDef& src, const TableRef& source, const std::string& target) {
   TableDef def = src.renamed(target);
   if (const TableDef* known = catalogued(source.folder, source.name)) def.indexes = known->indexes;
-  store.create(targetFolder, def);
+  return def;
 }
 
 }  // namespace
@@ -67,7 +65,7 @@ void CopyTableInto(Store& store, const TableRef& source, Folder targetFolder, co
   if (mode < 0 || mode > 3) throw StoreError(fmt::format("CopyTableInto: mode {} is not 0..3", mode));
   Transaction tx(store.db());
   TableDef src = store.describe(source.folder, source.name);
-  ensureTarget(store, src, source, targetFolder, target);
+  if (!store.tableExists(targetFolder, target)) store.create(targetFolder, targetLayout(src, source, target));
   TableDef dst = store.describe(targetFolder, target);
   const std::size_t n = std::min(src.fields.size(), dst.fields.size());
   const std::size_t keys = static_cast<std::size_t>(mode);
@@ -256,7 +254,14 @@ void AppendRows(Store& store, const TableRef& source, Folder targetFolder, const
                 const std::vector<std::string>& fields) {
   Transaction tx(store.db());
   const TableDef src = store.describe(source.folder, source.name);
-  ensureTarget(store, src, source, targetFolder, target);
+  // A table made here gets its indexes once its rows are in: built in one pass, not row by row.
+  std::optional<TableDef> made;
+  if (!store.tableExists(targetFolder, target)) {
+    made = targetLayout(src, source, target);
+    TableDef bare = *made;
+    bare.indexes.clear();
+    store.create(targetFolder, bare);
+  }
   const TableDef dst = store.describe(targetFolder, target);
   std::vector<std::pair<FieldDef, FieldDef>> pairs;
   std::string names, values;
@@ -292,6 +297,7 @@ void AppendRows(Store& store, const TableRef& source, Folder targetFolder, const
     if (copier.failure) throw FieldError(*copier.failure);
     throw;
   }
+  if (made) store.createIndexes(targetFolder, *made);
   tx.commit();
 }
 

@@ -34,7 +34,8 @@ void insertRow(Store& store, Folder f, const TableDef& def, const std::vector<Va
 void CopyTableInto(Store& store, const TableRef& source, Folder targetFolder, const std::string& target, int mode);
 
 // Appends the rows of `source` to `target` in one INSERT ... SELECT of the named `fields` (which
-// both tables must have; a missing target is created as CopyTableInto creates it), each value
+// both tables must have; a missing target is created as CopyTableInto creates it, its indexes
+// made once the rows are in), each value
 // copied as CopyTableInto copies it: rendered by the source's field, read by the target's (a value
 // that does not fit throws FieldError naming the field, and nothing is appended). For a target
 // holding none of the rows' keys, which the caller has made sure of: where a key is held,
