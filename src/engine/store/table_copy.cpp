@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/date.h"
 #include "store/field_value.h"
 
 namespace y5::store {
@@ -114,9 +115,9 @@ void CopyTableInto(Store& store, const TableRef& source, Folder targetFolder, co
 namespace {
 
 // The per-value conversion of AppendRows as an SQL function, y5_copy_value(column, value): what
-// copyFieldValue gives for the column's pair of fields. Texts repeat (codes, descriptions), so
-// each distinct text is converted once; a whole number between whole-number or money fields is
-// itself when it lies in the target's range (the text round trip gives it back unchanged).
+// copyFieldValue gives for the column's pair of fields. A value the conversion gives back
+// unchanged is passed on as it is; other texts repeat (descriptions), so each distinct one is
+// converted once.
 class ValueCopier {
  public:
   static constexpr const char* kFunction = "y5_copy_value";
@@ -150,6 +151,10 @@ class ValueCopier {
       return;
     }
     const auto column = static_cast<std::size_t>(sqlite3_value_int64(argv[0]));
+    if (self->unchanged(column, argv[1])) {
+      sqlite3_result_value(ctx, argv[1]);
+      return;
+    }
     Value v;
     switch (sqlite3_value_type(argv[1])) {
       case SQLITE_INTEGER:
@@ -182,6 +187,37 @@ class ValueCopier {
   }
 
   std::optional<std::string> failure;  // the first value that did not fit, as FieldError names it
+
+  // The values the copy as text gives back unchanged, told without leaving SQLite's value: blanks;
+  // whole numbers between whole-number or money fields within the target's range; dates
+  // "YYYY-MM-DD" that are real days; non-empty texts of printable ASCII within the target's size.
+  bool unchanged(std::size_t column, sqlite3_value* v) const {
+    const auto& [from, to] = fields_[column];
+    switch (sqlite3_value_type(v)) {
+      case SQLITE_NULL:
+        return true;
+      case SQLITE_INTEGER:
+        return wholeNumber(from) && fitsWhole(to, sqlite3_value_int64(v));
+      case SQLITE_TEXT:
+        break;
+      default:
+        return false;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(v));
+    if (from.type == FieldType::Date && to.type == FieldType::Date) {
+      const std::string_view t(text, size);
+      if (size != 10 || t[4] != '-' || t[7] != '-') return false;
+      const auto d = Date::parse(t);
+      return d && d->iso() == t;
+    }
+    if (!from.isText() || !to.isText() || size == 0) return false;
+    if (to.size > 0 && size > static_cast<std::size_t>(to.size)) return false;
+    for (std::size_t k = 0; k < size; ++k) {
+      if (text[k] < ' ' || text[k] > '~') return false;
+    }
+    return true;
+  }
 
  private:
   static constexpr std::size_t kTextsKept = 1 << 16;
@@ -219,35 +255,6 @@ class ValueCopier {
 
 thread_local ValueCopier* ValueCopier::current = nullptr;
 
-bool wholeNumberField(const FieldDef& f) {
-  return f.type == FieldType::SmallInt || f.type == FieldType::Integer || f.type == FieldType::AutoInc ||
-         f.type == FieldType::Money;
-}
-
-// The values the copy as text gives back unchanged, told in SQL so that they never leave SQLite:
-// blanks; whole numbers between whole-number or money fields within the target's range; dates
-// "YYYY-MM-DD" that are real days; non-empty texts of printable ASCII within the target's size.
-// Everything else goes through ValueCopier.
-std::string unchangedSql(const FieldDef& from, const FieldDef& to, const std::string& col) {
-  std::string sql = col + " IS NULL";
-  if (wholeNumberField(from) && wholeNumberField(to)) {
-    const std::int64_t hi = to.type == FieldType::SmallInt ? 32767
-                            : to.type == FieldType::Money  ? kMaxEnteredYen
-                                                           : 2147483647LL;
-    const std::int64_t lo = to.type == FieldType::SmallInt ? -32768 : -hi - (to.type == FieldType::Money ? 0 : 1);
-    sql += fmt::format(" OR (typeof({0}) = 'integer' AND {0} BETWEEN {1} AND {2})", col, lo, hi);
-  } else if (from.type == FieldType::Date && to.type == FieldType::Date) {
-    sql += fmt::format(
-        " OR (typeof({0}) = 'text' AND {0} GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND {0} >= '0001-01-01'"
-        " AND date(julianday({0})) IS {0})",
-        col);
-  } else if (from.isText() && to.isText()) {
-    sql += fmt::format(" OR (typeof({0}) = 'text' AND {0} <> '' AND {0} NOT GLOB '*[^ -~]*'{1})", col,
-                       to.size > 0 ? fmt::format(" AND length({}) <= {}", col, to.size) : std::string());
-  }
-  return sql;
-}
-
 }  // namespace
 
 void AppendRows(Store& store, const TableRef& source, Folder targetFolder, const std::string& target,
@@ -269,10 +276,8 @@ void AppendRows(Store& store, const TableRef& source, Folder targetFolder, const
     const auto i = src.fieldIndex(name);
     const auto j = dst.fieldIndex(name);
     if (!i || !j) throw StoreError(fmt::format("AppendRows: 「{}」 is not a field of both tables", name));
-    const std::string col = quoteId(name);
-    values += fmt::format("{}CASE WHEN {} THEN {} ELSE {}({}, {}) END", pairs.empty() ? "" : ", ",
-                          unchangedSql(src.fields[static_cast<std::size_t>(*i)], dst.fields[static_cast<std::size_t>(*j)], col),
-                          col, ValueCopier::kFunction, pairs.size(), col);
+    values += fmt::format("{}{}({}, {})", pairs.empty() ? "" : ", ", ValueCopier::kFunction, pairs.size(),
+                          quoteId(name));
     names += (pairs.empty() ? "" : ", ") + quoteId(name);
     pairs.emplace_back(src.fields[static_cast<std::size_t>(*i)], dst.fields[static_cast<std::size_t>(*j)]);
   }
