@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "datafolder/backup.h"
@@ -27,6 +28,11 @@ constexpr std::pair<const char*, int> kDivisionMasters[] = {
 // What an export copies whole before the divisions: the chart, the registry and the header.
 constexpr std::pair<const char*, int> kSharedTables[] = {
     {"hojokamoku", 2}, {"kamoku", 1}, {"kamoku2", 1}, {"BUMON", 1}, {"Head", 0}};
+
+// The fields of a voucher line, named: a folder's line table may have fields of its own after them.
+constexpr const char* kLineFields[] = {"SNo",      "Sub_No",   "hizuke",   "Lcode", "Rcode",    "LHcode",
+                                       "RHcode",   "Lkingaku", "Rkingaku", "tekiyou1", "tekiyou2", "LflgS",
+                                       "RflgS",    "FlgT",     "FlgU",     "FlgV",  "FlgW"};
 
 std::string withSeparator(std::string_view text) {
   std::string s(text);
@@ -107,8 +113,19 @@ std::int64_t countRows(session::Session& s, const store::TableRef& t) {
   return st.step() ? st.getInt(0) : 0;
 }
 
+// The lines at `to` of the divisions about to be copied go first, all of them: once the number
+// check has passed, no line copied then finds its number and line number held at `to`.
+void clearLines(session::Session& s, Folder from, Folder to, const std::vector<int>& divisions) {
+  if (divisions.empty() || !s.store().tableExists(from, "denpyou1") || !s.store().tableExists(to, "denpyou1"))
+    return;
+  auto st = s.db().prepare(fmt::format(R"(DELETE FROM {} WHERE "FlgT" IN ({}))", s.store().table(to, "denpyou1"),
+                                       placeholders(divisions.size(), 1)));
+  for (std::size_t i = 0; i < divisions.size(); ++i) st.bind(static_cast<int>(i) + 1, divisions[i]);
+  st.run();
+}
+
 // One division's masters and voucher lines from `from` into `to`: masters matched on their keys
-// (rows only `to` has stay), the division's lines at `to` replaced.
+// (rows only `to` has stay), the division's lines appended in place of those clearLines removed.
 void copyDivision(session::Session& s, Folder from, Folder to, int d, std::vector<ExchangedTable>& out) {
   for (const auto& [table, mode] : kDivisionMasters) {
     if (!s.store().tableExists(from, table)) continue;
@@ -117,15 +134,9 @@ void copyDivision(session::Session& s, Folder from, Folder to, int d, std::vecto
     store::CopyTableInto(s.store(), ref, to, table, mode);
   }
   if (!s.store().tableExists(from, "denpyou1")) return;
-  if (s.store().tableExists(to, "denpyou1")) {
-    s.db()
-        .prepare(fmt::format(R"(DELETE FROM {} WHERE "FlgT" = ?1)", s.store().table(to, "denpyou1")))
-        .bind(1, d)
-        .run();
-  }
   const store::TableRef lines{from, "denpyou1", R"("FlgT" = ?1)", {d}, {}};
   out.push_back({d, "denpyou1", countRows(s, lines)});
-  store::CopyTableInto(s.store(), lines, to, "denpyou1", 2);
+  store::AppendRows(s.store(), lines, to, "denpyou1", {std::begin(kLineFields), std::end(kLineFields)});
 }
 
 std::vector<int> sortedUnique(std::vector<int> v) {
@@ -188,6 +199,7 @@ std::vector<ExchangedTable> ExportDivisions(session::Session& s, std::string_vie
     st.bind(2, changes + 1).run();
   }
 
+  clearLines(s, Folder::Data, Folder::Other, divisions);
   for (int d : divisions) copyDivision(s, Folder::Data, Folder::Other, d, out);
 
   // The target's registry names only the divisions sent (and division 0). The mark field is the
@@ -221,6 +233,7 @@ std::vector<ExchangedTable> ImportDivisions(session::Session& s, std::string_vie
   OtherFolder other(s.store(), source);
   store::Transaction tx(s.db());
   checkNumbers(s, Folder::Other, Folder::Data, divisions);
+  clearLines(s, Folder::Other, Folder::Data, divisions);
   for (int d : divisions) copyDivision(s, Folder::Other, Folder::Data, d, out);
   tx.commit();
   other.committed = true;

@@ -87,15 +87,10 @@ CopiedFile copyDatabase(const fs::path& from, const fs::path& to) {
   }
 }
 
-void checkDatabase(const fs::path& copy, const Counts& expected) {
+void checkDatabase(const fs::path& copy, const Counts& expected, bool integrity) {
   try {
     store::Database db(copy, store::Database::Access::ReadOnly);
-    auto st = db.prepare("PRAGMA integrity_check");
-    std::string verdict;
-    while (st.step()) verdict += (verdict.empty() ? "" : "; ") + st.getText(0);
-    if (verdict != "ok") {
-      fail(fmt::format("コピーしたデータベース【{}】の検査で異常が見つかりました。", shown(copy)), verdict);
-    }
+    if (integrity) CheckIntegrity(db, "main", copy);
     const Counts got = countRows(db);
     if (got != expected) {
       std::string detail;
@@ -176,6 +171,15 @@ void removeQuietly(const fs::path& folder) {
 }
 
 }  // namespace
+
+void CheckIntegrity(store::Database& db, const std::string& schema, const fs::path& file) {
+  auto st = db.prepare(fmt::format("PRAGMA {}.integrity_check", store::quoteId(schema)));
+  std::string verdict;
+  while (st.step()) verdict += (verdict.empty() ? "" : "; ") + st.getText(0);
+  if (verdict != "ok") {
+    fail(fmt::format("コピーしたデータベース【{}】の検査で異常が見つかりました。", shown(file)), verdict);
+  }
+}
 
 bool IsDatabaseFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -260,7 +264,7 @@ std::vector<CopiedFile> CopyDataFolder(const fs::path& sourceIn, const fs::path&
     copyTree(source, temp, options.subfolders, files, expected);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (files[i].database) {
-        checkDatabase(files[i].file, expected[i]);
+        checkDatabase(files[i].file, expected[i], options.integrityCheck);
       } else {
         const fs::path from = source / files[i].file.lexically_relative(temp);
         if (!sameBytes(from, files[i].file)) {

@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace y5::store {
+class Database;
+}
+
 namespace y5::datafolder {
 
 // A copy that could not be made or did not check out. The message names what failed (the file and
@@ -36,6 +40,10 @@ struct CopyOptions {
   Existing existing = Existing::Refuse;
   std::filesystem::path keepAs;
   bool subfolders = true;  // false: only the files directly in the folder
+  // false: the copy's databases are checked for their rows only, and `finish` runs the integrity
+  // check of every database of the copy itself before it reads anything that check would not
+  // cover (the rollover first drops the line table's indexes, which it never reads).
+  bool integrityCheck = true;
   // Run on the checked copy, still under its temporary name, before it takes its place: what a
   // caller changes in the copy (a new identity, the next year's carry). Throwing abandons the copy.
   std::function<void(const std::filesystem::path& copy)> finish;
@@ -50,6 +58,10 @@ struct CopyOptions {
 // anything already at the target as it was.
 std::vector<CopiedFile> CopyDataFolder(const std::filesystem::path& source,
                                        const std::filesystem::path& target, const CopyOptions& options = {});
+
+// The integrity check of a database (its schema `schema` on `db`): throws CopyFailed naming `file`
+// and what the check found when it is not "ok".
+void CheckIntegrity(store::Database& db, const std::string& schema, const std::filesystem::path& file);
 
 // True when `file` starts with the header of an SQLite database.
 bool IsDatabaseFile(const std::filesystem::path& file);

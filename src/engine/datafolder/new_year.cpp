@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -20,6 +22,7 @@
 #include "store/catalogue.h"
 #include "store/folders.h"
 #include "store/sqlite.h"
+#include "store/table_copy.h"
 #include "store/upgrade.h"
 #include "text/cp932.h"
 #include "totals/totals_run.h"
@@ -117,20 +120,64 @@ void dropIndexesAndTriggers(store::Database& db, const std::string& table) {
     db.exec(fmt::format(R"(DROP {} "data".{})", type == "index" ? "INDEX" : "TRIGGER", store::quoteId(name)));
 }
 
+// The old year's lines leave with their table: the few lines after the boundary move to a fresh
+// one in its place, where deleting the many would take them out one at a time. The purge then has
+// nothing left to delete and renumbers what is left.
+void keepLinesAfter(store::Store& st, const Date& boundary) {
+  const store::TableDef& line = store::catalogue::dataTable("denpyou1");
+  const std::string fresh = line.name + "$";
+  store::Transaction tx(st.db());
+  st.drop(Folder::Data, fresh);
+  store::TableDef bare = line.renamed(fresh);
+  bare.indexes.clear();  // made under the line table's name by the swap
+  st.create(Folder::Data, bare);
+  st.db()
+      .prepare(fmt::format(R"(INSERT INTO "data".{0} ({1}) SELECT {1} FROM "data"."denpyou1"
+                              WHERE NOT coalesce("hizuke" <= ?1, 0))",
+                           store::quoteId(fresh), line.fieldList()))
+      .bind(1, boundary.iso())
+      .run();
+  store::ReplaceTable(st, Folder::Data, fresh, line);
+  tx.commit();
+}
+
+// The integrity check of every database in the copy (the data file through the session).
+void checkCopy(store::Database& db, const fs::path& copy) {
+  std::error_code ec;
+  for (fs::directory_iterator it(copy, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || !IsDatabaseFile(it->path())) continue;
+    if (it->path().filename() == store::kDataFile) {
+      CheckIntegrity(db, "data", it->path());
+    } else {
+      store::Database other(it->path(), store::Database::Access::ReadOnly);
+      CheckIntegrity(other, "main", it->path());
+    }
+  }
+  if (ec) throw CopyFailed(fmt::format("フォルダ【{}】を読めませんでした。\n詳細: {}", copy.string(), ec.message()));
+}
+
 }  // namespace
 
 void CarryAllDivisions(session::Session& s, const Date& fiscalStart, const Date& boundary,
                        Progress* progress) {
   totals::TCalc1 calc(s);
+  // A number without master rows would load empty work tables and write nothing back.
+  std::vector<int> divisions;
+  for (int n = 1; n <= session::kMaxDivision; ++n) {
+    if (hasMasters(s, n)) divisions.push_back(n);
+  }
+  // Every division's lines up to the boundary, all options 0, summed in one read of the year's
+  // lines instead of a work copy of them per division.
+  const totals::LineSelection selection({fiscalStart, fiscalStart, boundary}, totals::VoucherOptions{0, 0});
+  const std::vector<totals::VoucherLineTotals> lines = totals::ScanDivisionLines(s, selection, divisions);
   for (int n = 1; n <= session::kMaxDivision; ++n) {
     if (progress) progress->setValue(n);
-    // A number without master rows would load empty work tables and write nothing back.
-    if (!hasMasters(s, n)) continue;
+    if (std::find(divisions.begin(), divisions.end(), n) == divisions.end()) continue;
     s.currentDivision = n;
     s.currentDivisionName = divisionName(s, n);
     s.adjustmentOption = 0;
     s.unsettledOption = 0;
-    calc.CalcA(fiscalStart, fiscalStart, boundary);
+    calc.CalcA(lines[static_cast<std::size_t>(n)]);
     calc.CalcB1();
     session::SaveDivisionMasters(s);
   }
@@ -204,12 +251,17 @@ void NewYearController::build(const fs::path& copy, const Date& fiscalStart, con
   auto& db = s_.db();
   // Its own identity: work copies built from the old year must never be taken for the new one's.
   db.prepare(R"(UPDATE "data"."Head" SET "FolderID" = ?1)").bind(1, session::NewFolderId()).run();
-  CarryAllDivisions(s_, fiscalStart, boundary, &progress);
   // The purge replaces the line table, so the old table's indexes and triggers (the change
   // counter) would only slow the deletion of the old year's lines down, row by row; they go first.
+  // Nothing reads the lines through those indexes before, so the copy's integrity check, which
+  // the folder copy left to this step, runs on what is left: every table and every other index
+  // before anything is carried, the line table again with its new indexes at the end.
+  dropIndexesAndTriggers(db, "denpyou1");
+  checkCopy(db, copy);
+  CarryAllDivisions(s_, fiscalStart, boundary, &progress);
   // A copy that fails is thrown away, so none of this needs a journal to fall back on.
   db.exec(R"(PRAGMA "data".journal_mode = OFF)");
-  dropIndexesAndTriggers(db, "denpyou1");
+  keepLinesAfter(s_.store(), boundary);
   if (!totals::PurgeVouchers(s_, ask_, boundary)) throw CopyFailed("伝票の整理が出来ませんでした。");
   // The triggers come back on the new table as on every opening of a folder.
   store::UpgradeDataFolder(s_.store(), ask_);
@@ -279,6 +331,7 @@ bool NewYearController::run(const Date& today) {
     try {
       CopyOptions options;
       options.subfolders = false;
+      options.integrityCheck = false;  // build() checks the copy before reading it
       options.finish = [&](const fs::path& copy) { build(copy, *fiscalStart, *boundary, today, *progress); };
       CopyDataFolder(old, target, options);
     } catch (const std::exception& e) {

@@ -71,6 +71,23 @@ CommonLineRatios ChooseCommonLineRatios(const std::map<std::string, Ratios>& rat
   return out;
 }
 
+CommonLineCopies::CommonLineCopies(const std::map<std::string, Ratios>& ratios, const std::string& lcode,
+                                   const std::string& rcode, Money debitAmount, Money creditAmount)
+    : by_(ChooseCommonLineRatios(ratios, lcode, rcode)), debit_(debitAmount), credit_(creditAmount) {
+  if (by_.ratios) shares_ = by_.shares(debitAmount, creditAmount);
+}
+
+std::optional<std::pair<Money, Money>> CommonLineCopies::amounts(int d) const {
+  Money l = debit_, r = credit_;
+  if (by_.ratios) {
+    l = r = shares_[static_cast<std::size_t>(d)];
+  } else if (by_.listed) {
+    return std::nullopt;
+  }
+  if (l.isZero() && r.isZero()) return std::nullopt;
+  return std::pair{l, r};
+}
+
 void BuildDivisionVouchers(Session& s) {
   auto& db = s.db();
   const store::TableDef& line = store::catalogue::dataTable("denpyou1");
@@ -106,25 +123,18 @@ void BuildDivisionVouchers(Session& s) {
   const int kLcode = *line.fieldIndex("Lcode"), kRcode = *line.fieldIndex("Rcode");
   const int kLkingaku = *line.fieldIndex("Lkingaku"), kRkingaku = *line.fieldIndex("Rkingaku");
   const int kFlgT = *line.fieldIndex("FlgT"), kFields = static_cast<int>(line.fields.size());
-  const auto di = static_cast<std::size_t>(d);
   while (common.step()) {
     const std::optional<Money> lEntered = common.getEnteredMoney(kLkingaku);
     const std::optional<Money> rEntered = common.getEnteredMoney(kRkingaku);
     if (!lEntered || !rEntered) {
       throw store::VoucherAmountOutOfRange(common.getInt(*line.fieldIndex("SNo")), common.getInt(*line.fieldIndex("Sub_No")));
     }
-    Money l = *lEntered;
-    Money r = *rEntered;
-    store::Value lv = common.value(kLkingaku), rv = common.value(kRkingaku);
-    const CommonLineRatios by =
-        ChooseCommonLineRatios(ratios, common.getText(kLcode), common.getText(kRcode));
-    if (by.ratios) {
-      l = r = by.shares(l, r)[di];
-      lv = rv = store::moneyValue(l);
-    } else if (by.listed) {
-      continue;
-    }
-    if (l.isZero() && r.isZero()) continue;
+    const CommonLineCopies copies(ratios, common.getText(kLcode), common.getText(kRcode), *lEntered, *rEntered);
+    const auto amounts = copies.amounts(d);
+    if (!amounts) continue;
+    // A line kept whole keeps its amounts as stored.
+    const store::Value lv = copies.shared() ? store::moneyValue(amounts->first) : common.value(kLkingaku);
+    const store::Value rv = copies.shared() ? store::moneyValue(amounts->second) : common.value(kRkingaku);
     insert.reset();
     for (int i = 0; i < kFields; ++i) {
       if (i == kLkingaku) {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/money.h"
 #include "session/session.h"
@@ -40,6 +42,26 @@ struct CommonLineRatios {
 };
 CommonLineRatios ChooseCommonLineRatios(const std::map<std::string, Ratios>& ratios, const std::string& lcode,
                                         const std::string& rcode);
+
+// What each division's copy of one common line (FlgT = 0) holds: both amounts the division's share
+// when ChooseCommonLineRatios finds ratios, the line's own amounts when neither account is an
+// activity account; nothing when the line is dropped (an activity account without ratios, or both
+// amounts zero). The division's voucher build and the carry's one scan of every division's lines
+// both copy common lines by this.
+class CommonLineCopies {
+ public:
+  CommonLineCopies(const std::map<std::string, Ratios>& ratios, const std::string& lcode, const std::string& rcode,
+                   Money debitAmount, Money creditAmount);
+  // True when the amounts are shares (new values), false when they are the line's own.
+  bool shared() const { return by_.ratios != nullptr; }
+  // Division d's debit and credit amounts; nullopt when its copy leaves the line out.
+  std::optional<std::pair<Money, Money>> amounts(int d) const;
+
+ private:
+  CommonLineRatios by_;
+  Shares shares_{};
+  Money debit_, credit_;
+};
 
 // Builds the current division's voucher lines in the work folder: its own lines as they are and
 // its share of every common line (FlgT = 0), shared as ChooseCommonLineRatios decides; both

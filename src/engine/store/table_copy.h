@@ -33,6 +33,16 @@ void insertRow(Store& store, Folder f, const TableDef& def, const std::vector<Va
 // target row whose first 1, 2 or 3 fields equal the source row's, or append it. One transaction.
 void CopyTableInto(Store& store, const TableRef& source, Folder targetFolder, const std::string& target, int mode);
 
+// Appends the rows of `source` to `target` in one INSERT ... SELECT of the named `fields` (which
+// both tables must have; a missing target is created as CopyTableInto creates it, its indexes
+// made once the rows are in), each value
+// copied as CopyTableInto copies it: rendered by the source's field, read by the target's (a value
+// that does not fit throws FieldError naming the field, and nothing is appended). For a target
+// holding none of the rows' keys, which the caller has made sure of: where a key is held,
+// CopyTableInto would update that row and this fails on the key. One transaction.
+void AppendRows(Store& store, const TableRef& source, Folder targetFolder, const std::string& target,
+                const std::vector<std::string>& fields);
+
 // Rebuilds `oldName` in the layout `newDef` (whose name is the temporary one, such as "Head$"):
 // copies each row's fields by name as text (a row that does not fit the new layout or its key is
 // skipped), then drops the old table and gives the new one the old name, with the new layout's

@@ -59,13 +59,49 @@ Sums& sumsOf(KeyIndex& index, std::vector<std::pair<std::uint64_t, Sums>>& sums,
 
 }  // namespace
 
-VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& selection) {
-  VoucherLineTotals t;
-  // Descriptions repeat: each distinct text is cut to its key once.
-  Interner rawDescriptions;
-  std::vector<int> keyOfRaw;
-  KeyIndex sides, descriptions, pairs;
+void LineTotaller::add(LineTiming timing, std::string_view hizuke, std::string_view lcode, std::string_view rcode,
+                       std::string_view lhcode, std::string_view rhcode, Money lkingaku, Money rkingaku,
+                       std::string_view tekiyou1) {
+  VoucherLineTotals& t = t_;
+  const bool inPeriod = timing == LineTiming::InPeriod;
+  const bool datedInPeriod = selection_.datedInPeriod(hizuke);
 
+  const int debit = t.codes.id(lcode);
+  const int credit = t.codes.id(rcode);
+  const int debitSub = t.subCodes.id(lhcode);
+  const int creditSub = t.subCodes.id(rhcode);
+  const int raw = rawDescriptions_.id(tekiyou1);
+  if (raw == static_cast<int>(keyOfRaw_.size())) {
+    keyOfRaw_.push_back(t.descriptions.id(DescriptionKey(rawDescriptions_.text(raw))));
+  }
+  const int description = keyOfRaw_[static_cast<std::size_t>(raw)];
+
+  SideSums& ls = sumsOf(sides_, t.bySide, VoucherLineTotals::key(debit, debitSub));
+  (inPeriod ? ls.debitIn : ls.debitBefore) += lkingaku;
+  SideSums& rs = sumsOf(sides_, t.bySide, VoucherLineTotals::key(credit, creditSub));
+  (inPeriod ? rs.creditIn : rs.creditBefore) += rkingaku;
+
+  DescriptionSums& ld = sumsOf(descriptions_, t.byDescription, VoucherLineTotals::key(debit, description));
+  ++ld.count;
+  (datedInPeriod ? ld.debitIn : ld.debitBefore) += lkingaku;
+  DescriptionSums& rd = sumsOf(descriptions_, t.byDescription, VoucherLineTotals::key(credit, description));
+  ++rd.count;
+  (datedInPeriod ? rd.creditIn : rd.creditBefore) += rkingaku;
+
+  // A blank amount reads as 0 here, as the amounts of a line were compared.
+  const bool compound = lkingaku.units() != rkingaku.units();
+  const std::uint64_t pairKey = (static_cast<std::uint64_t>(debit) << 34) |
+                                (static_cast<std::uint64_t>(credit) << 2) | (compound ? 2u : 0u) |
+                                (inPeriod ? 1u : 0u);
+  bool added = false;
+  const std::uint32_t p = pairs_.find(pairKey, added);
+  if (added) t.pairs.push_back({debit, credit, compound, inPeriod, Money(), Money()});
+  t.pairs[p].debit += lkingaku;
+  t.pairs[p].credit += rkingaku;
+}
+
+VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& selection) {
+  LineTotaller lines(selection);
   // Table order, no index: the whole table is read anyway, and the selection is cheaper in C++
   // than a date range through the index.
   auto st =
@@ -73,52 +109,17 @@ VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& sel
                                  "FlgU", "FlgV", "SNo", "Sub_No" FROM "work"."denpyou1")");
   while (st.step()) {
     const std::string hizuke = st.getText(0);
-    const LineTiming timing = selection.timing(hizuke, st.getFlag(8), st.getFlag(9));
+    const LineTiming timing = lines.timing(hizuke, st.getFlag(8), st.getFlag(9));
     if (timing == LineTiming::Ignored) continue;
-    const bool inPeriod = timing == LineTiming::InPeriod;
-    const bool datedInPeriod = selection.datedInPeriod(hizuke);
-
-    const int debit = t.codes.id(st.getText(1));
-    const int credit = t.codes.id(st.getText(2));
-    const int debitSub = t.subCodes.id(st.getText(3));
-    const int creditSub = t.subCodes.id(st.getText(4));
     // Amounts beyond what can be entered come only from a damaged file: named, never summed.
     const std::optional<Money> lEntered = st.getEnteredMoney(5), rEntered = st.getEnteredMoney(6);
     if (!lEntered || !rEntered) {
       throw store::VoucherAmountOutOfRange(st.getInt(10), st.getInt(11));
     }
-    const Money lkingaku = *lEntered;
-    const Money rkingaku = *rEntered;
-    const int raw = rawDescriptions.id(st.getText(7));
-    if (raw == static_cast<int>(keyOfRaw.size())) {
-      keyOfRaw.push_back(t.descriptions.id(DescriptionKey(rawDescriptions.text(raw))));
-    }
-    const int description = keyOfRaw[static_cast<std::size_t>(raw)];
-
-    SideSums& ls = sumsOf(sides, t.bySide, VoucherLineTotals::key(debit, debitSub));
-    (inPeriod ? ls.debitIn : ls.debitBefore) += lkingaku;
-    SideSums& rs = sumsOf(sides, t.bySide, VoucherLineTotals::key(credit, creditSub));
-    (inPeriod ? rs.creditIn : rs.creditBefore) += rkingaku;
-
-    DescriptionSums& ld = sumsOf(descriptions, t.byDescription, VoucherLineTotals::key(debit, description));
-    ++ld.count;
-    (datedInPeriod ? ld.debitIn : ld.debitBefore) += lkingaku;
-    DescriptionSums& rd = sumsOf(descriptions, t.byDescription, VoucherLineTotals::key(credit, description));
-    ++rd.count;
-    (datedInPeriod ? rd.creditIn : rd.creditBefore) += rkingaku;
-
-    // A blank amount reads as 0 here, as the amounts of a line were compared.
-    const bool compound = lkingaku.units() != rkingaku.units();
-    const std::uint64_t pairKey = (static_cast<std::uint64_t>(debit) << 34) |
-                                  (static_cast<std::uint64_t>(credit) << 2) | (compound ? 2u : 0u) |
-                                  (inPeriod ? 1u : 0u);
-    bool added = false;
-    const std::uint32_t p = pairs.find(pairKey, added);
-    if (added) t.pairs.push_back({debit, credit, compound, inPeriod, Money(), Money()});
-    t.pairs[p].debit += lkingaku;
-    t.pairs[p].credit += rkingaku;
+    lines.add(timing, hizuke, st.getText(1), st.getText(2), st.getText(3), st.getText(4), *lEntered, *rEntered,
+              st.getText(7));
   }
-  return t;
+  return std::move(lines.totals());
 }
 
 }  // namespace y5::totals

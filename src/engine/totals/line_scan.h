@@ -115,6 +115,30 @@ struct VoucherLineTotals {
 // bytes without splitting a character; "その他" when nothing is left.
 std::string DescriptionKey(std::string_view tekiyou1);
 
+// Sums selected lines one at a time: the one rule by which a line counts towards the totals, for
+// the scan of the work folder's lines and for the scan of every division's lines at once.
+class LineTotaller {
+ public:
+  explicit LineTotaller(const LineSelection& selection) : selection_(selection) {}
+  // Where a line counts; an Ignored line is not added.
+  LineTiming timing(std::string_view hizuke, const Flag& flgU, const Flag& flgV) const {
+    return selection_.timing(hizuke, flgU, flgV);
+  }
+  // Adds a line whose timing is not Ignored; the amounts are read as entered amounts.
+  void add(LineTiming timing, std::string_view hizuke, std::string_view lcode, std::string_view rcode,
+           std::string_view lhcode, std::string_view rhcode, Money lkingaku, Money rkingaku,
+           std::string_view tekiyou1);
+  VoucherLineTotals& totals() { return t_; }
+
+ private:
+  const LineSelection& selection_;
+  VoucherLineTotals t_;
+  // Descriptions repeat: each distinct text is cut to its key once.
+  Interner rawDescriptions_;
+  std::vector<int> keyOfRaw_;
+  KeyIndex sides_, descriptions_, pairs_;
+};
+
 // Selects and sums the work folder's voucher lines: one ordered scan, each line read once.
 VoucherLineTotals ScanVoucherLines(store::Database& db, const LineSelection& selection);
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "consolidation/messages.h"
 #include "core/ask.h"
 #include "core/date.h"
 #include "session/session.h"
 #include "totals/chart.h"
+#include "totals/line_scan.h"
 #include "totals/line_selection.h"
 
 namespace y5::totals {
@@ -19,6 +22,9 @@ class TCalc1 {
   // Step 0 (for divisions 1–20: the division masters and voucher lines into the work folder),
   // then the account, sub-account and description totals for the period.
   void CalcA(const Date& fiscalStart, const Date& from, const Date& to);
+  // The same for a division 1–20 whose lines are already summed (ScanDivisionLines): its masters
+  // into the work folder and the totals from `lines`, without copying the lines.
+  void CalcA(const VoucherLineTotals& lines);
   // Finishing pass: blank money columns become 0, caption rows (FlgA 9 or blank) blank.
   void CalcC();
   // Year-end carry-forward of the work chart (after CalcA, without CalcC).
@@ -51,6 +57,12 @@ inline constexpr const char* kMsgNoConsolidation = consolidation::msg::kNoConsol
 // stored choice, the merged lines again only when the work folder does not hold them for this data
 // folder as it stands; without a chosen division it throws consolidation::NothingToConsolidate.
 void PrepareDivision(session::Session& s);
+
+// The voucher lines of each division in `divisions` (1–20) as its voucher build would copy them
+// into the work folder (its own lines, its share of the common ones), selected and summed as
+// ScanVoucherLines sums that copy; read in one scan of the data folder's lines. Indexed by division.
+std::vector<VoucherLineTotals> ScanDivisionLines(session::Session& s, const LineSelection& selection,
+                                                 const std::vector<int>& divisions);
 
 // The session's voucher options, as the period dialog left them.
 VoucherOptions OptionsOf(const session::Session& s);

@@ -274,6 +274,17 @@ TEST_F(NewYear, AFailureOnTheWayLeavesEverythingAsItWas) {
          line(40, "2025-05-01", 10, 25);
        },
        false, "伝票の整理が出来ませんでした。"},
+      // An index whose entries no longer match its rows: the copy is checked before it is carried.
+      {"a damaged index in the old year",
+       [this] {
+         f.db().exec(R"(PRAGMA writable_schema = ON;
+                        UPDATE "data".sqlite_master SET sql = replace(sql, '"FlgB", "code"', '"code", "FlgB"')
+                          WHERE name = 'Mkamoku.FlgCBcode';
+                        PRAGMA writable_schema = OFF;)");
+         f.session().store().detach(store::Folder::Data);
+         f.session().store().attach(store::Folder::Data, f.session().dataFolder);
+       },
+       false, "の検査で異常が見つかりました。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -70,6 +70,50 @@ TEST(CopyTableInto, ReachesAnotherDataFolderBothWays) {
   EXPECT_EQ(valueText(file.scalar(R"(SELECT "科目名" FROM "Mkamoku")")), "小口現金");
 }
 
+// The set-based append gives each value exactly what the row-by-row copy gives it (numbers at the
+// ends of their ranges, money with fractions, blanks, dates in either form, texts changed to their
+// stored form), only the named fields; a value that does not fit stops it with nothing appended.
+TEST(AppendRows, CopiesEachValueAsTheRowByRowCopyDoes) {
+  StoreFixture f;
+  auto& db = f.db();
+  const std::string layout =
+      R"(("k" INTEGER, "s" SMALLINT, "m" MONEY, "d" DATE, "c" CHARACTER(6), "x" INTEGER, PRIMARY KEY ("k")))";
+  db.exec(R"(CREATE TABLE "work"."src" )" + layout);
+  db.exec(R"(CREATE TABLE "data"."byRow" )" + layout);
+  db.exec(R"(CREATE TABLE "data"."bySet" )" + layout);
+  db.exec(R"(INSERT INTO "work"."src" VALUES
+               (1, 32767, 999999999999, '2025/04/01', 'ab', 7),
+               (2, -32768, 12.5, '2025-04-02', '', 8),
+               (3, NULL, -3, NULL, '～', 9),
+               (4, '12', '15', '2025-4-3', ' x ', 10),
+               (2147483647, 0, 1e3, '2025-04-04', 'ＡＢＣ', 11))");
+  CopyTableInto(f.store(), {Folder::Work, "src", R"("k" > ?1)", {0}}, Folder::Data, "byRow", 1);
+  AppendRows(f.store(), {Folder::Work, "src", R"("k" > ?1)", {0}}, Folder::Data, "bySet", {"k", "s", "m", "d", "c"});
+  const std::string read = R"(SELECT "k", typeof("s"), "s", typeof("m"), "m", "d", quote("c") FROM "data".)";
+  EXPECT_EQ(f.rows(read + R"("bySet" ORDER BY 1)"), f.rows(read + R"("byRow" ORDER BY 1)"));
+  EXPECT_EQ(f.rows(R"(SELECT count(*) FROM "data"."bySet" WHERE "x" IS NULL)"), (std::vector<std::string>{"5"}));
+
+  db.exec(R"(CREATE TABLE "data"."empty" )" + layout);
+  const struct {
+    const char* row;
+    const char* field;
+  } unfit[] = {{"(5, 40000, 0, NULL, NULL, 0)", "s"},
+               {"(6, 0, 0, NULL, 'abcdefg', 0)", "c"},
+               {"(7, 0, 0, '2025-02-30', NULL, 0)", "d"},
+               {"(8, 0, 'abc', NULL, NULL, 0)", "m"}};
+  for (const auto& u : unfit) {
+    db.exec(R"(DELETE FROM "work"."src" WHERE "k" > 4 AND "k" < 100)");
+    db.exec(std::string(R"(INSERT INTO "work"."src" VALUES )") + u.row);
+    try {
+      AppendRows(f.store(), {Folder::Work, "src"}, Folder::Data, "empty", {"k", "s", "m", "d", "c"});
+      ADD_FAILURE() << u.row << " was appended";
+    } catch (const FieldError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("「") + u.field + "」"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(f.rows(R"(SELECT count(*) FROM "data"."empty")"), (std::vector<std::string>{"0"})) << u.row;
+  }
+}
+
 TEST(RebuildByCopy, KeepsFittingRowsAndSkipsTheRest) {
   StoreFixture f;
   f.db().exec(R"(CREATE TABLE "data"."t" ("id" INTEGER PRIMARY KEY, "name" VARCHAR(20), "gone" INTEGER))");
