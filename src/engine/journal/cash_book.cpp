@@ -180,9 +180,14 @@ void Tinput4::setDivision(int division) {
   division_ = division;
   s_.currentDivision = division;
   s_.currentDivisionName = divisionName();
-  session::LoadDivisionMasters(s_);
-  session::RefreshSubAccountNames(s_);
-  MarkPickerAccounts(s_, division);
+  {
+    // The division's work chart in one commit: each write on its own would wait for the disk.
+    store::Transaction tx(s_.db());
+    session::LoadDivisionMasters(s_);
+    session::RefreshSubAccountNames(s_);
+    MarkPickerAccounts(s_, division);
+    tx.commit();
+  }
   chart_.clear();
   subNames_.clear();
   loadAccounts();

@@ -71,6 +71,21 @@ CommonLineRatios ChooseCommonLineRatios(const std::map<std::string, Ratios>& rat
   return out;
 }
 
+CommonLineShare DivisionShareOfCommonLine(const std::map<std::string, Ratios>& ratios, int division,
+                                          const std::string& lcode, const std::string& rcode, Money debit,
+                                          Money credit) {
+  CommonLineShare out;
+  const CommonLineRatios by = ChooseCommonLineRatios(ratios, lcode, rcode);
+  if (by.ratios) {
+    out.share = by.shares(debit, credit)[static_cast<std::size_t>(division)];
+    debit = credit = *out.share;
+  } else if (by.listed) {
+    return out;
+  }
+  out.kept = !(debit.isZero() && credit.isZero());
+  return out;
+}
+
 void BuildDivisionVouchers(Session& s) {
   auto& db = s.db();
   const store::TableDef& line = store::catalogue::dataTable("denpyou1");
@@ -106,25 +121,17 @@ void BuildDivisionVouchers(Session& s) {
   const int kLcode = *line.fieldIndex("Lcode"), kRcode = *line.fieldIndex("Rcode");
   const int kLkingaku = *line.fieldIndex("Lkingaku"), kRkingaku = *line.fieldIndex("Rkingaku");
   const int kFlgT = *line.fieldIndex("FlgT"), kFields = static_cast<int>(line.fields.size());
-  const auto di = static_cast<std::size_t>(d);
   while (common.step()) {
     const std::optional<Money> lEntered = common.getEnteredMoney(kLkingaku);
     const std::optional<Money> rEntered = common.getEnteredMoney(kRkingaku);
     if (!lEntered || !rEntered) {
       throw store::VoucherAmountOutOfRange(common.getInt(*line.fieldIndex("SNo")), common.getInt(*line.fieldIndex("Sub_No")));
     }
-    Money l = *lEntered;
-    Money r = *rEntered;
+    const CommonLineShare kept =
+        DivisionShareOfCommonLine(ratios, d, common.getText(kLcode), common.getText(kRcode), *lEntered, *rEntered);
+    if (!kept.kept) continue;
     store::Value lv = common.value(kLkingaku), rv = common.value(kRkingaku);
-    const CommonLineRatios by =
-        ChooseCommonLineRatios(ratios, common.getText(kLcode), common.getText(kRcode));
-    if (by.ratios) {
-      l = r = by.shares(l, r)[di];
-      lv = rv = store::moneyValue(l);
-    } else if (by.listed) {
-      continue;
-    }
-    if (l.isZero() && r.isZero()) continue;
+    if (kept.share) lv = rv = store::moneyValue(*kept.share);
     insert.reset();
     for (int i = 0; i < kFields; ++i) {
       if (i == kLkingaku) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "core/money.h"
@@ -40,6 +41,18 @@ struct CommonLineRatios {
 };
 CommonLineRatios ChooseCommonLineRatios(const std::map<std::string, Ratios>& ratios, const std::string& lcode,
                                         const std::string& rcode);
+
+// What a division's copy of the lines makes of a common line with the entered amounts `debit` and
+// `credit`: left out (`kept` false), or kept with both amounts turned into `share` when ratios
+// apply, or kept as stored when none do. The division's build and the single voucher print both
+// take it from here.
+struct CommonLineShare {
+  bool kept = false;
+  std::optional<Money> share;
+};
+CommonLineShare DivisionShareOfCommonLine(const std::map<std::string, Ratios>& ratios, int division,
+                                          const std::string& lcode, const std::string& rcode, Money debit,
+                                          Money credit);
 
 // Builds the current division's voucher lines in the work folder: its own lines as they are and
 // its share of every common line (FlgT = 0), shared as ChooseCommonLineRatios decides; both
