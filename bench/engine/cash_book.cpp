@@ -88,6 +88,7 @@ std::string FirstPage(y5::journal::Tinput4& book) {
 // The open screen turned to the busiest account's whole year: the reload and the rows in view (the
 // screen draws them before it sums the figures).
 void BM_FirstGridPage(benchmark::State& state) {
+  session();
   for (auto _ : state) {
     state.PauseTiming();
     auto book = std::make_unique<y5::journal::Tinput4>(session(), ask, dialogs, kTo);
@@ -105,6 +106,7 @@ void BM_FirstGridPage(benchmark::State& state) {
 // A fresh open of the screen: the division's work chart, the first fund account's last 60 days
 // (the demo's busiest account is its first) and the rows in view.
 void BM_OpenFirstGridPage(benchmark::State& state) {
+  session();  // the year opened once, outside the timing
   for (auto _ : state) {
     auto book = std::make_unique<y5::journal::Tinput4>(session(), ask, dialogs, kTo);
     benchmark::DoNotOptimize(FirstPage(*book));
@@ -119,6 +121,7 @@ void BM_OpenFirstGridPage(benchmark::State& state) {
 // The same turned to the busiest account's year, as the screen does it: the opening's page and its
 // figures (drawn after the page), the account, the year and the rows in view.
 void BM_OpenToFirstGridPage(benchmark::State& state) {
+  session();
   for (auto _ : state) {
     auto book = std::make_unique<y5::journal::Tinput4>(session(), ask, dialogs, kTo);
     benchmark::DoNotOptimize(FirstPage(*book));
