@@ -157,8 +157,9 @@ BENCHMARK(BM_Floor_LedgerPdfPerPage)->Iterations(1)->UseManualTime()->Unit(bench
 // "単票印刷" from the transfer-voucher screen: one voucher of the division, in number order with
 // the range on it, whatever the period.
 // With `changed`, each print follows a change to the voucher (its line written again), as a print
-// right after a correction does.
-void SingleVoucherPrint(benchmark::State& state, bool changed) {
+// right after a correction does. With `asRange`, the same voucher is printed as a number range,
+// which reads the division's work copy of the year (built again after a change).
+void SingleVoucherPrint(benchmark::State& state, bool changed, bool asRange = false) {
   auto& s = session();
   int number = 0;
   {
@@ -170,7 +171,7 @@ void SingleVoucherPrint(benchmark::State& state, bool changed) {
   VoucherPrintOptions o = Options(VoucherLayout::TwoPerPage7, kTo, kTo);
   o.byNumber = true;
   o.first = o.last = std::to_string(number);
-  o.single = number;
+  if (!asRange) o.single = number;
   std::size_t pages = 0;
   for (auto _ : state) {
     if (changed) {
@@ -197,6 +198,10 @@ void BM_SingleVoucherPrintAfterChange(benchmark::State& state) {
   SingleVoucherPrint(state, true);
 }
 BENCHMARK(BM_SingleVoucherPrintAfterChange)->Iterations(3)->Unit(benchmark::kMillisecond);
+void BM_VoucherRangePrintAfterChange(benchmark::State& state) {
+  SingleVoucherPrint(state, true, true);
+}
+BENCHMARK(BM_VoucherRangePrintAfterChange)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
