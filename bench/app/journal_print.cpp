@@ -118,7 +118,7 @@ void BM_Floor_LedgerPdfPeak(benchmark::State& state) {
   state.counters["pages"] = static_cast<double>(state.range(0));
   y5::bench::PeakMemory(state);
 }
-BENCHMARK(BM_Floor_LedgerPdfPeak)->Arg(1000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_LedgerPdfPeak)->Arg(2000)->Arg(6000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A month of "２伝票印刷／ページ（　７行フォーム）" by date: the print table, the forms and the PDF,
 // per page.
