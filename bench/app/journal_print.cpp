@@ -105,6 +105,21 @@ void BM_Floor_LedgerPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor_LedgerPdf)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The floor's peak memory at a given page count, for the prints' peaks measured in processes of
+// their own (`y5cli journal-print --pdf`, `y5cli ledger --pdf`): run one size a process.
+void BM_Floor_LedgerPdfPeak(benchmark::State& state) {
+  const y5::report::Layout layout = y5::bench::LedgerReport();
+  const auto rows =
+      static_cast<std::size_t>(static_cast<double>(state.range(0)) / LedgerPagesPerRow(layout));
+  for (auto _ : state) {
+    auto source = y5::bench::LedgerRows(rows, rows / 500 + 1);
+    y5::print::WriteReportPdf({{layout, source}}, PdfPath());
+  }
+  state.counters["pages"] = static_cast<double>(state.range(0));
+  y5::bench::PeakMemory(state);
+}
+BENCHMARK(BM_Floor_LedgerPdfPeak)->Arg(2000)->Arg(6000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // A month of "２伝票印刷／ページ（　７行フォーム）" by date: the print table, the forms and the PDF,
 // per page.
 void BM_VoucherFormsMonthPerPage(benchmark::State& state) {
@@ -141,7 +156,10 @@ BENCHMARK(BM_Floor_LedgerPdfPerPage)->Iterations(1)->UseManualTime()->Unit(bench
 
 // "単票印刷" from the transfer-voucher screen: one voucher of the division, in number order with
 // the range on it, whatever the period.
-void BM_SingleVoucherPrint(benchmark::State& state) {
+// With `changed`, each print follows a change to the voucher (its line written again), as a print
+// right after a correction does. With `asRange`, the same voucher is printed as a number range,
+// which reads the division's work copy of the year (built again after a change).
+void SingleVoucherPrint(benchmark::State& state, bool changed, bool asRange = false) {
   auto& s = session();
   int number = 0;
   {
@@ -153,9 +171,16 @@ void BM_SingleVoucherPrint(benchmark::State& state) {
   VoucherPrintOptions o = Options(VoucherLayout::TwoPerPage7, kTo, kTo);
   o.byNumber = true;
   o.first = o.last = std::to_string(number);
-  o.single = number;
+  if (!asRange) o.single = number;
   std::size_t pages = 0;
   for (auto _ : state) {
+    if (changed) {
+      state.PauseTiming();
+      auto st = s.db().prepare(
+          R"(UPDATE "data"."denpyou1" SET "tekiyou2" = "tekiyou2" WHERE "SNo" = ?1 AND "Sub_No" = 1)");
+      st.bind(1, number).run();
+      state.ResumeTiming();
+    }
     const auto rows = y5::journal::BuildVoucherPrintRows(s, o);
     const y5::report::DisplayList list = y5::journal::VoucherFormsReport(s, o, rows);
     y5::print::WritePdf(list, PdfPath());
@@ -165,7 +190,18 @@ void BM_SingleVoucherPrint(benchmark::State& state) {
   state.counters["voucher"] = number;
   y5::bench::Budget(state, 1000);
 }
+void BM_SingleVoucherPrint(benchmark::State& state) {
+  SingleVoucherPrint(state, false);
+}
 BENCHMARK(BM_SingleVoucherPrint)->Iterations(3)->Unit(benchmark::kMillisecond);
+void BM_SingleVoucherPrintAfterChange(benchmark::State& state) {
+  SingleVoucherPrint(state, true);
+}
+BENCHMARK(BM_SingleVoucherPrintAfterChange)->Iterations(3)->Unit(benchmark::kMillisecond);
+void BM_VoucherRangePrintAfterChange(benchmark::State& state) {
+  SingleVoucherPrint(state, true, true);
+}
+BENCHMARK(BM_VoucherRangePrintAfterChange)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

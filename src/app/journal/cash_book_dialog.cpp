@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "journal/desktop_entry_dialogs.h"
@@ -153,7 +154,9 @@ CashBookDialog::CashBookDialog(journal::Tinput4& book, std::function<void()> ope
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& at) {
     if (at.isValid()) book_.setCursor({at.row(), at.column()});
   });
-  connect(grid_->gridModel(), &QAbstractItemModel::modelReset, this, [this] { refreshFigures(); });
+  connect(grid_->gridModel(), &QAbstractItemModel::modelReset, this, [this] {
+    if (!placing_) refreshFigures();
+  });
 
   resize(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 160, fontMetrics().height() * 40);
   refresh();
@@ -189,9 +192,21 @@ void CashBookDialog::command(const std::function<bool()>& action) {
 
 void CashBookDialog::refresh() {
   refreshSelectors();
+  placing_ = true;
   book_.grid().changed();
-  refreshFigures();
   placeCursor();
+  placing_ = false;
+  if (isVisible()) {
+    drawPageThenFigures();
+  } else {
+    // Opening: once the screen is shown.
+    QTimer::singleShot(0, this, &CashBookDialog::drawPageThenFigures);
+  }
+}
+
+void CashBookDialog::drawPageThenFigures() {
+  if (grid_->isVisible()) grid_->viewport()->repaint();
+  refreshFigures();
 }
 
 void CashBookDialog::refreshSelectors() {

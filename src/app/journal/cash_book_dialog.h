@@ -46,6 +46,9 @@ class CashBookDialog : public QDialog {
   void refresh();
   void refreshSelectors();
   void refreshFigures();
+  // The rows in view drawn first, then the figures, which sum the account's lines from the fiscal
+  // start: a long book shows its page without waiting for them.
+  void drawPageThenFigures();
   void placeCursor();
   void onPeriodEdited();
   void exportSheet();
@@ -60,6 +63,7 @@ class CashBookDialog : public QDialog {
   ui::DateEdit* to_ = nullptr;
   std::map<QString, QLabel*> figures_;
   bool refreshing_ = false;
+  bool placing_ = false;  // the grid is being reset by refresh(), which shows the figures after it
 };
 
 // Opens the screen modally on the current division.

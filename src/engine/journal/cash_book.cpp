@@ -180,9 +180,14 @@ void Tinput4::setDivision(int division) {
   division_ = division;
   s_.currentDivision = division;
   s_.currentDivisionName = divisionName();
-  session::LoadDivisionMasters(s_);
-  session::RefreshSubAccountNames(s_);
-  MarkPickerAccounts(s_, division);
+  {
+    // The division's work chart in one commit: each write on its own would wait for the disk.
+    store::Transaction tx(s_.db());
+    session::LoadDivisionMasters(s_);
+    session::RefreshSubAccountNames(s_);
+    MarkPickerAccounts(s_, division);
+    tx.commit();
+  }
   chart_.clear();
   subNames_.clear();
   loadAccounts();
@@ -260,8 +265,9 @@ std::string Tinput4::counterRefusal(const std::string& code) {
 // ---- loading ----------------------------------------------------------------------------------
 
 void Tinput4::load() {
-  balances_ = computeBalances();
-  setStoredRows(static_cast<int>(balances_.bookRows));
+  // The rows first: the figures wait until they are asked for.
+  setStoredRows(countBookRows());
+  balancesDue_ = true;
   // An empty book shows one empty row, where Enter asks for a new voucher or line.
   if (rowCount() == 0) insertRow(0, BookRow{});
   const int last = rowCount() - 1;
@@ -286,6 +292,14 @@ void Tinput4::setStoredRows(int count) {
   added_.clear();
   edited_.clear();
   if (count > 0) pieces_.push_back({0, count, -1});
+}
+
+int Tinput4::countBookRows() {
+  auto st = s_.db().prepare(fmt::format(
+      R"(SELECT COUNT(*) FROM "data"."denpyou1" WHERE "FlgT" = ?1 AND "hizuke" >= ?3 AND "hizuke" <= ?4 AND {})",
+      BookLine(2, 5)));
+  st.bind(1, division_).bind(2, account_).bind(3, from_).bind(4, to_).bind(5, subAccount_);
+  return st.step() ? static_cast<int>(st.getInt(0)) : 0;
 }
 
 BookRow Tinput4::fromStored(const std::vector<store::Value>& v) const {
@@ -457,7 +471,7 @@ void Tinput4::resync() {
       if (it->second.changed) keep.push_back(it->second);
     }
   }
-  setStoredRows(static_cast<int>(computeBalances().bookRows));
+  setStoredRows(countBookRows());
   int inserted = 0;
   for (BookRow& b : keep) {
     // The stored rows before the row's number and line: counted from the end, where new lines are.
@@ -531,17 +545,25 @@ BookBalances Tinput4::computeBalances() {
   return b;
 }
 
-std::string Tinput4::broughtForwardText() const {
-  return text::FormatN(Money::yen(balances_.broughtForward.wholeYen()), 10);
+const BookBalances& Tinput4::balances() {
+  if (balancesDue_) {
+    balances_ = computeBalances();
+    balancesDue_ = false;
+  }
+  return balances_;
 }
-std::string Tinput4::receiptsText() const {
-  return text::FormatN(Money::yen(balances_.receipts.wholeYen()), 10);
+
+std::string Tinput4::broughtForwardText() {
+  return text::FormatN(Money::yen(balances().broughtForward.wholeYen()), 10);
 }
-std::string Tinput4::paymentsText() const {
-  return text::FormatN(Money::yen(balances_.payments.wholeYen()), 10);
+std::string Tinput4::receiptsText() {
+  return text::FormatN(Money::yen(balances().receipts.wholeYen()), 10);
 }
-std::string Tinput4::balanceText() const {
-  return text::FormatN(Money::yen(balances_.balance.wholeYen()), 10);
+std::string Tinput4::paymentsText() {
+  return text::FormatN(Money::yen(balances().payments.wholeYen()), 10);
+}
+std::string Tinput4::balanceText() {
+  return text::FormatN(Money::yen(balances().balance.wholeYen()), 10);
 }
 std::string Tinput4::countText() const {
   int n = 0;
@@ -838,6 +860,8 @@ bool Tinput4::save() {
     failed_ = false;
     return true;
   }
+  // The figures stay those of the book as loaded.
+  balances();
   // Only a written line that moves stored rows needs them counted again: a changed description or
   // amount keeps every row where it was.
   const bool moves = reshapes();
@@ -937,6 +961,7 @@ bool Tinput4::deleteRow() {
   if (!ask_.yesNo(rowId(r) + msg::kAskBookDelete)) return false;
   removeRow(cursor_.row);
   // Only the book division's line: another division's line under the same number stays.
+  balances();
   store_.deleteLine(r.number, r.line, division_);
   failed_ = false;
   // The stored rows after it move up (an added row, too, may have been written by a refused save).
@@ -950,6 +975,7 @@ bool Tinput4::deleteRow() {
 bool Tinput4::recalculate() {
   if (!save()) return false;
   balances_ = computeBalances();
+  balancesDue_ = false;
   return true;
 }
 

@@ -155,12 +155,15 @@ class Tinput4 {
 
   // A refused save holds the book until the row is corrected or deleted.
   bool failed() const { return failed_; }
-  const BookBalances& balances() const { return balances_; }
+  // The figures of the book as loaded (or as "再  計  算" left them). A load only counts the rows it
+  // shows; the figures, which sum the account's lines from the fiscal start, are computed when
+  // first asked for (the screen asks once the first page is drawn) and before anything is written.
+  const BookBalances& balances();
   // The labels, "%10.0n".
-  std::string broughtForwardText() const;
-  std::string receiptsText() const;
-  std::string paymentsText() const;
-  std::string balanceText() const;
+  std::string broughtForwardText();
+  std::string receiptsText();
+  std::string paymentsText();
+  std::string balanceText();
   std::string countText() const;
 
   // The rows of `denpyou1` as the book shows them (load without the screen), and the balances.
@@ -205,6 +208,8 @@ class Tinput4 {
   void insertRow(int at, BookRow b);
   void removeRow(int at);
   void setStoredRows(int count);
+  // The stored rows the book shows in the period (BookBalances::bookRows without the sums).
+  int countBookRows();
   // After a write that may move stored rows (a line added, deleted or moved out of the period):
   // the stored rows are counted again and the rows not yet written put back in their places.
   void resync();
@@ -234,6 +239,7 @@ class Tinput4 {
   std::map<int, BookRow> edited_;  // stored rows as changed, by stored position
   CellPos cursor_{0, static_cast<int>(BookColumn::Date)};
   BookBalances balances_;
+  bool balancesDue_ = false;  // loaded since the figures were computed
   mutable std::map<std::string, Account> chart_;
   mutable std::map<std::pair<std::string, std::string>, std::string> subNames_;
 };

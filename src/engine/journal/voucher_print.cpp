@@ -6,6 +6,7 @@
 #include <charconv>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "journal/messages.h"
 #include "journal/voucher_store.h"
@@ -35,18 +36,18 @@ int wholeOrZero(const std::string& t) {
   return ec == std::errc() && p == t.data() + t.size() ? v : 0;
 }
 
-// The stored query over the source's lines with the account and sub-account names.
-std::string lineQuery(const std::string& folder) {
+// The stored query over the lines of `folder` with the account and sub-account names of `chart`.
+std::string lineQuery(const std::string& folder, const std::string& chart) {
   return fmt::format(
       R"(SELECT d."SNo", d."Sub_No", d."hizuke", d."Lcode", d."Rcode", d."LHcode", d."RHcode", d."Lkingaku",
                 d."Rkingaku", d."tekiyou1", d."tekiyou2", d."LflgS", d."RflgS", d."FlgT", d."FlgU", d."FlgV", d."FlgW",
                 lk."科目名", rk."科目名", lh."補助科目名", rh."補助科目名"
          FROM "{0}"."denpyou1" d
-         LEFT JOIN "{0}"."kamoku" lk ON d."Lcode" = lk."code"
-         LEFT JOIN "{0}"."kamoku" rk ON d."Rcode" = rk."code"
-         LEFT JOIN "{0}"."hojokamoku" lh ON d."Lcode" = lh."kamoku_CD" AND d."LHcode" = lh."hojo_CD"
-         LEFT JOIN "{0}"."hojokamoku" rh ON d."Rcode" = rh."kamoku_CD" AND d."RHcode" = rh."hojo_CD")",
-      folder);
+         LEFT JOIN "{1}"."kamoku" lk ON d."Lcode" = lk."code"
+         LEFT JOIN "{1}"."kamoku" rk ON d."Rcode" = rk."code"
+         LEFT JOIN "{1}"."hojokamoku" lh ON d."Lcode" = lh."kamoku_CD" AND d."LHcode" = lh."hojo_CD"
+         LEFT JOIN "{1}"."hojokamoku" rh ON d."Rcode" = rh."kamoku_CD" AND d."RHcode" = rh."hojo_CD")",
+      folder, chart);
 }
 
 // Division names by code and the total's marks.
@@ -77,8 +78,8 @@ struct Divisions {
 
 // Prepares the source: a division's own lines and shares in the work folder, or the data folder
 // for the total. Returns the folder the query reads. The work copy of the lines is built again only
-// when it no longer holds this division of the data folder as it stands: a voucher print (a single
-// voucher above all) would otherwise copy the whole year's lines for a few of them.
+// when it no longer holds this division of the data folder as it stands: a voucher print would
+// otherwise copy the whole year's lines for a few of them.
 std::string prepareSource(session::Session& s, int division) {
   if (division == 0) return "data";
   s.currentDivision = division;
@@ -119,6 +120,62 @@ PrintRow rowOf(const store::Statement& st, const Divisions& divisions) {
   r.rsubName = text::StripSpaces(st.getText(20));
   r.division = divisions.name(r.flgT);
   return r;
+}
+
+// "単票印刷" of a division: the voucher's lines as the division's work copy holds them (its own lines
+// as stored, its share of a common voucher as the build shares it), read from the data folder with
+// the division's names. A print right after a change would otherwise copy the whole year's lines
+// again for one voucher.
+std::vector<PrintRow> singleVoucherLines(session::Session& s, int division, int number,
+                                         const Divisions& divisions) {
+  s.currentDivision = division;
+  session::LoadDivisionMasters(s);
+  session::RefreshSubAccountNames(s);
+  const auto ratios = session::LoadAllocationRatios(s);
+  auto st = s.db().prepare(lineQuery("data", "work") +
+                           R"( WHERE d."SNo" = ?1 AND d."FlgT" IN (?2, 0) ORDER BY d."SNo", d."Sub_No")");
+  st.bind(1, number).bind(2, division);
+  std::vector<PrintRow> lines;
+  while (st.step()) {
+    PrintRow r = rowOf(st, divisions);
+    if (r.flgT == Flag(0)) {
+      const std::optional<Money> debit = st.getEnteredMoney(7), credit = st.getEnteredMoney(8);
+      if (!debit || !credit) throw store::VoucherAmountOutOfRange(r.number, r.line);
+      const session::CommonLineCopies copies(ratios, r.lcode, r.rcode, *debit, *credit);
+      const auto amounts = copies.amounts(division);
+      if (!amounts) continue;
+      if (copies.shared()) std::tie(r.debit, r.credit) = *amounts;
+      r.flgT = division;
+      r.division = divisions.name(r.flgT);
+    }
+    lines.push_back(std::move(r));
+  }
+  return lines;
+}
+
+// Steps 3–5: the lines of the source by date or number, with the total's selection.
+std::vector<PrintRow> sourceLines(session::Session& s, const VoucherPrintOptions& o, const Divisions& divisions) {
+  const std::string folder = prepareSource(s, o.division);
+  const bool byNumber = o.byNumber || o.single;
+  auto st = s.db().prepare(
+      lineQuery(folder, folder) + (byNumber ? R"( WHERE d."SNo" >= ?1 AND d."SNo" <= ?2 ORDER BY d."SNo", d."Sub_No")"
+                                    : R"( WHERE d."hizuke" >= ?1 AND d."hizuke" <= ?2
+                                           ORDER BY d."hizuke", d."SNo", d."Sub_No")"));
+  if (o.single) {
+    st.bind(1, *o.single).bind(2, *o.single);
+  } else if (byNumber) {
+    st.bind(1, wholeOrZero(o.first)).bind(2, wholeOrZero(o.last));
+  } else {
+    st.bind(1, o.from).bind(2, o.to);
+  }
+  std::vector<PrintRow> lines;
+  while (st.step()) {
+    PrintRow r = rowOf(st, divisions);
+    // The single voucher prints whatever the total's selection (a common voucher too).
+    if (o.division == 0 && !o.single && !divisions.selected(r.flgT, o.includeCommon)) continue;
+    lines.push_back(std::move(r));
+  }
+  return lines;
 }
 
 }  // namespace
@@ -189,25 +246,11 @@ std::string VoucherPrintRefusal(session::Session& s, const VoucherPrintOptions& 
 std::vector<PrintRow> BuildVoucherPrintRows(session::Session& s, const VoucherPrintOptions& o) {
   writePeriod(s, o);
   const Divisions divisions(s);
-  const std::string folder = prepareSource(s, o.division);
-  const bool byNumber = o.byNumber || o.single;
-  auto st = s.db().prepare(
-      lineQuery(folder) + (byNumber ? R"( WHERE d."SNo" >= ?1 AND d."SNo" <= ?2 ORDER BY d."SNo", d."Sub_No")"
-                                    : R"( WHERE d."hizuke" >= ?1 AND d."hizuke" <= ?2
-                                           ORDER BY d."hizuke", d."SNo", d."Sub_No")"));
-  if (o.single) {
-    st.bind(1, *o.single).bind(2, *o.single);
-  } else if (byNumber) {
-    st.bind(1, wholeOrZero(o.first)).bind(2, wholeOrZero(o.last));
-  } else {
-    st.bind(1, o.from).bind(2, o.to);
-  }
   std::vector<PrintRow> lines;
-  while (st.step()) {
-    PrintRow r = rowOf(st, divisions);
-    // The single voucher prints whatever the total's selection (a common voucher too).
-    if (o.division == 0 && !o.single && !divisions.selected(r.flgT, o.includeCommon)) continue;
-    lines.push_back(std::move(r));
+  if (o.single && o.division != 0) {
+    lines = singleVoucherLines(s, o.division, *o.single, divisions);
+  } else {
+    lines = sourceLines(s, o, divisions);
   }
 
   // Step 6: forms. Each voucher starts a form of its own; each line lands on the row of its line

@@ -46,8 +46,8 @@ CommonLineRatios ChooseCommonLineRatios(const std::map<std::string, Ratios>& rat
 // What each division's copy of one common line (FlgT = 0) holds: both amounts the division's share
 // when ChooseCommonLineRatios finds ratios, the line's own amounts when neither account is an
 // activity account; nothing when the line is dropped (an activity account without ratios, or both
-// amounts zero). The division's voucher build and the carry's one scan of every division's lines
-// both copy common lines by this.
+// amounts zero). The division's voucher build, the carry's one scan of every division's lines and
+// the single voucher print all copy common lines by this.
 class CommonLineCopies {
  public:
   CommonLineCopies(const std::map<std::string, Ratios>& ratios, const std::string& lcode, const std::string& rcode,

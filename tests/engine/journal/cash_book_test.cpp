@@ -196,6 +196,45 @@ TEST(CashBookBalances, BeforeThePeriodCompoundAndCommonVouchers) {
   EXPECT_EQ(b.countText(), "1");
 }
 
+// A load counts the rows it shows; the figures, summed when first asked for, are those of the book
+// as loaded even when a save or a delete came first, and "再  計  算" takes the writes in.
+TEST(CashBookBalances, TheFiguresAreThoseOfTheBookAsLoaded) {
+  BookFixture f;
+  f.addLine(10001, 1, "2025-04-05", "11100", "71100", 2000, 2000, 1);  // before the period
+  f.addLine(10002, 1, "2025-05-10", "11100", "71100", 400, 400, 1);
+  f.addLine(10003, 1, "2025-05-11", "51200", "11100", 300, 300, 1);
+  struct Case {
+    const char* name;
+    std::function<void(Tinput4&)> write;
+    const char* receipts;  // after "再  計  算"
+    const char* payments;
+  };
+  const std::vector<Case> cases = {
+      {"a changed amount saved", [](Tinput4& b) {
+         ASSERT_EQ(b.setField(0, BookColumn::Receipt, "900"), "");
+         ASSERT_TRUE(b.save());
+       }, "       900", "       300"},
+      {"a row deleted", [&f](Tinput4& b) {
+         b.setCursor({1, static_cast<int>(BookColumn::Date)});
+         f.ask().answers = {Answer::Yes};
+         ASSERT_TRUE(b.deleteRow());
+       }, "       900", "         0"},
+  };
+  for (const Case& c : cases) {
+    Tinput4 b(f.session(), f.ask(), f.dialogs, kToday);
+    const std::string loaded = b.receiptsText() + b.paymentsText() + b.balanceText();
+    Tinput4 fresh(f.session(), f.ask(), f.dialogs, kToday);
+    c.write(fresh);
+    EXPECT_EQ(fresh.broughtForwardText() + fresh.receiptsText() + fresh.paymentsText() + fresh.balanceText(),
+              b.broughtForwardText() + loaded)
+        << c.name;
+    ASSERT_TRUE(fresh.recalculate());
+    EXPECT_EQ(fresh.receiptsText(), c.receipts) << c.name;
+    EXPECT_EQ(fresh.paymentsText(), c.payments) << c.name;
+    EXPECT_EQ(fresh.broughtForwardText(), "    12,000") << c.name;
+  }
+}
+
 TEST(CashBookSave, AnUnchangedBookWritesNothing) {
   BookFixture f;
   f.addLine(10001, 1, "2025-05-10", "11100", "71100", 5000, 5000, 1);

@@ -238,6 +238,72 @@ TEST(VoucherSelection, EachPrintShowsTheLinesAsTheyNowStand) {
   EXPECT_EQ(debitOf(3, 30005), "700");
 }
 
+// "単票印刷" reads the one voucher from the data folder instead of the division's copy of the year:
+// right after a change it prints what the print of the same number range over the copy prints, for
+// the division's own vouchers and its share of common ones (shared with a remainder, kept as stored
+// when no activity account takes part, left out when one does without ratios).
+TEST(VoucherSelection, TheSinglePrintEqualsThePrintOfItsNumberRange) {
+  PrintFixture f;
+  f.db().exec(R"(UPDATE "data"."kamoku" SET "A01" = 30, "A02" = 30, "A03" = 40 WHERE "code" = '51100')");
+  f.addLine(10001, 1, "2025-04-10", "51200", "11100", 100, 100, 1);
+  f.addLine(30005, 1, "2025-04-10", "51200", "11100", 100, 100, 3);
+  f.addLine(30005, 2, "2025-04-10", "51200", "11200", 250, 250, 3);
+  f.addLine(990001, 1, "2025-04-12", "51100", "11100", 10001, 10001, 0);
+  f.addLine(990001, 2, "2025-04-12", "11100", "71100", 3, 3, 0);
+  f.addLine(990001, 3, "2025-04-12", "51100", "11200", 0, 0, 0);
+  f.addLine(990002, 1, "2025-04-13", "11200", "11100", 5000, 5000, 0);
+  f.addLine(990003, 1, "2025-04-14", "51200", "11100", 700, 700, 0);
+  f.db().exec(R"(UPDATE "data"."denpyou1" SET "RHcode" = '002' WHERE "SNo" = 30005 AND "Sub_No" = 2;
+                 UPDATE "data"."denpyou1" SET "LHcode" = '001', "tekiyou1" = '預入' WHERE "SNo" = 990002)");
+  struct Case {
+    int division;
+    int number;
+    std::size_t lines;  // printed lines, padding left out
+  };
+  const std::vector<Case> cases = {{3, 30005, 2}, {3, 990001, 1}, {1, 990001, 1}, {2, 990002, 1},
+                                   {3, 990002, 1}, {3, 990003, 0}, {1, 30005, 0},  {1, 10001, 1}};
+  int change = 0;
+  for (const Case& c : cases) {
+    for (VoucherLayout layout : {VoucherLayout::TwoPerPage7, VoucherLayout::ByKind}) {
+      // A change between prints: the division's copy no longer holds the data folder.
+      f.db().exec(fmt::format(R"(UPDATE "data"."denpyou1" SET "tekiyou2" = '変更{}' WHERE "SNo" = {})", ++change,
+                              c.number));
+      auto single = f.options(c.division, layout);
+      single.from = single.to = *Date::fromYmd(2025, 12, 1);
+      single.single = c.number;
+      auto range = f.options(c.division, layout);
+      range.byNumber = true;
+      range.first = range.last = std::to_string(c.number);
+      const auto alone = BuildVoucherPrintRows(f.session(), single);
+      const std::string aloneDump = report::Dump(VoucherFormsReport(f.session(), single, alone));
+      const auto ranged = BuildVoucherPrintRows(f.session(), range);
+      const std::string rangedDump = report::Dump(VoucherFormsReport(f.session(), range, ranged));
+      const auto fields = [](const std::vector<PrintRow>& rows) {
+        std::vector<std::string> out;
+        for (const PrintRow& r : rows)
+          out.push_back(fmt::format("{}/{} {}-{} {} {}{}>{}{} {}|{} {}|{} {}|{} {}|{}|{}|{} {}", r.form, r.row,
+                                    r.number, r.line, r.date ? r.date->iso() : "", r.lcode, r.lsub, r.rcode,
+                                    r.rsub, r.lname, r.rname, r.lsubName, r.rsubName, r.debit.plainText(),
+                                    r.credit.plainText(), r.desc1, r.desc2, flagText(r.flgT), r.division,
+                                    flagText(r.kind)));
+        return out;
+      };
+      EXPECT_EQ(fields(alone), fields(ranged)) << c.division << " " << c.number;
+      EXPECT_EQ(aloneDump, rangedDump) << c.division << " " << c.number;
+      EXPECT_EQ(std::count_if(alone.begin(), alone.end(), [](const PrintRow& r) { return !r.padding; }),
+                static_cast<std::ptrdiff_t>(c.lines))
+          << c.division << " " << c.number;
+    }
+  }
+  // The shares as the division's copy holds them: 10,001 by 30/30/40, the remainder to the largest.
+  auto o = f.options(3, VoucherLayout::OnePerPage20);
+  o.single = 990001;
+  const auto rows = BuildVoucherPrintRows(f.session(), o);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].debit, Money::yen(4001));
+  EXPECT_EQ(rows[0].division, "施設Ｂ");
+}
+
 TEST(JournalBook, DayTotalsAndPageBreaks) {
   PrintFixture f;
   f.addLine(10001, 1, "2025-04-10", "51200", "11100", 100, 100, 1);
