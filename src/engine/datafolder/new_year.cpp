@@ -10,6 +10,7 @@
 #include "budget/opening.h"
 #include "consolidation/division_sum.h"
 #include "datafolder/folder_copy.h"
+#include "history/bulk_rows.h"
 #include "session/access.h"
 #include "session/division_masters.h"
 #include "session/init.h"
@@ -213,6 +214,8 @@ void NewYearController::build(const fs::path& copy, const Date& fiscalStart, con
   if (!totals::PurgeVouchers(s_, ask_, boundary)) throw CopyFailed("伝票の整理が出来ませんでした。");
   // The triggers come back on the new table as on every opening of a folder.
   store::UpgradeDataFolder(s_.store(), ask_);
+  // The history keeps the carried lines' rows, chained on from the old folder's last hash.
+  history::StartNewYear(s_, boundary, oldLastHash_);
   db.prepare(R"(UPDATE "data"."Head" SET "会計期首" = ?1)").bind(1, fiscalStart.addYears(1).iso()).run();
   db.exec(R"(VACUUM "data")");
   db.exec(R"(PRAGMA "data".journal_mode = DELETE)");
@@ -264,6 +267,8 @@ bool NewYearController::run(const Date& today) {
     ask_.warn(shell::msg::kOtherUserEditing);
     return false;
   }
+  // Read as the old folder stands: its history stays whole and unchanged.
+  oldLastHash_ = history::LastHash(s_);
 
   const auto reopenOld = [&] {
     session::Reconnect(s_);

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "history/history.h"
 #include "journal/input3.h"
 #include "journal/messages.h"
 #include "master/pickers.h"
@@ -655,7 +656,7 @@ bool JournalSearch::confirm() {
   if (!screen_.ask().yesNo(msg::kAskSaveEdits)) return false;
   if (!session::RequireFullSession(s, screen_.ask())) return false;
   auto& db = s.db();
-  store::Transaction tx(db);
+  history::Change tx(s, history::Act::Correction);
   db.exec(
       R"(UPDATE "data"."denpyou1" SET ("hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
                "tekiyou1", "tekiyou2", "LflgS", "RflgS", "FlgT", "FlgU", "FlgV", "FlgW") =
@@ -811,6 +812,10 @@ int JournalCheck::run() {
       ++found;
     }
   }
+  // The clearing is a change of the lines, told to the history; a check that clears nothing
+  // leaves the folder's change counter alone.
+  std::optional<history::Change> clearing;
+  if (!clearL.empty() || !clearR.empty()) clearing.emplace(s, history::Act::CheckClearing);
   for (int side = 0; side < 2; ++side) {
     auto up = db.prepare(
         side == 0 ? R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)"
@@ -820,6 +825,7 @@ int JournalCheck::run() {
       up.bind(1, sno).bind(2, sub).run();
     }
   }
+  if (clearing) clearing->commit();
   tx.commit();
   Query q;
   q.fields =

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "history/history.h"
 #include "journal/renumber.h"
 #include "journal/voucher.h"
 #include "journal/voucher_store.h"
@@ -347,7 +348,7 @@ std::optional<int> ImportVouchers(session::Session& s, const fs::path& file, Imp
     }
 
     // 2. Written in one transaction.
-    store::Transaction tx(s.db());
+    history::Change tx(s, history::Act::Import);
     VoucherLineWriter writer(s,
                              append ? VoucherLineWriter::Kind::Append : VoucherLineWriter::Kind::Overwrite);
     ExchangeReader in(file, !append, taken);
@@ -396,7 +397,7 @@ std::optional<int> ImportExternalVouchers(session::Session& s, const fs::path& f
       throw ImportRefused(MsgBandFull(division));
     }
 
-    store::Transaction tx(s.db());
+    history::Change tx(s, history::Act::Import);
     VoucherLineWriter writer(s, VoucherLineWriter::Kind::Append);
     ExternalReader in(file, division, today);
     VoucherRuns runs;
