@@ -206,6 +206,9 @@ void NewYearController::build(const fs::path& copy, const Date& fiscalStart, con
   // Its own identity: work copies built from the old year must never be taken for the new one's.
   db.prepare(R"(UPDATE "data"."Head" SET "FolderID" = ?1)").bind(1, session::NewFolderId()).run();
   CarryAllDivisions(s_, fiscalStart, boundary, &progress);
+  // The history keeps the rows of the lines the new year carries, chained on from the old folder's
+  // last hash; the purge's rows follow.
+  history::StartNewYear(s_, boundary, oldLastHash_);
   // The purge replaces the line table, so the old table's indexes and triggers (the change
   // counter) would only slow the deletion of the old year's lines down, row by row; they go first.
   // A copy that fails is thrown away, so none of this needs a journal to fall back on.
@@ -214,8 +217,6 @@ void NewYearController::build(const fs::path& copy, const Date& fiscalStart, con
   if (!totals::PurgeVouchers(s_, ask_, boundary)) throw CopyFailed("伝票の整理が出来ませんでした。");
   // The triggers come back on the new table as on every opening of a folder.
   store::UpgradeDataFolder(s_.store(), ask_);
-  // The history keeps the carried lines' rows, chained on from the old folder's last hash.
-  history::StartNewYear(s_, boundary, oldLastHash_);
   db.prepare(R"(UPDATE "data"."Head" SET "会計期首" = ?1)").bind(1, fiscalStart.addYears(1).iso()).run();
   db.exec(R"(VACUUM "data")");
   db.exec(R"(PRAGMA "data".journal_mode = DELETE)");

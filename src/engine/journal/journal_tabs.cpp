@@ -812,21 +812,22 @@ int JournalCheck::run() {
       ++found;
     }
   }
-  // The clearing is a change of the lines, told to the history; a check that clears nothing
-  // leaves the folder's change counter alone.
-  std::optional<history::Change> clearing;
-  if (!clearL.empty() || !clearR.empty()) clearing.emplace(s, history::Act::CheckClearing);
-  for (int side = 0; side < 2; ++side) {
-    auto up = db.prepare(
-        side == 0 ? R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)"
-                  : R"(UPDATE "data"."denpyou1" SET "RflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)");
-    for (auto [sno, sub] : side == 0 ? clearL : clearR) {
-      up.reset();
-      up.bind(1, sno).bind(2, sub).run();
-    }
-  }
-  if (clearing) clearing->commit();
   tx.commit();
+  // The clearing is a change of the lines of its own, told to the history; a check that clears
+  // nothing leaves the folder's change counter alone.
+  if (!clearL.empty() || !clearR.empty()) {
+    history::Change clearing(s, history::Act::CheckClearing);
+    for (int side = 0; side < 2; ++side) {
+      auto up = db.prepare(
+          side == 0 ? R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)"
+                    : R"(UPDATE "data"."denpyou1" SET "RflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)");
+      for (auto [sno, sub] : side == 0 ? clearL : clearR) {
+        up.reset();
+        up.bind(1, sno).bind(2, sub).run();
+      }
+    }
+    clearing.commit();
+  }
   Query q;
   q.fields =
       R"("BumonCD", "denpyoNo", "denpyoSub", "hizuke", "LkamokuCD", "LHkamokuCD", "Lkingaku", "RkamokuCD",

@@ -25,7 +25,7 @@ using testing::JournalFixture;
 using testing::ScriptedDialogs;
 
 class HistoryWriters : public ::testing::Test, public JournalFixture {
- protected:
+ public:
   // Numbering mode 1; a gap in the numbers (10002) and in the lines (10001-2) for the renumbering.
   HistoryWriters() {
     session().numberingMode = 1;
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 R"(10001,4,"2025/04/01","51200","11100","","",50,50,"","",,,1,,,)"});
                      return ImportVouchers(f.session(), file, ImportMode::Synchronise, 1, f.ask()).has_value();
                    },
-                   {">10001-4:50", "10001-1:100>10001-1:120"}},
+                   {"10001-1:100>10001-1:120", ">10001-4:50"}},
         WriterCase{"load", "読込", "Lkingaku",
                    [](HistoryWriters& f) {
                      y5::testing::SessionFixture source;
