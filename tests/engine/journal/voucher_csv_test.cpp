@@ -7,6 +7,7 @@
 #include "fixtures/files.h"
 #include "journal/voucher_exchange.h"
 #include "journal_fixture.h"
+#include "store/catalogue.h"
 #include "text/cp932.h"
 
 namespace y5::journal {
@@ -34,7 +35,12 @@ class VoucherCsv : public JournalFixture, public ::testing::Test {
   std::vector<std::string> lines(const std::string& fields) {
     return rows("SELECT " + fields + R"( FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")");
   }
-  void line(const std::string& values) { db().exec(R"(INSERT INTO "data"."denpyou1" VALUES )" + values); }
+  // The 17 fields of the exchange file; the data table's 入力日 is the history's to set.
+  void line(const std::string& values) {
+    db().exec(fmt::format(R"(INSERT INTO "data"."denpyou1" ({}) VALUES )",
+                          store::catalogue::voucherLines().fieldList()) +
+              values);
+  }
   // A file line of division `division` with the voucher number `sno` and the sub-code columns.
   static std::string fileLine(int sno, int sub, int division, const std::string& lh = "",
                               const std::string& rh = "", const std::string& yen = "100") {
