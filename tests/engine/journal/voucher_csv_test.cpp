@@ -28,17 +28,13 @@ void WriteCp932(const std::filesystem::path& file, const std::vector<std::string
 class VoucherCsv : public JournalFixture, public ::testing::Test {
  public:
   std::filesystem::path file(const char* name) { return dir() / name; }
-  // Every line of denpyou1, every field, in key order.
-  std::vector<std::string> lines() {
-    return rows(R"(SELECT * FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")");
-  }
+  // Every line of denpyou1, every field of the voucher line (not the day it was entered), in key order.
+  std::vector<std::string> lines() { return lines(store::catalogue::voucherLines().fieldList()); }
   std::vector<std::string> lines(const std::string& fields) {
     return rows("SELECT " + fields + R"( FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")");
   }
-  // The 17 fields of the exchange file; the data table's 入力日 is the history's to set.
   void line(const std::string& values) {
-    db().exec(fmt::format(R"(INSERT INTO "data"."denpyou1" ({}) VALUES )",
-                          store::catalogue::voucherLines().fieldList()) +
+    db().exec(R"(INSERT INTO "data"."denpyou1" ()" + store::catalogue::voucherLines().fieldList() + ") VALUES " +
               values);
   }
   // A file line of division `division` with the voucher number `sno` and the sub-code columns.
