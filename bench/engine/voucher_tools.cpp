@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
 #include "core/ask.h"
@@ -65,6 +67,25 @@ void BM_Renumber(benchmark::State& state) {
   y5::bench::Floor(state, "BM_Floor_Copy", 3.0);
 }
 
+// The renumbering when every line takes a new number (the demo year's numbers already follow its
+// dates, so BM_Renumber moves none): the numbers are first turned negative, untimed.
+void BM_RenumberEveryLine(benchmark::State& state) {
+  auto& s = session();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::optional<y5::store::Transaction> tx(std::in_place, s.db());
+    s.db().exec(R"(UPDATE "data"."denpyou1" SET "SNo" = -"SNo")");
+    state.ResumeTiming();
+    auto refused = y5::journal::RenumberVouchers(s, 0);
+    if (refused) state.SkipWithError("refused");
+    state.PauseTiming();
+    tx.reset();
+    state.ResumeTiming();
+  }
+  // The renumbering's own limit against the copy, twice over for the history it writes.
+  y5::bench::Floor(state, "BM_Floor_Copy", 6.0);
+}
+
 void BM_RebuildLearning(benchmark::State& state) {
   auto& s = session();
   for (auto _ : state) {
@@ -107,6 +128,7 @@ void BM_BulkSetTax(benchmark::State& state) {
 BENCHMARK(BM_Floor_Scan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Floor_Copy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenumberEveryLine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RebuildLearning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BulkSetTax)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

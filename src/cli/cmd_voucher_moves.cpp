@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "history/history.h"
 #include "journal/renumber.h"
 #include "journal/voucher_moves.h"
 #include "store/csv_exchange.h"
@@ -105,9 +106,10 @@ int RunVoucherMoveDivision(const Args& args) {
   session::Session& s = OpenSession(args, false, holder);
   move.renumberMode = s.numberingMode;
   ToolAsk ask(args.get("yes").has_value());
-  store::Transaction tx(s.db(), store::Transaction::Start::Immediate);
+  history::Change tx(s, history::Act::DivisionMove);
   const journal::MoveOutcome out = journal::MoveDivision(s, ask, move);
   if (out.done()) {
+    tx.setAct(history::Act::Renumbering);
     if (auto r = journal::RenumberVouchers(s, move.renumberMode)) {
       std::fprintf(stderr, "%s\n", Lines(journal::MsgRenumberRefused(*r, "部門変更の実行")).c_str());
       return 1;

@@ -245,6 +245,12 @@ const std::vector<Command>& commands() {
        "y5cli vouchers [--home DIR] [--division N] [--from N] [--to N]",
        {"home", "division", "from", "to"},
        RunVouchers},
+      {"history",
+       "y5cli history [--home DIR] [--division N] [--from YYYY-MM-DD --to YYYY-MM-DD] [--act TEXT] "
+       "[--voucher N] [--verify]",
+       {"home", "division", "from", "to", "act", "voucher"},
+       RunHistory,
+       {"verify"}},
       {"export-vouchers",
        "y5cli export-vouchers [--home DIR] --from N --to N --out FILE",
        {"home", "from", "to", "out"},

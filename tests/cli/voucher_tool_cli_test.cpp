@@ -29,6 +29,9 @@ class VoucherToolCli : public ::testing::Test {
                       (10003, 2, '2025-04-10', '51100', '11100', 100, 100, 1, 1),
                       (10001, 1, '2025-05-10', '51100', '11100', 300, 300, 2, 1),
                       (20001, 1, '2025-04-20', '51100', '11100', 70, 70, 1, 2))");
+    // Every opening seals the history rows written since the last one (these lines' rows among
+    // them): one opening first, so that the runs below start from a sealed folder.
+    ASSERT_EQ(run("vouchers --home '" + home.string() + "' --to 0").code, 0);
   }
   std::string tool(const std::string& more) { return "voucher-tool --home '" + home.string() + "' " + more; }
   std::string dataBytes() { return y5::testing::FileBytes(home / "data" / "data.sqlite3"); }

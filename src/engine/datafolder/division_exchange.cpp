@@ -8,6 +8,7 @@
 
 #include "datafolder/backup.h"
 #include "datafolder/folder_copy.h"
+#include "history/history.h"
 #include "session/access.h"
 #include "shell/data_folders.h"
 #include "shell/division_choice.h"
@@ -231,7 +232,7 @@ std::vector<ExchangedTable> ImportDivisions(session::Session& s, std::string_vie
 
   std::vector<ExchangedTable> out;
   OtherFolder other(s.store(), source);
-  store::Transaction tx(s.db());
+  history::Change tx(s, history::Act::Import);
   checkNumbers(s, Folder::Other, Folder::Data, divisions);
   clearLines(s, Folder::Other, Folder::Data, divisions);
   for (int d : divisions) copyDivision(s, Folder::Other, Folder::Data, d, out);

@@ -12,6 +12,8 @@
 #include "budget/opening.h"
 #include "consolidation/division_sum.h"
 #include "datafolder/folder_copy.h"
+#include "history/bulk_rows.h"
+#include "history/history.h"
 #include "session/access.h"
 #include "session/division_masters.h"
 #include "session/init.h"
@@ -259,6 +261,14 @@ void NewYearController::build(const fs::path& copy, const Date& fiscalStart, con
   dropIndexesAndTriggers(db, "denpyou1");
   checkCopy(db, copy);
   CarryAllDivisions(s_, fiscalStart, boundary, &progress);
+  // The history keeps the rows of the lines the new year carries, chained on from the old folder's
+  // last hash; then the purge's one row per division, taken before the old year's lines go.
+  history::StartNewYear(s_, boundary, oldLastHash_);
+  {
+    history::Change purged(s_, history::Act::Deletion);
+    history::LogPurge(s_, boundary);
+    purged.commit();
+  }
   // A copy that fails is thrown away, so none of this needs a journal to fall back on.
   db.exec(R"(PRAGMA "data".journal_mode = OFF)");
   keepLinesAfter(s_.store(), boundary);
@@ -316,6 +326,8 @@ bool NewYearController::run(const Date& today) {
     ask_.warn(shell::msg::kOtherUserEditing);
     return false;
   }
+  // Read as the old folder stands: its history stays whole and unchanged.
+  oldLastHash_ = history::LastHash(s_);
 
   const auto reopenOld = [&] {
     session::Reconnect(s_);

@@ -62,6 +62,7 @@ class NewYearController {
   Ask& ask_;
   std::string previous_;
   std::filesystem::path newFolder_;
+  std::string oldLastHash_;  // the old folder's last history hash, read before the copy
 };
 
 // The new year's carry-forward on the session's data folder: for each division 1..20 with master

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "edition/paradox.h"
+#include "history/history.h"
+#include "history/bulk_rows.h"
 #include "store/field_value.h"
 #include "store/store.h"
 #include "store/upgrade.h"
@@ -313,7 +315,7 @@ class Converter {
   }
 
   void write(const Plan& p, std::vector<std::pair<std::string, std::int64_t>>& written) {
-    store::Transaction tx(st_.db(), store::Transaction::Start::Immediate);
+    history::Change tx(s_, history::Act::Import);
     written.clear();
     // Divisions.
     clear(Folder::Data, "BUMON");
@@ -504,6 +506,8 @@ class Converter {
       }
     }
     st_.createIndexes(Folder::Data, def);
+    // No trigger saw the lines come in: the history takes them all at once.
+    history::LogLoadedLines(s_);
     store::EnsureChangeTriggers(st_);
     for (const std::string& t : triggers) {
       Statement back = st_.db().prepare(

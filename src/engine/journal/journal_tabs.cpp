@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "history/history.h"
 #include "journal/input3.h"
 #include "journal/messages.h"
 #include "master/pickers.h"
@@ -655,7 +656,7 @@ bool JournalSearch::confirm() {
   if (!screen_.ask().yesNo(msg::kAskSaveEdits)) return false;
   if (!session::RequireFullSession(s, screen_.ask())) return false;
   auto& db = s.db();
-  store::Transaction tx(db);
+  history::Change tx(s, history::Act::Correction);
   db.exec(
       R"(UPDATE "data"."denpyou1" SET ("hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
                "tekiyou1", "tekiyou2", "LflgS", "RflgS", "FlgT", "FlgU", "FlgV", "FlgW") =
@@ -811,16 +812,22 @@ int JournalCheck::run() {
       ++found;
     }
   }
-  for (int side = 0; side < 2; ++side) {
-    auto up = db.prepare(
-        side == 0 ? R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)"
-                  : R"(UPDATE "data"."denpyou1" SET "RflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)");
-    for (auto [sno, sub] : side == 0 ? clearL : clearR) {
-      up.reset();
-      up.bind(1, sno).bind(2, sub).run();
-    }
-  }
   tx.commit();
+  // The clearing is a change of the lines of its own, told to the history; a check that clears
+  // nothing leaves the folder's change counter alone.
+  if (!clearL.empty() || !clearR.empty()) {
+    history::Change clearing(s, history::Act::CheckClearing);
+    for (int side = 0; side < 2; ++side) {
+      auto up = db.prepare(
+          side == 0 ? R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)"
+                    : R"(UPDATE "data"."denpyou1" SET "RflgS" = NULL WHERE "SNo" = ?1 AND "Sub_No" = ?2)");
+      for (auto [sno, sub] : side == 0 ? clearL : clearR) {
+        up.reset();
+        up.bind(1, sno).bind(2, sub).run();
+      }
+    }
+    clearing.commit();
+  }
   Query q;
   q.fields =
       R"("BumonCD", "denpyoNo", "denpyoSub", "hizuke", "LkamokuCD", "LHkamokuCD", "Lkingaku", "RkamokuCD",

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "history/history.h"
+#include "history/bulk_rows.h"
 #include "journal/voucher_csv.h"
 #include "store/store.h"
 #include "store/table_copy.h"
@@ -59,14 +61,16 @@ std::optional<RenumberRefusal> RenumberVouchers(session::Session& s, int mode, C
     selected += (selected.empty() ? "" : ", ") + field;
   }
 
-  store::Transaction tx(db);
+  history::Change tx(s, history::Act::Renumbering);
   st.drop(Folder::Data, "W$$$");
   st.create(Folder::Data, line.renamed("W$$$"));
-  db.exec(fmt::format(R"(INSERT INTO "data"."W$$$" ({0}) SELECT {2} FROM
-                           (SELECT *, dense_rank() OVER ({1}) AS k,
+  // Each line keeps its rowid, by which the history pairs the old line with the new one.
+  db.exec(fmt::format(R"(INSERT INTO "data"."W$$$" (rowid, {0}) SELECT "rowid$", {2} FROM
+                           (SELECT rowid AS "rowid$", *, dense_rank() OVER ({1}) AS k,
                                       row_number() OVER (PARTITION BY {3}"hizuke", "SNo" ORDER BY "Sub_No") AS n
                             FROM "data"."denpyou1"))",
                       line.fieldList(), voucherOrder, selected, division));
+  history::LogLineSwap(s, "W$$$");
   store::ReplaceTable(st, Folder::Data, "W$$$", line);
   auto head = db.prepare(R"(UPDATE "data"."Head" SET "PM1" = ?1)");
   head.bind(1, mode).run();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "history/history.h"
 #include "journal/renumber.h"
 #include "journal/voucher.h"
 #include "journal/voucher_store.h"
@@ -36,7 +37,7 @@ constexpr std::size_t kMaxColumnBytes = 100;
 constexpr std::size_t kMaxColumns = 301;
 
 const store::TableDef& LineDef() {
-  return store::catalogue::dataTable("denpyou1");
+  return store::catalogue::voucherLines();
 }
 
 // Stops an import before anything is written; the text is shown to the user.
@@ -347,7 +348,7 @@ std::optional<int> ImportVouchers(session::Session& s, const fs::path& file, Imp
     }
 
     // 2. Written in one transaction.
-    store::Transaction tx(s.db());
+    history::Change tx(s, history::Act::Import);
     VoucherLineWriter writer(s,
                              append ? VoucherLineWriter::Kind::Append : VoucherLineWriter::Kind::Overwrite);
     ExchangeReader in(file, !append, taken);
@@ -396,7 +397,7 @@ std::optional<int> ImportExternalVouchers(session::Session& s, const fs::path& f
       throw ImportRefused(MsgBandFull(division));
     }
 
-    store::Transaction tx(s.db());
+    history::Change tx(s, history::Act::Import);
     VoucherLineWriter writer(s, VoucherLineWriter::Kind::Append);
     ExternalReader in(file, division, today);
     VoucherRuns runs;

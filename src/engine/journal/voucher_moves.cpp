@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "history/history.h"
 #include "journal/renumber.h"
 #include "journal/voucher.h"
 #include "journal/voucher_csv.h"
@@ -222,7 +223,7 @@ MoveOutcome ChangeCodes(session::Session& s, Ask& ask, const CodeChange& c) {
   if (ask.yesNoCancel(WithCounts(question, n.vouchers, n.lines), Tone::Warning) != Answer::Yes)
     return {MoveOutcome::Kind::Declined, n.vouchers, n.lines};
 
-  store::Transaction tx(db, store::Transaction::Start::Immediate);
+  history::Change tx(s, history::Act::Recode);
   auto up = db.prepare(fmt::format("UPDATE {} SET {} WHERE {}", kLines, set, f.sql()));
   f.bind(up);
   up.run();
@@ -277,7 +278,7 @@ MoveOutcome MoveDivision(session::Session& s, Ask& ask, const DivisionMove& m) {
   if (!ask.yesNo(WithCounts(text::kAskMove, n.vouchers, n.lines), Tone::Information))
     return {MoveOutcome::Kind::Declined, n.vouchers, n.lines};
 
-  store::Transaction tx(db, store::Transaction::Start::Immediate);
+  history::Change tx(s, history::Act::DivisionMove);
   move();
   tx.commit();
   return {MoveOutcome::Kind::Done, n.vouchers, n.lines};
@@ -344,7 +345,7 @@ MoveOutcome LoadVouchers(session::Session& s, Ask& ask, const VoucherLoad& l) {
   }
 
   std::optional<store::Database> source;
-  const store::TableDef& line = store::catalogue::dataTable("denpyou1");
+  const store::TableDef& line = store::catalogue::voucherLines();
   try {
     source.emplace(folder / store::kDataFile, store::Database::Access::ReadOnly);
     auto head = source->prepare(R"(SELECT "PassWord" FROM "Head" LIMIT 1)");
@@ -435,7 +436,7 @@ MoveOutcome LoadVouchers(session::Session& s, Ask& ask, const VoucherLoad& l) {
   const std::size_t numberField = *line.fieldIndex("SNo");
   std::string params;
   for (std::size_t i = 1; i <= fields; ++i) params += fmt::format("{}?{}", i == 1 ? "" : ", ", i);
-  store::Transaction tx(db, store::Transaction::Start::Immediate);
+  history::Change tx(s, history::Act::Load);
   auto insert = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", kLines, line.fieldList(), params));
   for (const LoadGroup& g : groups) {
     if (g.numbers.empty()) continue;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "history/history.h"
 #include "journal/renumber.h"
 #include "session/access.h"
 #include "shell/division_choice.h"
@@ -305,7 +306,7 @@ bool DeleteRange(session::Session& s, Ask& ask, const std::string& from, const s
   auto t = CountRangeDelete(s, ask, from, to);
   if (!t || !confirm(ask, *t, msg::kAskDeleteRange, Tone::Information)) return false;
   auto& db = s.db();
-  store::Transaction tx(db);
+  history::Change tx(s, history::Act::Deletion);
   auto del = db.prepare(fmt::format(R"(DELETE FROM "data"."denpyou1" WHERE {})",
                                     fmt::format(kInRange, PermittedLinesCondition(s))));
   del.bind(1, *text::WholeNumberText(from)).bind(2, *text::WholeNumberText(to)).run();
@@ -344,7 +345,7 @@ bool RemoveSubCodes(session::Session& s, Ask& ask, const std::string& code) {
   name.bind(1, code);
   const std::string label = name.step() ? text::StripSpaces(name.getText(0)) : std::string();
   if (!confirm(ask, *t, label + msg::kAskRemoveSubCodes, Tone::Warning)) return false;
-  store::Transaction tx(db);
+  history::Change tx(s, history::Act::SubCodeRemoval);
   auto clear = db.prepare(fmt::format(R"(UPDATE "data"."denpyou1"
                                          SET "LHcode" = CASE WHEN "Lcode" = ?1 THEN NULL ELSE "LHcode" END,
                                              "RHcode" = CASE WHEN "Rcode" = ?1 THEN NULL ELSE "RHcode" END
@@ -378,7 +379,7 @@ bool BulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
   auto& db = s.db();
   // Only the lines whose categories change are written: a line rewritten as it stands changes
   // nothing in the file, yet would raise the change counter and wake the triggers line by line.
-  store::Transaction tx(db);
+  history::Change tx(s, history::Act::BulkSet);
   if (in.action == TaxAction::ClearAll) {
     auto st = db.prepare(fmt::format(
         R"(UPDATE "data"."denpyou1" SET "LflgS" = NULL, "RflgS" = NULL
@@ -480,7 +481,7 @@ bool ReplaceTax(session::Session& s, Ask& ask, const std::string& from, const st
   if (!t || !confirm(ask, *t, msg::kAskReplaceTax, Tone::Warning)) return false;
   const auto codes = *taxCodes(ask, from, to);
   auto& db = s.db();
-  store::Transaction tx(db);
+  history::Change tx(s, history::Act::BulkChange);
   auto st = db.prepare(fmt::format(R"(UPDATE "data"."denpyou1"
                                       SET "LflgS" = CASE WHEN "LflgS" = ?1 THEN ?2 ELSE "LflgS" END,
                                           "RflgS" = CASE WHEN "RflgS" = ?1 THEN ?2 ELSE "RflgS" END

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <set>
 
+#include "history/history.h"
 #include "master/picker_messages.h"
 #include "session/access.h"
 
@@ -186,7 +188,11 @@ bool Tkamoku_Renumber::run(std::string_view first, std::string_view last, std::s
     return false;
   }
   try {
+    // The voucher lines' codes change with the chart's: the history is told in the same transaction.
+    std::optional<history::Change> change;
+    if (references) change.emplace(s_, history::Act::Recode);
     ApplyAccountRenumber(chart_, plan.moves, references);
+    if (change) change->commit();
   } catch (const store::StoreError& e) {
     ask_.error(e.what());
     return false;

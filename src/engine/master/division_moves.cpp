@@ -6,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "history/history.h"
+#include "history/bulk_rows.h"
 #include "master/division_files.h"
 #include "store/catalogue.h"
+#include "store/table_copy.h"
 
 namespace y5::master {
 
@@ -129,14 +132,15 @@ void moveVoucherLines(session::Session& s, const DivisionMap& map, const std::ve
     }
   }
   auto copy =
-      s.db().prepare(fmt::format(R"(INSERT INTO {} ({}) SELECT {} FROM (SELECT *, {} AS nd FROM {}))",
+      // Each line keeps its rowid, by which the history pairs the old line with the new one.
+      s.db().prepare(fmt::format(R"(INSERT INTO {} (rowid, {}) SELECT "rowid$", {} FROM
+                                      (SELECT rowid AS "rowid$", *, {} AS nd FROM {}))",
                                  st.table(Folder::Data, scratch.name), layout.fieldList(), select.substr(2),
                                  newDivisionSql(moved.size()), st.table(Folder::Data, "denpyou1")));
   bindMoves(copy, map, moved, 1);
   copy.run();
-  st.drop(Folder::Data, "denpyou1");
-  st.rename(Folder::Data, scratch.name, "denpyou1");
-  st.createIndexes(Folder::Data, known);
+  history::LogLineSwap(s, scratch.name);
+  store::ReplaceTable(st, Folder::Data, scratch.name, known);
 }
 
 void moveNames(session::Session& s, const DivisionMap& map) {
@@ -242,7 +246,7 @@ namespace {
 void moveRows(session::Session& s, const DivisionMap& map) {
   const std::vector<int> moved = movedDivisions(map);
   const bool renumber = numberingMode(s) == 1;
-  store::Transaction tx(s.db());
+  history::Change tx(s, history::Act::DivisionMove);
   if (renumber) checkNumbers(s, map, moved);
   if (!moved.empty()) {
     moveMasters(s, map, moved);
@@ -266,7 +270,8 @@ void MoveDivisionData(session::Session& s, const DivisionMap& map) {
 void DeleteDivision(session::Session& s, int n) {
   if (n < 1 || n > kMaxDivision) throw std::invalid_argument("division to delete is not 1..20");
   DivisionFileMove files(s.dataFolder, DeleteMap(n), n);
-  store::Transaction tx(s.db());
+  // The division's lines go as a deletion; the divisions after it then move up (部門変更).
+  history::Change tx(s, history::Act::Deletion);
   auto clear =
       s.db().prepare(R"(UPDATE "data"."BUMON" SET "Bumonmei" = NULL, "F1" = NULL WHERE "code" = ?1)");
   clear.bind(1, n).run();

@@ -90,7 +90,7 @@ std::optional<std::pair<Money, Money>> CommonLineCopies::amounts(int d) const {
 
 void BuildDivisionVouchers(Session& s) {
   auto& db = s.db();
-  const store::TableDef& line = store::catalogue::dataTable("denpyou1");
+  const store::TableDef& line = store::catalogue::voucherLines();
   const std::string fields = line.fieldList();
   const int d = s.currentDivision;
   store::Transaction tx(db);

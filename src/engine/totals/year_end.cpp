@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "history/bulk_rows.h"
+#include "history/history.h"
 #include "journal/renumber.h"
 #include "session/access.h"
 #include "store/store.h"
@@ -75,9 +77,12 @@ bool PurgeVouchers(session::Session& s, Ask& ask, const Date& cutoff) {
   if (!session::RequireFullSession(s, ask)) return false;
   auto& db = s.db();
   const int mode = store::valueText(db.scalar(R"(SELECT "PM1" FROM "data"."Head" LIMIT 1)")) == "1" ? 1 : 0;
-  store::Transaction tx(db);
+  // The history takes the purge as one row per division, then the renumbering's own rows.
+  history::Change tx(s, history::Act::Deletion);
+  history::LogPurge(s, cutoff);
   auto purge = db.prepare(R"(DELETE FROM "data"."denpyou1" WHERE "hizuke" <= ?1)");
   purge.bind(1, cutoff.iso()).run();
+  tx.setAct(history::Act::Renumbering);
   // The remaining lines are checked: a refusal rolls the deletion back.
   if (auto refused = journal::RenumberVouchers(s, mode)) {
     ask.warn(journal::MsgRenumberRefused(*refused, kPurgeCommand));

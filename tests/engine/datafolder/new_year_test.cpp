@@ -1,11 +1,15 @@
 #include "datafolder/new_year.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
 #include "fixtures/session_fixture.h"
+#include "history/bulk_rows.h"
+#include "history/history.h"
 #include "session/access.h"
 #include "session/init.h"
 #include "shell/exclusive_lock.h"
@@ -178,12 +182,13 @@ TEST_P(NewYearModes, CarriesEveryDivisionAndOpensTheNextYear) {
           R"(SELECT "B_ID", "前年度予算", "当初予算", "予算", "注記" FROM "data"."Mkamoku2" ORDER BY "B_ID")"),
       (std::vector<std::string>{"0|2700|2850|2850|来期", "1|900|950|950|来期", "2|1800|1900|1900|来期"}));
 
-  // The renewed line table has its indexes and the change counter's triggers.
+  // The renewed line table has its indexes, the change counter's triggers and the history's.
   EXPECT_EQ(
       f.rows(R"(SELECT "name" FROM "data".sqlite_master WHERE "tbl_name" = 'denpyou1' AND "sql" IS NOT NULL
                       ORDER BY "name")"),
-      (std::vector<std::string>{"denpyou1", "denpyou1.FlgTSNo", "denpyou1.changes.DELETE",
-                                "denpyou1.changes.INSERT", "denpyou1.changes.UPDATE", "denpyou1.hizuke"}));
+      (std::vector<std::string>{"denpyou1", "denpyou1.FlgTSNo", "denpyou1.changes.DELETE", "denpyou1.changes.INSERT",
+                                "denpyou1.changes.UPDATE", "denpyou1.history.DELETE", "denpyou1.history.INSERT",
+                                "denpyou1.history.UPDATE", "denpyou1.hizuke"}));
 
   // Top-level files only; the registers belong to the data file and come with it.
   EXPECT_EQ(readFile(next / "注記.txt"), "脚注");
@@ -208,6 +213,47 @@ TEST_P(NewYearModes, CarriesEveryDivisionAndOpensTheNextYear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothNumberings, NewYearModes, ::testing::Values(0, 1));
+
+TEST_F(NewYear, TheNewYearKeepsTheHistoryOfTheLinesItCarriesChainedOnFromTheOldYear) {
+  mode(0);
+  // Every line corrected once (by another program: "外部"), all sealed in the old folder.
+  f.db().exec(R"(UPDATE "data"."denpyou1" SET "tekiyou2" = '訂正')");
+  history::Seal(f.session());
+  const std::string oldHash = history::LastHash(f.session());
+  ASSERT_FALSE(oldHash.empty());
+  auto c = prepared("2025");
+  ASSERT_TRUE(c.run(today)) << f.ask().last();
+
+  const auto& fields = history::LineFields();
+  auto at = [&](const std::vector<store::Value>& line, const char* name) {
+    if (line.empty()) return std::string("-");
+    return store::valueText(line.at(
+        static_cast<std::size_t>(std::find(fields.begin(), fields.end(), name) - fields.begin())));
+  };
+  std::vector<std::string> rows;
+  for (const history::Row& r : history::Rows(f.session(), {}))
+    rows.push_back(fmt::format("{} {}-{}-{} {}>{} {}", r.act, r.division, r.number, r.line, at(r.before, "hizuke"),
+                               at(r.after, "hizuke"), at(r.before, "tekiyou1")));
+  // The lines of 2025-03-31 leave no row; the purge says per division how many lines went; the
+  // renumbering maps the carried lines' old numbers to the new.
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "繰越 0-0-0 2025-03-31>- 前年度の履歴の最後のハッシュ",
+                      "外部 1-12-1 ->2025-04-02 -",
+                      "外部 2-3-1 ->2025-04-02 -",
+                      "外部 1-12-1 2025-04-02>2025-04-02 2025-04-02",
+                      "外部 2-3-1 2025-04-02>2025-04-02 2025-04-02",
+                      "削除 1-0-0 2025-03-31>- 2025-03-31以前の仕訳1行を年度更新で削除",
+                      "削除 2-0-0 2025-03-31>- 2025-03-31以前の仕訳1行を年度更新で削除",
+                      "番号付替 1-2-1 2025-04-02>2025-04-02 2025-04-02",
+                      "番号付替 2-1-1 2025-04-02>2025-04-02 2025-04-02",
+                  }));
+  const auto first = history::Rows(f.session(), {}).front();
+  EXPECT_EQ(at(first.before, "tekiyou2"), oldHash);
+  const history::Verification v = history::Verify(f.session());
+  EXPECT_EQ(v.firstBroken, std::nullopt);
+  EXPECT_TRUE(v.unsealed.empty());
+  EXPECT_EQ(v.sealed, static_cast<std::int64_t>(rows.size()));
+}
 
 TEST_F(NewYear, RefusalsChangeNothing) {
   struct Case {
@@ -289,6 +335,8 @@ TEST_F(NewYear, AFailureOnTheWayLeavesEverythingAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.arrange();
+    // The old year opened again seals its history as any opening does: sealed already here.
+    history::Seal(f.session());
     const auto before = snapshot(f.dir().path());
     const auto registered = registry();
     FailingAsk failing;

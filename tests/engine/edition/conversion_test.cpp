@@ -131,8 +131,14 @@ TEST_F(ConversionTest, ThreeDivisionsAfterTheTotal) {
   EXPECT_NE(after, before);
   EXPECT_EQ(fx.rows("SELECT name FROM data.sqlite_master WHERE type = 'trigger' AND tbl_name = 'denpyou1' "
                     "ORDER BY name"),
-            (std::vector<std::string>{"denpyou1.changes.DELETE", "denpyou1.changes.INSERT",
-                                      "denpyou1.changes.UPDATE"}));
+            (std::vector<std::string>{"denpyou1.changes.DELETE", "denpyou1.changes.INSERT", "denpyou1.changes.UPDATE",
+                                      "denpyou1.history.DELETE", "denpyou1.history.INSERT",
+                                      "denpyou1.history.UPDATE"}));
+  // Every line loaded has its 取込 row in the history, with its entry date, though no trigger ran.
+  EXPECT_EQ(fx.rows(R"(SELECT count(*) FROM data.rireki WHERE Sousa = '取込' AND Mae IS NULL
+                         AND json_extract(Ato, '$[17]') IS NOT NULL)"),
+            fx.rows(R"(SELECT count(*) FROM data.denpyou1)"));
+  EXPECT_NE(fx.rows(R"(SELECT count(*) FROM data.denpyou1)"), std::vector<std::string>{"0"});
   fx.db().exec(R"(UPDATE data.denpyou1 SET FlgU = FlgU WHERE SNo = 10001)");
   EXPECT_NE(changes(), after);
   // The voucher lines' indexes, built after the lines, are all there.

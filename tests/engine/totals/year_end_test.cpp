@@ -90,7 +90,8 @@ TEST_F(PurgeTest, OneSequenceForTheCorporation) {
   EXPECT_EQ(
       rows(R"(SELECT name FROM "data".sqlite_master WHERE tbl_name IN ('denpyou1', 'W$$$') ORDER BY name)"),
       (std::vector<std::string>{"denpyou1", "denpyou1.FlgTSNo", "denpyou1.changes.DELETE",
-                                "denpyou1.changes.INSERT", "denpyou1.changes.UPDATE", "denpyou1.hizuke",
+                                "denpyou1.changes.INSERT", "denpyou1.changes.UPDATE", "denpyou1.history.DELETE",
+                                "denpyou1.history.INSERT", "denpyou1.history.UPDATE", "denpyou1.hizuke",
                                 "sqlite_autoindex_denpyou1_1"}));
   EXPECT_TRUE(ask().shown.empty());
 }
