@@ -173,8 +173,8 @@ VoucherHistory::VoucherHistory(session::Session& s, int division, int number)
   }
   const std::size_t subNo = fieldIndex("Sub_No");
   for (int line : lines)
-    for (std::size_t f = 0; f < LineFields().size(); ++f)
-      if (f != subNo) rows_.push_back({line, f});
+    for (std::size_t field = 0; field < LineFields().size(); ++field)
+      if (field != subNo) rows_.push_back({line, field});
 }
 
 std::string VoucherHistory::notice() const {
@@ -403,7 +403,9 @@ report::Layout ListLayout(const session::Session& s, const Filter& f) {
     col.headings = {kListColumns[c].caption};
     col.field = fieldKey(c);
     col.width = kListColumns[c].mm;
-    col.align = kListColumns[c].align;
+    col.align = kListColumns[c].align == y5::Align::Right    ? report::Align::Right
+                : kListColumns[c].align == y5::Align::Center ? report::Align::Center
+                                                             : report::Align::Left;
     col.fit = Fit::Shrink;
     t.columns.push_back(std::move(col));
   }
@@ -420,12 +422,12 @@ report::Layout ListLayout(const session::Session& s, const Filter& f) {
   const double w = l.page.contentWidth();
   report::CellStyle title;
   title.font = Font{kGothic, 14, true};
-  title.align = Align::Center;
+  title.align = report::Align::Center;
   title.underline = true;
   report::CellStyle small;
   small.font = Font{kMincho, 9, false};
   report::CellStyle right = small;
-  right.align = Align::Right;
+  right.align = report::Align::Right;
   l.pageHeader.height = 17;
   l.pageHeader.cells = {Cell::label({0, 0, w, 9}, msg::kListTitle, title),
                         Cell::label({0, 11, w * 0.3, 5}, s.corporationName, small),
@@ -435,7 +437,7 @@ report::Layout ListLayout(const session::Session& s, const Filter& f) {
   l.detail = TableDetail(t);
   // Changed values are shaded as well as marked.
   l.detail.hook = [](const BandContext& ctx, BandFormat& fmt) {
-    const Row* row = ctx.row();
+    const report::Row* row = ctx.row();
     if (!row) return;
     for (std::size_t c = 0; c < fmt.cells.size(); ++c)
       if (Marked(*row, c)) fmt.cells[c].fill = Color{0xFFE8C0};
