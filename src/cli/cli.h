@@ -8,6 +8,7 @@
 
 #include "core/ask.h"
 #include "core/date.h"
+#include "history/history.h"
 #include "ledgers/ledger_print.h"
 #include "session/session.h"
 #include "store/store.h"
@@ -131,5 +132,8 @@ int RunVoucherTool(const std::vector<std::string>& words);
 int RunVoucherToolMoves(const std::vector<std::string>& argv);
 int RunExportDivision(const Args& args);
 int RunImportDivision(const Args& args);
+// `history --pdf FILE --xlsx FILE`: the list "訂正削除履歴一覧表" of the filter printed and as a
+// spreadsheet. False when neither option is given.
+bool WriteHistoryFiles(session::Session& s, const history::Filter& f, const Args& args);
 
 }  // namespace y5::cli

@@ -230,7 +230,7 @@ TEST(EnteredAfter, TheListAndTheSearchShowOnlyLinesEnteredOnOrAfterTheDay) {
     for (int r = 0; r < list.rowCount(); ++r) shown.push_back(list.text(r, 0) + "-" + list.text(r, 1));
     EXPECT_EQ(shown, c.lines);
     // The day list keeps the filter too.
-    list.showDay(Date::fromYmd(2025, 5, 3));
+    list.showDay(*Date::fromYmd(2025, 5, 3));
     std::vector<std::string> day;
     for (int r = 0; r < list.rowCount(); ++r) day.push_back(list.text(r, 0) + "-" + list.text(r, 1));
     std::vector<std::string> expectedDay;
