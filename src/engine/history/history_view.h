@@ -61,6 +61,10 @@ struct Version {
 // one version; rows written with no context (change 0) form one version per second and act.
 std::vector<Version> BuildVersions(const std::vector<Row>& rows);
 
+// The history rows of the voucher now numbered `number` (of `division`, or of every division), in
+// chain order: also those it had under an earlier number, up to the renumbering that moved it.
+std::vector<Row> VoucherRows(session::Session& s, std::optional<int> division, int number);
+
 // "訂正削除履歴" of the entry screen: the shown voucher's versions, columns = versions, rows = the
 // fields of each line (the line number and the field's caption first). Changed cells carry the mark
 // and a colour.
