@@ -6,6 +6,7 @@
 // copying the year's lines into the work folder (4 times).
 #include <benchmark/benchmark.h>
 
+#include "store/catalogue.h"
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
 #include "breakdown/breakdown_print.h"
@@ -103,7 +104,8 @@ void BM_Floor_CopyAll(benchmark::State& state) {
   for (auto _ : state) {
     y5::store::Transaction tx(db);
     db.exec(R"(DELETE FROM "work"."denpyou1")");
-    db.exec(R"(INSERT INTO "work"."denpyou1" SELECT * FROM "data"."denpyou1")");
+    const std::string fields = y5::store::catalogue::voucherLines().fieldList();
+    db.exec(R"(INSERT INTO "work"."denpyou1" ()" + fields + ") SELECT " + fields + R"( FROM "data"."denpyou1")");
     tx.commit();
   }
   y5::bench::PeakMemory(state);

@@ -2,6 +2,7 @@
 // connection copying the division's and the common lines with one INSERT ... SELECT.
 #include <benchmark/benchmark.h>
 
+#include "store/catalogue.h"
 #include "../fixtures/big_year.h"
 #include "../fixtures/figures.h"
 #include "core/ask.h"
@@ -32,8 +33,9 @@ void BM_Floor_InsertSelect(benchmark::State& state) {
   for (auto _ : state) {
     y5::store::Transaction tx(db);
     db.exec(R"(DELETE FROM "work"."denpyou1")");
-    auto st = db.prepare(
-        R"(INSERT INTO "work"."denpyou1" SELECT * FROM "data"."denpyou1" WHERE "FlgT" IN (0, ?1))");
+    const std::string fields = y5::store::catalogue::voucherLines().fieldList();
+    auto st = db.prepare(R"(INSERT INTO "work"."denpyou1" ()" + fields + ") SELECT " + fields +
+                         R"( FROM "data"."denpyou1" WHERE "FlgT" IN (0, ?1))");
     st.bind(1, kDivision).run();
     tx.commit();
   }

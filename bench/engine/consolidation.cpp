@@ -3,6 +3,7 @@
 // connection copying every voucher line into the work folder with one INSERT ... SELECT.
 #include <benchmark/benchmark.h>
 
+#include "store/catalogue.h"
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
 #include "consolidation/consolidate.h"
@@ -29,7 +30,8 @@ void BM_Floor_CopyAll(benchmark::State& state) {
   for (auto _ : state) {
     y5::store::Transaction tx(db);
     db.exec(R"(DELETE FROM "work"."denpyou1")");
-    db.exec(R"(INSERT INTO "work"."denpyou1" SELECT * FROM "data"."denpyou1")");
+    const std::string fields = y5::store::catalogue::voucherLines().fieldList();
+    db.exec(R"(INSERT INTO "work"."denpyou1" ()" + fields + ") SELECT " + fields + R"( FROM "data"."denpyou1")");
     tx.commit();
   }
   y5::bench::PeakMemory(state);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "store/catalogue.h"
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
 #include "core/ask.h"
@@ -125,9 +126,10 @@ void BM_Floor_InsertSelect300k(benchmark::State& state) {
   t.db().exec(R"(CREATE TABLE "data"."scratch_src" AS SELECT * FROM "data"."denpyou1" WHERE 0)");
   {
     y5::store::Transaction tx(t.db());
+    const std::string fields = y5::store::catalogue::voucherLines().fieldList();
     auto ins = t.db().prepare(
-        R"(INSERT INTO "data"."scratch_src" VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17))");
-    auto rows = d.db().prepare(fmt::format(R"(SELECT * FROM "data"."denpyou1" LIMIT {})", kConvertedLines));
+        R"(INSERT INTO "data"."scratch_src" ()" + fields + R"() VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17))");
+    auto rows = d.db().prepare(fmt::format(R"(SELECT {} FROM "data"."denpyou1" LIMIT {})", fields, kConvertedLines));
     while (rows.step()) {
       for (int i = 0; i < 17; ++i) ins.bind(i + 1, rows.value(i));
       ins.run();

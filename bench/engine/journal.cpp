@@ -1,5 +1,5 @@
 // The transfer-voucher screen over a 1,000,000-line year: saving a 10-line voucher, opening a
-// voucher by number, a search returning 100,000 lines with its first grid page, and opening the
+// voucher by number and its history, a search returning 100,000 lines with its first grid page, and opening the
 // screen, next to their floors: the same lines written or read with one plain statement.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -7,6 +7,7 @@
 #include "../fixtures/big_year.h"
 #include "../fixtures/figures.h"
 #include "core/ask.h"
+#include "history/history.h"
 #include "journal/input3.h"
 #include "journal/journal_tabs.h"
 #include "journal/voucher_store.h"
@@ -82,6 +83,23 @@ void BM_OpenVoucherByNumber(benchmark::State& state) {
     screen.openNumber(n);
     if (screen.number() != n) state.SkipWithError("not opened");
   }
+  y5::bench::Floor(state, "BM_Floor_ReadVoucher");
+}
+
+// A voucher's history by its number (what the voucher screen's history shows), in a history of a
+// row per line of the year and the saves above.
+void BM_OpenVoucherHistory(benchmark::State& state) {
+  auto& s = session();
+  long i = 0;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    y5::history::Filter f;
+    f.number = static_cast<int>(2 + 20 * ((i++ * 7919) % 49999));
+    rows += y5::history::Rows(s, f).size();
+  }
+  state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(std::max<long>(i, 1));
+  state.counters["history"] =
+      static_cast<double>(std::get<std::int64_t>(s.db().scalar(R"(SELECT count(*) FROM "data"."rireki")")));
   y5::bench::Floor(state, "BM_Floor_ReadVoucher");
 }
 
@@ -168,6 +186,7 @@ BENCHMARK(BM_Floor_ReadVoucher)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Floor_SelectSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveTenLineVoucher)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenVoucherByNumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenVoucherHistory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Search100000Lines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

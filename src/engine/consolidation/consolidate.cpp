@@ -190,7 +190,7 @@ void buildMasters(session::Session& s, const Choice& c) {
 // its column; lines without an amount are left out.
 MergeCounts mergeVouchers(session::Session& s, const Choice& c) {
   auto& db = s.db();
-  const store::TableDef& line = store::catalogue::dataTable("denpyou1");
+  const store::TableDef& line = store::catalogue::voucherLines();
   const std::string fields = line.fieldList();
   db.exec(R"(DELETE FROM "work"."denpyou1")");
   session::ForgetWorkCopy(s, session::kVoucherCopy);

@@ -28,7 +28,7 @@ struct FileLayout {
 
 std::vector<std::string> voucherColumns() {
   std::vector<std::string> out;
-  for (const store::FieldDef& f : store::catalogue::dataTable("denpyou1").fields) out.push_back(f.name);
+  for (const store::FieldDef& f : store::catalogue::voucherLines().fields) out.push_back(f.name);
   return out;
 }
 

@@ -66,7 +66,9 @@ class Change {
   std::optional<store::Transaction> tx_;
   std::int64_t id_ = 0;
   bool outermost_ = false;
-  std::optional<std::string> previousAct_;
+  std::optional<std::string> previousAct_;  // the outer change's, when nested
+  std::int64_t previousId_ = 0;
+  std::string previousLogin_;
   bool committed_ = false;
 };
 

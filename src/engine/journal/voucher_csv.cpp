@@ -36,7 +36,7 @@ constexpr std::size_t kMaxColumnBytes = 100;
 constexpr std::size_t kMaxColumns = 301;
 
 const store::TableDef& LineDef() {
-  return store::catalogue::dataTable("denpyou1");
+  return store::catalogue::voucherLines();
 }
 
 // Stops an import before anything is written; the text is shown to the user.

@@ -344,7 +344,7 @@ MoveOutcome LoadVouchers(session::Session& s, Ask& ask, const VoucherLoad& l) {
   }
 
   std::optional<store::Database> source;
-  const store::TableDef& line = store::catalogue::dataTable("denpyou1");
+  const store::TableDef& line = store::catalogue::voucherLines();
   try {
     source.emplace(folder / store::kDataFile, store::Database::Access::ReadOnly);
     auto head = source->prepare(R"(SELECT "PassWord" FROM "Head" LIMIT 1)");

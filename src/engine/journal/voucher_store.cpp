@@ -6,6 +6,7 @@
 #include <charconv>
 #include <map>
 
+#include "history/history.h"
 #include "journal/messages.h"
 #include "master/pickers.h"
 #include "store/catalogue.h"
@@ -289,7 +290,7 @@ std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuf
   // 7.–8. Number and write, in one transaction.
   int number = in.number;
   try {
-    store::Transaction tx(s_.db());
+    history::Change change(s_, in.newMode ? history::Act::Entry : history::Act::Correction);
     if (in.newMode) {
       number = saveNumber(in.division, in.number);
     } else {
@@ -326,7 +327,7 @@ std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuf
       ins.bind(17, store::flagValue(slot.flgW));
       ins.run();
     }
-    tx.commit();
+    change.commit();
   } catch (const std::exception&) {
     ask.error(msg::kWriteErrorB);
     return std::nullopt;
@@ -342,9 +343,14 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
   // so the book keeps what was right and stops where the user must correct.
   // The write lock is taken before the rows are checked, so a line another user stores meanwhile
   // under one of the book's numbers is seen by the check rather than written over.
-  std::optional<store::Transaction> tx;
+  // Its rows are one change: new lines are entries, changed ones corrections.
+  std::optional<history::Change> change;
+  history::Act act = history::Act::Entry;
+  auto actAs = [&](history::Act a) {
+    if (a != act) change->setAct(act = a);
+  };
   try {
-    tx.emplace(s_.db(), store::Transaction::Start::Immediate);
+    change.emplace(s_, act);
   } catch (const std::exception&) {
     ask.error(msg::kWriteErrorB);
     return false;
@@ -424,6 +430,7 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
       const std::string& rsub = receipt ? r.bSubCode : r.aSubCode;
       const Money amount = receipt ? r.receipt : r.payment;
       if (!before[i]) {
+        actAs(history::Act::Entry);
         insert.reset();
         insert.bind(1, r.number).bind(2, r.line).bind(3, r.date);
         insert.bind(4, store::textValue(lcode)).bind(5, store::textValue(lsub));
@@ -462,6 +469,7 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
                                      R"(UPDATE {} SET {} WHERE "SNo" = ?1 AND "Sub_No" = ?2)", kLines, set)))
                   .first;
       }
+      actAs(history::Act::Correction);
       store::Statement& st = upd->second;
       st.reset();
       st.bind(1, r.number).bind(2, r.line);
@@ -470,7 +478,7 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
       }
       st.run();
     }
-    tx->commit();
+    change->commit();
   } catch (const std::exception&) {
     ask.error(msg::kWriteErrorB);
     return false;
@@ -483,10 +491,12 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
 }
 
 void VoucherStore::deleteLine(int number, int line, int division) {
+  history::Change change(s_, history::Act::Deletion);
   auto st = s_.db().prepare(
       fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1 AND "Sub_No" = ?2 AND "FlgT" IS ?3)", kLines));
   st.bind(1, number).bind(2, line).bind(3, division);
   st.run();
+  change.commit();
 }
 
 std::optional<Date> VoucherStore::fiscalStart() {
@@ -497,12 +507,14 @@ std::optional<Date> VoucherStore::fiscalStart() {
 }
 
 void VoucherStore::deleteVoucher(int number, std::optional<int> division) {
+  history::Change change(s_, history::Act::Deletion);
   auto st =
       s_.db().prepare(division ? fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
                                : fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1)", kLines));
   st.bind(1, number);
   if (division) st.bind(2, *division);
   st.run();
+  change.commit();
 }
 
 // ---- reading ----------------------------------------------------------------------------------
@@ -628,7 +640,8 @@ LoadedVoucher VoucherStore::load(int number, int division, VoucherBuffer& slots)
 namespace {
 
 std::string LineWriterSql(VoucherLineWriter::Kind kind) {
-  const store::TableDef& def = store::catalogue::dataTable("denpyou1");
+  // The shared fields: an overwritten line keeps its 入力日.
+  const store::TableDef& def = store::catalogue::voucherLines();
   std::string marks, sets;
   for (std::size_t i = 0; i < def.fields.size(); ++i) {
     marks += fmt::format("{}?{}", i ? ", " : "", i + 1);

@@ -73,7 +73,7 @@ CommonLineRatios ChooseCommonLineRatios(const std::map<std::string, Ratios>& rat
 
 void BuildDivisionVouchers(Session& s) {
   auto& db = s.db();
-  const store::TableDef& line = store::catalogue::dataTable("denpyou1");
+  const store::TableDef& line = store::catalogue::voucherLines();
   const std::string fields = line.fieldList();
   const int d = s.currentDivision;
   store::Transaction tx(db);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "session/history_seal.h"
 #include "session/tax_rates.h"
 #include "session/work_copy.h"
 #include "session/work_file.h"
@@ -179,6 +180,14 @@ std::array<std::string, kDivisionCount> Init(Session& s, Ask& ask, const Date& t
       throw InitError(BadDataPathMessage(folder));
     }
     if (!asItIs) setHeaderDefaults(s, today);
+    // What was written since the last seal (by another program included) is sealed now.
+    if (!asItIs && s.sealsHistory) {
+      try {
+        SealHistory(s);
+      } catch (const store::StoreError& e) {
+        if (store::IsBusyOrDamage(e.code())) throw;
+      }
+    }
   });
 
   onFile(s.workFolder() / store::kWorkFile, folder, [&] { connectWorkFolder(s, ask); });

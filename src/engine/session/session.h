@@ -83,6 +83,11 @@ class Session {
   std::string loginPassword;
   // View-only login: the store refuses every write to the program and data folders.
   bool restricted = false;
+  // The login as the voucher history names it: "利用者", "マスターコード" or "一括処理" (a y5cli run).
+  std::string loginKind;
+  // Whether opening a data folder seals its history rows written since (see history/history.h);
+  // a verification opens without, so that it sees the unsealed rows as they are.
+  bool sealsHistory = true;
   int statementsFlag = 0;
   int adjustmentOption = 0;  // period dialog "整理伝票の扱い", 0 = include
   int unsettledOption = 0;   // period dialog "未決済伝票の扱い", 0 = include

@@ -65,11 +65,13 @@ LoginOutcome LoginController::login(const std::string& typed) {
                                          : session::VerifyPassword(settings_.userHash, typed);
   if (user || session::VerifyPassword(settings_.masterHash, typed)) {
     session_.restricted = false;
+    session_.loginKind = user ? "利用者" : "マスターコード";
     return LoginOutcome::Full;
   }
   bool view = settings_.viewHash.empty() ? typed == "00000" : session::VerifyPassword(settings_.viewHash, typed);
   if (view) {
     session_.restricted = true;
+    session_.loginKind = "利用者";
     return LoginOutcome::Restricted;
   }
   return LoginOutcome::Wrong;

@@ -225,6 +225,14 @@ Fields voucherLine() {
           sml("LflgS"),      sml("RflgS"),      sml("FlgT"),       sml("FlgU"),      sml("FlgV"),       sml("FlgW")};
 }
 
+// The data folder's lines end with the date a line was first entered: the history's triggers
+// set it; no other copy of the lines (the work copy, the patterns, the exchange) carries it.
+Fields dataVoucherLine() {
+  Fields f = voucherLine();
+  f.push_back(dat(kEntryDate));
+  return f;
+}
+
 Fields headFields(int corporationNameSize) {
   Fields f{chr("法人名", corporationNameSize), chr("施設名", 40), chr("代表者", 20), chr("郵便番号", 10),
            chr("住所", 40), chr("電話", 15)};
@@ -374,9 +382,20 @@ std::vector<TableDef> makeDataTables() {
       // FlgTSNo is ours: per-division numbering and the voucher lists read a division's lines by
       // number, which would otherwise scan the whole year on every save.
       {"denpyou1",
-       voucherLine(),
+       dataVoucherLine(),
        {"SNo", "Sub_No"},
        {{"hizuke", {"hizuke", "SNo", "Sub_No"}}, {"FlgTSNo", {"FlgT", "SNo"}}}},
+      // Ours: the voucher lines' history (see history/history.h), written by triggers on
+      // denpyou1. RID is the row id and the order of the hash chain; Mae and Ato hold the line
+      // before and after as a JSON array of its fields and 入力日.
+      {"rireki",
+       {itg("RID"), itg("HenkouID"), vch("Nitiji", 19), vch("Sousa", 20), vch("Login", 20), sml("FlgT"), itg("SNo"),
+        itg("Sub_No"), vch("Mae", 1000), vch("Ato", 1000), chr("Hash", 64)},
+       {"RID"},
+       {{"SNo", {"SNo"}}, {"Pair", {"HenkouID", "FlgT", "SNo", "Sub_No"}}, {"Nitiji", {"Nitiji"}}}},
+      // The one row the history's triggers read: the open change's id, act and login kind, all
+      // NULL while no change is open.
+      {"rireki_ctx", {itg("HenkouID"), vch("Sousa", 20), vch("Login", 20)}, {}, {}},
       {"BUMON", bumonFields(), {"code"}, {}},
       {"kamoku", kamoku, {"code"}, {{"FlgCBcode", {"FlgC", "FlgB", "code"}}}},
       {"kamoku2", kamoku2, {"SNo"}, {{"CCode", {"FlgC", "code"}}, {"FlgCBcode", {"FlgC", "FlgB", "SNo"}}}},
@@ -525,6 +544,15 @@ const std::vector<TableDef>& dataTables() {
 }
 const std::vector<TableDef>& workTables() {
   static const std::vector<TableDef> t = makeWorkTables();
+  return t;
+}
+
+const TableDef& voucherLines() {
+  static const TableDef t = [] {
+    TableDef d = dataTable("denpyou1");
+    d.fields.resize(kVoucherLineFields);
+    return d;
+  }();
   return t;
 }
 

@@ -65,6 +65,14 @@ const TableDef& programTable(std::string_view name);
 const TableDef& dataTable(std::string_view name);
 const TableDef& workTable(std::string_view name);
 
+// The data folder's voucher lines end with "入力日", the date a line was first entered (set by the
+// history's triggers). Every other copy of the lines (the work copy, the patterns, the exchange
+// file, the edition export) has only the first kVoucherLineFields fields.
+inline constexpr const char* kEntryDate = "入力日";
+inline constexpr std::size_t kVoucherLineFields = 17;
+// dataTable("denpyou1") cut to the shared kVoucherLineFields fields (same name, key and indexes).
+const TableDef& voucherLines();
+
 // Layouts of older folders that the upgrade steps rebuild from or into.
 TableDef programRegistNarrow();  // Regist with S1..S10 VARCHAR(50), as the first script creates it
 TableDef dataBumonNarrow();      // BUMON$: code, Bumonmei, Path CHARACTER(200), F1..F3

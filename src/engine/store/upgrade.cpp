@@ -41,29 +41,134 @@ void rebuildThroughXXXX(Store& store, Folder f, const std::string& table, Ask& a
   tx.commit();
 }
 
+// The "data" schema's triggers, each made from its whole text: one whose stored text differs (an
+// older version, one left on another table by a rebuild) is dropped and made again.
+struct TriggerDef {
+  std::string name;
+  std::string table;
+  std::string body;  // everything after the name: "AFTER INSERT ON ... END"
+};
+
+// The voucher line's history fields over a row alias ("NEW", "OLD") as a JSON array, in the order
+// of catalogue::dataTable("denpyou1"); `entryDate` replaces the row's 入力日 when given.
+std::string lineJson(std::string_view row, const std::string& entryDate = {}) {
+  const TableDef& def = catalogue::dataTable("denpyou1");
+  std::string out = "json_array(";
+  for (std::size_t i = 0; i < def.fields.size(); ++i) {
+    const bool entry = i == catalogue::kVoucherLineFields && !entryDate.empty();
+    out += (i ? ", " : "") + (entry ? entryDate : fmt::format("{}.{}", row, quoteId(def.fields[i].name)));
+  }
+  return out + ")";
+}
+
 // The data folder's change counter (Head.ChangeCount) is raised by triggers in the data file on
 // every row written to the tables the work copies are built from, so no writer (another program on
-// the folder included) can forget it. A trigger follows its table through a rename, so one found on
-// another table (left behind by a rebuild) is made again.
-void ensureChangeTriggers(Store& store) {
-  auto& db = store.db();
-  std::map<std::string, std::string> on;  // trigger -> its table
-  auto st = db.prepare(R"(SELECT "name", "tbl_name" FROM "data".sqlite_master WHERE "type" = 'trigger')");
-  while (st.step()) on[st.getText(0)] = st.getText(1);
-  std::optional<Transaction> tx;
+// the folder included) can forget it. While a history change is open (rireki_ctx holds its id) they
+// stay quiet: the change raises the counter once for all its rows.
+//
+// The history triggers on denpyou1 write one rireki row per line and act, in the writer's own
+// statement: the act, the change id and the login kind come from rireki_ctx ("外部" and change 0
+// when it is empty, i.e. another program wrote). A deleted line and a line inserted under the same
+// key within one change are one correction: the insert fills the deletion's Ato rather than adding
+// a row, and the line keeps its 入力日 (blank for a line stored before the lines had one). Any other
+// new line without one gets today's.
+std::vector<TriggerDef> dataTriggers() {
+  std::vector<TriggerDef> out;
+  const TableDef& line = catalogue::dataTable("denpyou1");
+  const std::string lineFields = line.fieldList(0, catalogue::kVoucherLineFields);
+  constexpr const char* kQuiet = R"(WHEN (SELECT "HenkouID" FROM "rireki_ctx") IS NULL)";
+  constexpr const char* kRaise = R"(UPDATE "Head" SET "ChangeCount" = coalesce("ChangeCount", 0) + 1;)";
   for (const char* table : {"denpyou1", "kamoku", "BUMON"}) {
     for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
-      const std::string name = fmt::format("{}.changes.{}", table, op);
-      auto it = on.find(name);
-      if (it != on.end() && sameName(it->second, table)) continue;
-      if (!tx) tx.emplace(db);
-      db.exec(fmt::format(R"(DROP TRIGGER IF EXISTS "data".{})", quoteId(name)));
-      db.exec(fmt::format(R"(CREATE TRIGGER "data".{} AFTER {} ON {} BEGIN
-                               UPDATE "Head" SET "ChangeCount" = coalesce("ChangeCount", 0) + 1; END)",
-                          quoteId(name), op, quoteId(table)));
+      // 入力日 is not copied anywhere: setting it changes nothing a work copy holds.
+      const std::string event = sameName(table, "denpyou1") && std::string_view(op) == "UPDATE"
+                                    ? fmt::format("UPDATE OF {}", lineFields)
+                                    : std::string(op);
+      out.push_back({fmt::format("{}.changes.{}", table, op), table,
+                     fmt::format("AFTER {} ON {} {} BEGIN {} END", event, quoteId(table), kQuiet, kRaise)});
     }
   }
+  // The context as one row even when the table is empty.
+  constexpr const char* kContext =
+      R"((SELECT 1) LEFT JOIN (SELECT "HenkouID", "Sousa", "Login" FROM "rireki_ctx" LIMIT 1) c)";
+  constexpr const char* kColumns =
+      R"("HenkouID", "Nitiji", "Sousa", "Login", "FlgT", "SNo", "Sub_No", "Mae", "Ato")";
+  constexpr const char* kWho = R"(coalesce(c."HenkouID", 0), datetime('now', 'localtime'), coalesce(c."Sousa", '外部'), c."Login")";
+  // The deletion of the same line earlier in the open change still waiting for its after.
+  constexpr const char* kPair = R"((SELECT r."RID" FROM "rireki" r WHERE r."HenkouID" = (SELECT "HenkouID" FROM "rireki_ctx")
+        AND r."FlgT" IS NEW."FlgT" AND r."SNo" = NEW."SNo" AND r."Sub_No" = NEW."Sub_No"
+        AND r."Ato" IS NULL AND r."Mae" IS NOT NULL ORDER BY r."RID" DESC LIMIT 1))";
+  const std::string entryDate = quoteId(catalogue::kEntryDate);
+  const std::string stored = fmt::format(R"((SELECT {} FROM "denpyou1" WHERE rowid = NEW.rowid))", entryDate);
+  out.push_back(
+      {"denpyou1.history.INSERT", "denpyou1",
+       fmt::format(R"(AFTER INSERT ON "denpyou1" BEGIN
+  UPDATE "denpyou1" SET {0} = CASE WHEN {2} IS NULL THEN date('now', 'localtime')
+                                   ELSE (SELECT json_extract("Mae", '$[{1}]') FROM "rireki" WHERE "RID" = {2}) END
+    WHERE rowid = NEW.rowid AND NEW.{0} IS NULL;
+  INSERT INTO "rireki" ({3}) SELECT {4}, NEW."FlgT", NEW."SNo", NEW."Sub_No", NULL, {5} FROM {6}
+    WHERE {2} IS NULL;
+  UPDATE "rireki" SET "Ato" = {5} WHERE "RID" = {2};
+END)",
+                   entryDate, catalogue::kVoucherLineFields, kPair, kColumns, kWho, lineJson("NEW", stored),
+                   kContext)});
+  std::string differs;
+  for (std::size_t i = 0; i < catalogue::kVoucherLineFields; ++i) {
+    const std::string f = quoteId(line.fields[i].name);
+    differs += fmt::format("{}OLD.{} IS NOT NEW.{}", i ? " OR " : "", f, f);
+  }
+  out.push_back({"denpyou1.history.UPDATE", "denpyou1",
+                 fmt::format(R"(AFTER UPDATE OF {} ON "denpyou1" WHEN {} BEGIN
+  INSERT INTO "rireki" ({}) SELECT {}, NEW."FlgT", NEW."SNo", NEW."Sub_No", {}, {} FROM {};
+END)",
+                             lineFields, differs, kColumns, kWho, lineJson("OLD"), lineJson("NEW"), kContext)});
+  out.push_back({"denpyou1.history.DELETE", "denpyou1",
+                 fmt::format(R"(AFTER DELETE ON "denpyou1" BEGIN
+  INSERT INTO "rireki" ({}) SELECT {}, OLD."FlgT", OLD."SNo", OLD."Sub_No", {}, NULL FROM {};
+END)",
+                             kColumns, kWho, lineJson("OLD"), kContext)});
+  return out;
+}
+
+void ensureChangeTriggers(Store& store) {
+  auto& db = store.db();
+  std::map<std::string, std::pair<std::string, std::string>> on;  // trigger -> its table, its text
+  auto st = db.prepare(R"(SELECT "name", "tbl_name", "sql" FROM "data".sqlite_master WHERE "type" = 'trigger')");
+  while (st.step()) on[st.getText(0)] = {st.getText(1), st.getText(2)};
+  std::optional<Transaction> tx;
+  for (const TriggerDef& t : dataTriggers()) {
+    auto it = on.find(t.name);
+    const std::string_view text = it == on.end() ? std::string_view() : std::string_view(it->second.second);
+    if (it != on.end() && sameName(it->second.first, t.table) && text.size() >= t.body.size() &&
+        text.substr(text.size() - t.body.size()) == t.body)
+      continue;
+    if (!tx) tx.emplace(db);
+    db.exec(fmt::format(R"(DROP TRIGGER IF EXISTS "data".{})", quoteId(t.name)));
+    db.exec(fmt::format(R"(CREATE TRIGGER "data".{} {})", quoteId(t.name), t.body));
+  }
   if (tx) tx->commit();
+}
+
+// The history's tables, the context's one row, the lines' 入力日 and the index that finds a line's
+// history by its number before a renumbering.
+void ensureHistoryTables(Store& store) {
+  auto& db = store.db();
+  for (const char* t : {"rireki", "rireki_ctx"}) {
+    const TableDef& def = catalogue::dataTable(t);
+    if (!store.tableExists(Folder::Data, t)) store.create(Folder::Data, def);
+  }
+  store.createIndexes(Folder::Data, catalogue::dataTable("rireki"));
+  db.exec(R"(CREATE INDEX IF NOT EXISTS "data"."rireki.MaeSNo" ON "rireki" (json_extract("Mae", '$[0]')))");
+  const auto rows = std::get<std::int64_t>(db.scalar(R"(SELECT count(*) FROM "data"."rireki_ctx")"));
+  if (rows != 1) {
+    Transaction tx(db);
+    db.exec(R"(DELETE FROM "data"."rireki_ctx")");
+    db.exec(R"(INSERT INTO "data"."rireki_ctx" DEFAULT VALUES)");
+    tx.commit();
+  }
+  if (!hasField(store, Folder::Data, "denpyou1", catalogue::kEntryDate)) {
+    db.exec(fmt::format(R"(ALTER TABLE "data"."denpyou1" ADD {} DATE)", quoteId(catalogue::kEntryDate)));
+  }
 }
 
 // Journal patterns that share a number (the memory once let a number be used twice: its key's
@@ -152,6 +257,7 @@ void insertSyohizeiRows(Store& store, const std::vector<std::string>& rows,
 }  // namespace
 
 void EnsureChangeTriggers(Store& store) {
+  ensureHistoryTables(store);
   ensureChangeTriggers(store);
 }
 
@@ -290,6 +396,7 @@ void UpgradeDataFolder(Store& store, Ask& ask) {
     store.db().exec(R"(ALTER TABLE "data"."Head" ADD "ChangeCount" INTEGER)");
     tx.commit();
   }
+  ensureHistoryTables(store);
   ensureChangeTriggers(store);
 }
 
