@@ -119,6 +119,11 @@ std::vector<Version> BuildVersions(const std::vector<Row>& rows) {
     if (out.empty()) return;
     Version& v = out.back();
     v.lines = state;
+    // A first entry (or one after a deletion) has nothing to differ from: nothing is marked.
+    if (previous.empty()) {
+      previous = state;
+      return;
+    }
     std::set<int> keys;
     for (const auto& [k, _] : state) keys.insert(k);
     for (const auto& [k, _] : previous) keys.insert(k);

@@ -74,7 +74,7 @@ TEST(VoucherHistory, EveryVersionSideBySideWithTheChangedCellsMarked) {
 
   const auto& v = h.versions();
   const std::size_t all = LineFields().size();
-  EXPECT_EQ(changedFields(v[0], 1).size(), all);  // a new line: every field
+  EXPECT_TRUE(v[0].changed.empty());  // the first version has nothing to differ from
   EXPECT_EQ(changedFields(v[1], 1), (std::vector<std::string>{"Lkingaku", "Rkingaku"}));
   EXPECT_TRUE(changedFields(v[2], 1).empty());  // the first line kept as it was
   EXPECT_EQ(changedFields(v[2], 2).size(), all);
@@ -130,10 +130,11 @@ TEST(HistoryList, ConditionsChooseTheRowsAndBadOnesAreRefused) {
     return c;
   };
   const Case cases[] = {
-      // 登録 1 + 訂正 1 + (訂正 1 + 登録 1 of the added line) + 削除 2, and division 2's entry.
+      // 登録 1, 訂正 1, 訂正 2 (the first line again, the added line with no "before"), 削除 2,
+      // and division 2's 登録.
       {"everything", {}, 7, 9},
       {"division 2", with([](auto& c) { c.division = 2; }), 1, 1},
-      {"corrections", with([](auto& c) { c.act = Act::Correction; }), 2, 4},
+      {"corrections", with([](auto& c) { c.act = Act::Correction; }), 3, 5},
       {"deletions", with([](auto& c) { c.act = Act::Deletion; }), 2, 2},
       {"voucher number", with([&](auto& c) { c.number = std::to_string(number); }), 6, 8},
       {"today", with([&](auto& c) { c.from = c.to = today; }), 7, 9},
@@ -239,6 +240,8 @@ TEST(EnteredAfter, TheListAndTheSearchShowOnlyLinesEnteredOnOrAfterTheDay) {
     EXPECT_EQ(day, expectedDay);
 
     auto& search = t.search();
+    search.conditions.from = Date::fromYmd(2025, 4, 1);
+    search.conditions.to = Date::fromYmd(2026, 3, 31);
     search.conditions.enteredFrom = c.from;
     ASSERT_TRUE(search.run());
     std::vector<std::string> found;
