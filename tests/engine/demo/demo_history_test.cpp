@@ -32,8 +32,9 @@ TEST(DemoCorporation, HistoryShowsASampleVoucherCorrectedTwiceAndDeleted) {
   entries.act = history::Act::Entry;
   std::int64_t entered = 0;
   history::ForEachRow(s, entries, [&](const history::Row&) { ++entered; });
-  // The year's lines, the sample's first line and the line its second correction added.
-  EXPECT_EQ(entered, sum.lines + 2);
+  // The year's lines and the sample's first line (the line its second correction added is part of
+  // that correction).
+  EXPECT_EQ(entered, sum.lines + 1);
 }
 
 }  // namespace
