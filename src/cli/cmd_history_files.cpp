@@ -3,6 +3,7 @@
 #include "cli.h"
 #include "history_args.h"
 #include "history/history_view.h"
+#include "session/init.h"
 
 #ifdef Y5_HAVE_PRINT
 #include "print/pdf_file.h"
@@ -50,6 +51,8 @@ history::Filter HistoryFilterArgs(const Args& args) {
 int RunHistoryPrint(const Args& args) {
   std::optional<session::Session> holder;
   session::Session& s = OpenSession(args, false, holder);
+  // The page header names the corporation, as the main window's session does.
+  s.corporationName = session::ReadInstallation(s).corporationName;
   if (!WriteHistoryFiles(s, HistoryFilterArgs(args), args))
     throw UsageError("history-print needs --pdf FILE or --xlsx FILE");
   return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "history_args.h"
 
 namespace y5::cli {
 
@@ -184,6 +185,11 @@ const std::vector<Command>& commands() {
        {"home", "division", "account", "sub", "from", "to", "pdf"},
        RunCashBook,
        {"balances"}},
+      {"history-print",
+       "y5cli history-print [--home DIR] [--division N] [--from YYYY-MM-DD --to YYYY-MM-DD] [--voucher N] "
+       "[--act ACT] [--pdf FILE] [--xlsx FILE]",
+       {"home", "division", "from", "to", "voucher", "act", "pdf", "xlsx"},
+       RunHistoryPrint},
       {"journal-print",
        "y5cli journal-print [--home DIR] --division N --layout 0..6|journal --from D --to D [--order "
        "date|number "

@@ -253,9 +253,9 @@ struct ListColumnDef {
 constexpr ListColumnDef kListColumns[cColumnCount] = {
     {"日時", 30, 19, Align::Left},      {"操作", 16, 9, Align::Left},      {"ログイン", 18, 10, Align::Left},
     {"部門", 8, 4, Align::Right},       {"伝票番号", 14, 8, Align::Right}, {"行", 7, 3, Align::Right},
-    {"前後", 11, 6, Align::Center},     {"日付", 18, 10, Align::Left},     {"借方科目", 11, 6, Align::Left},
-    {"補助", 7, 4, Align::Left},        {"借方金額", 21, 12, Align::Right}, {"貸方科目", 11, 6, Align::Left},
-    {"補助", 7, 4, Align::Left},        {"貸方金額", 21, 12, Align::Right}, {"摘要", 40, 30, Align::Left},
+    {"前後", 11, 6, Align::Center},     {"日付", 18, 10, Align::Left},     {"借方科目", 13, 6, Align::Left},
+    {"補助", 7, 4, Align::Left},        {"借方金額", 21, 12, Align::Right}, {"貸方科目", 13, 6, Align::Left},
+    {"補助", 7, 4, Align::Left},        {"貸方金額", 21, 12, Align::Right}, {"摘要", 36, 30, Align::Left},
     {"税区分", 10, 6, Align::Center},   {"区分", 9, 6, Align::Left},       {"入力日", 18, 10, Align::Left},
 };
 
