@@ -35,6 +35,12 @@ TEST(DemoCorporation, HistoryShowsASampleVoucherCorrectedTwiceAndDeleted) {
   // The year's lines and the sample's first line (the line its second correction added is part of
   // that correction).
   EXPECT_EQ(entered, sum.lines + 1);
+
+  // The demo's history is sealed when the year opens, and its chain holds.
+  const history::Verification v = history::Verify(s);
+  EXPECT_EQ(v.sealed, entered + 5);
+  EXPECT_FALSE(v.firstBroken.has_value());
+  EXPECT_TRUE(v.unsealed.empty());
 }
 
 }  // namespace
