@@ -155,7 +155,10 @@ HistoryListDialog::HistoryListDialog(session::Session& s, Ask& ask, QWidget* par
   from_->setFocus();
 }
 
-HistoryListDialog::~HistoryListDialog() = default;
+HistoryListDialog::~HistoryListDialog() {
+  // The grid reads the list: it goes first.
+  delete grid_;
+}
 
 void HistoryListDialog::search() {
   auto& c = list_->conditions;
