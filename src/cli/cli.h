@@ -12,6 +12,7 @@
 #include "ledgers/ledger_print.h"
 #include "session/session.h"
 #include "store/store.h"
+#include "text/csv.h"
 
 namespace y5::cli {
 
@@ -65,6 +66,8 @@ session::Session& OpenProgramSession(const Args& args, bool create, std::optiona
 // Also opens the data folder it names (or --data, stored first) and runs the start-up
 // initialisation. Shared by every command that works on a data folder.
 session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder);
+// The same without sealing the voucher history at the opening (its verification).
+session::Session& OpenSessionUnsealed(const Args& args, std::optional<session::Session>& holder);
 // What choosing division N on the main menu does, for the page headers and the period dialogs:
 // the session takes the corporation, the division and its name, the work header its copy of the
 // year's header (shell::WriteWorkHeader). Returns the fiscal start (kMsgNoFiscalStart without one).
@@ -132,6 +135,10 @@ int RunVoucherTool(const std::vector<std::string>& words);
 int RunVoucherToolMoves(const std::vector<std::string>& argv);
 int RunExportDivision(const Args& args);
 int RunImportDivision(const Args& args);
+int RunHistory(const Args& args);
+// A stored value as the commands' CSV shows it: blank empty, money in plain yen, dates
+// YYYY-MM-DD, texts quoted.
+text::CsvValue CsvFieldValue(const store::FieldDef& field, const store::Value& v);
 // `history --pdf FILE --xlsx FILE`: the list "訂正削除履歴一覧表" of the filter printed and as a
 // spreadsheet. False when neither option is given.
 bool WriteHistoryFiles(session::Session& s, const history::Filter& f, const Args& args);

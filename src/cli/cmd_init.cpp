@@ -46,16 +46,20 @@ class NoticeAsk : public SilentAsk {
 session::Session& OpenProgramSession(const Args& args, bool create, std::optional<session::Session>& holder) {
   holder.emplace(programFolder(args, create));
   session::Session& s = *holder;
+  s.loginKind = "一括処理";
   NoticeAsk ask;
   session::OpenProgramFolder(s, ask);
   shell::MigratePasswords(s);
   return s;
 }
 
+namespace {
+
 // Opens the program folder and the data folder it names (or --data, which is stored first), and
 // runs the start-up initialisation. Shared by every command that works on a data folder.
-session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder) {
+session::Session& openSession(const Args& args, bool create, bool seal, std::optional<session::Session>& holder) {
   session::Session& s = OpenProgramSession(args, create, holder);
+  s.sealsHistory = seal;
   SilentAsk ask;
   if (auto data = args.get("data")) session::StoreDataFolderSetting(s, *data);
   s.dataFolder = session::StoredDataFolder(s);
@@ -65,6 +69,16 @@ session::Session& OpenSession(const Args& args, bool create, std::optional<sessi
   session::Init(s, ask, Date::today(),
                 makesYear ? session::DataFolderUse::Create : session::DataFolderUse::Existing);
   return s;
+}
+
+}  // namespace
+
+session::Session& OpenSession(const Args& args, bool create, std::optional<session::Session>& holder) {
+  return openSession(args, create, true, holder);
+}
+
+session::Session& OpenSessionUnsealed(const Args& args, std::optional<session::Session>& holder) {
+  return openSession(args, false, false, holder);
 }
 
 Date EnterDivision(session::Session& s, int division) {

@@ -29,8 +29,9 @@ int optionArg(const Args& args, const std::string& name, int hi) {
   return args.get(name) ? args.integer(name, 0, hi) : 0;
 }
 
-// A value as the CSV shows it: blank empty, money in plain yen, dates YYYY-MM-DD, texts quoted.
-text::CsvValue csvValue(const store::FieldDef& field, const store::Value& v) {
+}  // namespace
+
+text::CsvValue CsvFieldValue(const store::FieldDef& field, const store::Value& v) {
   if (store::isNull(v)) return text::CsvValue::bare("");
   switch (field.type) {
     case store::FieldType::Money: {
@@ -46,7 +47,6 @@ text::CsvValue csvValue(const store::FieldDef& field, const store::Value& v) {
   }
 }
 
-}  // namespace
 
 void PrintRows(session::Session& s, store::Folder folder, const std::string& table,
                const std::vector<std::string>& fields, const std::string& where,
@@ -74,7 +74,7 @@ void PrintQuery(session::Session& s, const std::vector<store::FieldDef>& fields,
   while (rows.step()) {
     line.clear();
     for (std::size_t i = 0; i < fields.size(); ++i)
-      line.push_back(csvValue(fields[i], rows.value(static_cast<int>(i))));
+      line.push_back(CsvFieldValue(fields[i], rows.value(static_cast<int>(i))));
     csv.addLine(line);
   }
   for (const std::string& l : csv.lines()) std::printf("%s\n", l.c_str());

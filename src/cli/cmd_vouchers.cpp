@@ -8,6 +8,7 @@
 #include "journal/voucher_exchange.h"
 #include "journal/voucher_store.h"
 #include "shell/division_choice.h"
+#include "store/catalogue.h"
 
 namespace y5::cli {
 
@@ -22,7 +23,10 @@ void PrintVoucherLines(session::Session& s, std::optional<int> division, std::op
   if (division) add(R"("FlgT" = ?)", *division);
   if (from) add(R"("SNo" >= ?)", *from);
   if (to) add(R"("SNo" <= ?)", *to);
-  PrintRows(s, store::Folder::Data, "denpyou1", {}, where, params, R"("SNo", "Sub_No")");
+  // The shared fields only: the entry date would make the output depend on the day it is run.
+  std::vector<std::string> fields;
+  for (const store::FieldDef& f : store::catalogue::voucherLines().fields) fields.push_back(f.name);
+  PrintRows(s, store::Folder::Data, "denpyou1", fields, where, params, R"("SNo", "Sub_No")");
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "cli.h"
-#include "history_args.h"
 
 namespace y5::cli {
 
@@ -185,11 +184,6 @@ const std::vector<Command>& commands() {
        {"home", "division", "account", "sub", "from", "to", "pdf"},
        RunCashBook,
        {"balances"}},
-      {"history-print",
-       "y5cli history-print [--home DIR] [--division N] [--from YYYY-MM-DD --to YYYY-MM-DD] [--voucher N] "
-       "[--act ACT] [--pdf FILE] [--xlsx FILE]",
-       {"home", "division", "from", "to", "voucher", "act", "pdf", "xlsx"},
-       RunHistoryPrint},
       {"journal-print",
        "y5cli journal-print [--home DIR] --division N --layout 0..6|journal --from D --to D [--order "
        "date|number "
@@ -251,6 +245,12 @@ const std::vector<Command>& commands() {
        "y5cli vouchers [--home DIR] [--division N] [--from N] [--to N]",
        {"home", "division", "from", "to"},
        RunVouchers},
+      {"history",
+       "y5cli history [--home DIR] [--division N] [--from YYYY-MM-DD --to YYYY-MM-DD] [--act TEXT] "
+       "[--voucher N] [--verify] [--pdf FILE] [--xlsx FILE]",
+       {"home", "division", "from", "to", "act", "voucher", "pdf", "xlsx"},
+       RunHistory,
+       {"verify"}},
       {"export-vouchers",
        "y5cli export-vouchers [--home DIR] --from N --to N --out FILE",
        {"home", "from", "to", "out"},

@@ -53,6 +53,7 @@ Change::Change(session::Session& s, Act act) : s_(s) {
   auto& db = s.db();
   // A context found outside any transaction was left by another program: it is no outer change.
   const bool inTransaction = !sqlite3_get_autocommit(db.handle());
+  ownsTransaction_ = !inTransaction;
   tx_.emplace(db, store::Transaction::Start::Immediate);
   auto ctx = db.prepare(R"(SELECT "HenkouID", "Sousa", "Login" FROM "data"."rireki_ctx" LIMIT 1)");
   if (inTransaction && ctx.step() && !ctx.isNull(0)) {
@@ -69,8 +70,7 @@ Change::Change(session::Session& s, Act act) : s_(s) {
       .bind(2, text(act))
       .bind(3, LoginKind(s))
       .run();
-  // The per-row counter triggers are quiet while the context is set: the change counts once.
-  if (outermost_) db.exec(R"(UPDATE "data"."Head" SET "ChangeCount" = coalesce("ChangeCount", 0) + 1)");
+  writesAtStart_ = sqlite3_total_changes64(db.handle());
 }
 
 Change::~Change() = default;  // an uncommitted transaction rolls back, the context with it
@@ -83,7 +83,21 @@ void Change::commit() {
   if (committed_) return;
   auto& db = s_.db();
   if (outermost_) {
+    // The per-row counter triggers are quiet while the context is set: the change counts once, when
+    // it wrote anything (rows of other tables included; triggers' rows too).
+    if (sqlite3_total_changes64(db.handle()) != writesAtStart_)
+      db.exec(R"(UPDATE "data"."Head" SET "ChangeCount" = coalesce("ChangeCount", 0) + 1)");
     db.exec(R"(UPDATE "data"."rireki_ctx" SET "HenkouID" = NULL, "Sousa" = NULL, "Login" = NULL)");
+    // Sealed with the change's own commit: a second commit would cost a save as much again (the
+    // commit's writes to the disk are most of it). A change inside a caller's transaction leaves
+    // its rows to the next change or opening, which seal every row after the last sealed one.
+    if (ownsTransaction_) {
+      try {
+        Seal(s_);
+      } catch (const store::StoreError&) {
+        // Left unsealed (the seal's savepoint rolled back): the next change or opening seals them.
+      }
+    }
   } else {
     db.prepare(R"(UPDATE "data"."rireki_ctx" SET "HenkouID" = ?1, "Sousa" = ?2, "Login" = ?3)")
         .bind(1, previousId_)
@@ -93,15 +107,6 @@ void Change::commit() {
   }
   tx_->commit();
   committed_ = true;
-  // Sealed once the rows are the folder's: a change inside a caller's transaction leaves that to
-  // the caller's commit and the next opening.
-  if (outermost_ && sqlite3_get_autocommit(db.handle())) {
-    try {
-      Seal(s_);
-    } catch (const store::StoreError&) {
-      // Left unsealed (another program holds the file): the next opening seals them.
-    }
-  }
 }
 
 // ---- the rows -----------------------------------------------------------------------------------

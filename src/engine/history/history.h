@@ -44,9 +44,10 @@ std::string LoginKind(const session::Session& s);
 
 // One writing transaction as the history sees it. Opens an immediate transaction (a savepoint when
 // the caller already holds one), takes a new change id, fills the context with the act and the
-// login kind and raises the folder's change counter once (the per-row counter triggers stay quiet
-// while a context is set). `commit()` empties the context (an outer Change's act is put back when
-// nested), commits, and after the outermost commit seals the new rows in a transaction of its own.
+// login kind; the folder's change counter is raised once, at the commit of an outermost change that
+// wrote anything (the per-row counter triggers stay quiet while a context is set). `commit()` empties the context (an outer Change's act is put back when
+// nested) and commits; a change that opened the connection's transaction seals the new rows just
+// before its commit, in that transaction (one commit per save: the rows are never left unsealed).
 // Destroyed without `commit()`: everything rolls back, history rows included.
 class Change {
  public:
@@ -69,6 +70,8 @@ class Change {
   std::optional<std::string> previousAct_;  // the outer change's, when nested
   std::int64_t previousId_ = 0;
   std::string previousLogin_;
+  std::int64_t writesAtStart_ = 0;
+  bool ownsTransaction_ = false;  // opened the connection's transaction (not a savepoint of a caller's)  // the connection's count of written rows once the context was set
   bool committed_ = false;
 };
 

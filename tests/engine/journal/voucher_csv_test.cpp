@@ -7,6 +7,7 @@
 #include "fixtures/files.h"
 #include "journal/voucher_exchange.h"
 #include "journal_fixture.h"
+#include "store/catalogue.h"
 #include "text/cp932.h"
 
 namespace y5::journal {
@@ -27,14 +28,15 @@ void WriteCp932(const std::filesystem::path& file, const std::vector<std::string
 class VoucherCsv : public JournalFixture, public ::testing::Test {
  public:
   std::filesystem::path file(const char* name) { return dir() / name; }
-  // Every line of denpyou1, every field, in key order.
-  std::vector<std::string> lines() {
-    return rows(R"(SELECT * FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")");
-  }
+  // Every line of denpyou1, every field of the voucher line (not the day it was entered), in key order.
+  std::vector<std::string> lines() { return lines(store::catalogue::voucherLines().fieldList()); }
   std::vector<std::string> lines(const std::string& fields) {
     return rows("SELECT " + fields + R"( FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")");
   }
-  void line(const std::string& values) { db().exec(R"(INSERT INTO "data"."denpyou1" VALUES )" + values); }
+  void line(const std::string& values) {
+    db().exec(R"(INSERT INTO "data"."denpyou1" ()" + store::catalogue::voucherLines().fieldList() + ") VALUES " +
+              values);
+  }
   // A file line of division `division` with the voucher number `sno` and the sub-code columns.
   static std::string fileLine(int sno, int sub, int division, const std::string& lh = "",
                               const std::string& rh = "", const std::string& yen = "100") {

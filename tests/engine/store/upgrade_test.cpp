@@ -73,7 +73,9 @@ TEST(Catalogue, LayoutsMatchTheDefinitions) {
                                       "Rcode CHARACTER(5)", "LHcode CHARACTER(3)", "RHcode CHARACTER(3)",
                                       "Lkingaku MONEY", "Rkingaku MONEY", "tekiyou1 CHARACTER(40)",
                                       "tekiyou2 CHARACTER(40)", "LflgS SMALLINT", "RflgS SMALLINT", "FlgT SMALLINT",
-                                      "FlgU SMALLINT", "FlgV SMALLINT", "FlgW SMALLINT"}));
+                                      "FlgU SMALLINT", "FlgV SMALLINT", "FlgW SMALLINT", "入力日 DATE"}));
+  // The entry date is the data folder's own: the work copy has the voucher line's 17 fields.
+  EXPECT_EQ(f.layout(Folder::Work, "denpyou1").size(), 17u);
   auto head = f.layout(Folder::Data, "Head");
   EXPECT_EQ(head[0], "法人名 CHARACTER(40)");
   EXPECT_EQ(head[17], "職印１ CHARACTER(8)");
