@@ -8,6 +8,7 @@
 
 #include "core/ask.h"
 #include "core/date.h"
+#include "history/history.h"
 #include "ledgers/ledger_print.h"
 #include "session/session.h"
 #include "store/store.h"
@@ -138,5 +139,8 @@ int RunHistory(const Args& args);
 // A stored value as the commands' CSV shows it: blank empty, money in plain yen, dates
 // YYYY-MM-DD, texts quoted.
 text::CsvValue CsvFieldValue(const store::FieldDef& field, const store::Value& v);
+// `history --pdf FILE --xlsx FILE`: the list "訂正削除履歴一覧表" of the filter printed and as a
+// spreadsheet. False when neither option is given.
+bool WriteHistoryFiles(session::Session& s, const history::Filter& f, const Args& args);
 
 }  // namespace y5::cli

@@ -53,6 +53,8 @@ int RunDemo(const Args& args) {
   std::printf("data folder: %s\n", s.dataFolder.string().c_str());
   std::printf("vouchers: %ld (%ld adjustment), lines: %ld\n", sum.vouchers, sum.adjustmentVouchers,
               sum.lines);
+  std::printf("corrected and deleted: voucher %d of division %d (y5cli history --voucher %d)\n",
+              sum.correctedVoucher, sum.correctedDivision, sum.correctedVoucher);
   return 0;
 }
 

@@ -52,6 +52,8 @@ int RunHistory(const Args& args) {
   std::optional<session::Session> holder;
   if (args.get("verify")) return printVerification(OpenSessionUnsealed(args, holder));
   session::Session& s = OpenSession(args, false, holder);
+  // --pdf / --xlsx: the list "訂正削除履歴一覧表" of the same rows instead of the CSV.
+  if (WriteHistoryFiles(s, f, args)) return 0;
 
   const store::TableDef& line = store::catalogue::dataTable("denpyou1");
   using store::FieldDef;

@@ -247,8 +247,8 @@ const std::vector<Command>& commands() {
        RunVouchers},
       {"history",
        "y5cli history [--home DIR] [--division N] [--from YYYY-MM-DD --to YYYY-MM-DD] [--act TEXT] "
-       "[--voucher N] [--verify]",
-       {"home", "division", "from", "to", "act", "voucher"},
+       "[--voucher N] [--verify] [--pdf FILE] [--xlsx FILE]",
+       {"home", "division", "from", "to", "act", "voucher", "pdf", "xlsx"},
        RunHistory,
        {"verify"}},
       {"export-vouchers",

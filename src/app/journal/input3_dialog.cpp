@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "history/history_dialogs.h"
 #include "journal/desktop_entry_dialogs.h"
 #include "journal/entry_grid_view.h"
 #include "journal/journal_pages.h"
@@ -264,6 +265,15 @@ QWidget* Input3Dialog::buildButtonPanel() {
   auto* printJournal = panelButton(QStringLiteral("日記帳印刷"));
   auto* printSingle = panelButton(QStringLiteral("単票印刷"));
   for (QPushButton* b : {printVouchers, printJournal, printSingle}) row->addWidget(b);
+  {
+    // The shown voucher's versions; a new voucher or one never changed shows an empty history
+    // with its message.
+    auto* b = panelButton(QStringLiteral("訂正削除履歴"));
+    b->setObjectName(QStringLiteral("VoucherHistory"));
+    row->addWidget(b);
+    connect(b, &QPushButton::clicked, this,
+            [this] { ShowVoucherHistory(screen_.session(), screen_.division(), screen_.number(), this); });
+  }
   connect(printVouchers, &QPushButton::clicked, this, [this] { print(VoucherPrintDialog::Kind::Vouchers, false); });
   connect(printJournal, &QPushButton::clicked, this, [this] { print(VoucherPrintDialog::Kind::Journal, false); });
   connect(printSingle, &QPushButton::clicked, this, [this] { print(VoucherPrintDialog::Kind::Vouchers, true); });

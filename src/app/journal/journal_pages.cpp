@@ -87,6 +87,13 @@ ListPage::ListPage(journal::TInput3& screen, QWidget* parent) : QWidget(parent),
   orderLayout->addWidget(byNumber_);
   orderLayout->addWidget(byDate_);
   top->addWidget(order);
+  // Late entries stand out: only the lines first entered on or after the day.
+  top->addWidget(new QLabel(qs(journal::msg::kEnteredFrom)));
+  enteredFrom_ = new ui::DateEdit;
+  enteredFrom_->setObjectName(QStringLiteral("ListEnteredFrom"));
+  enteredFrom_->setEraMode(screen_.session().dateDisplayMode == 0);
+  enteredFrom_->setMaximumWidth(enteredFrom_->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 16);
+  top->addWidget(enteredFrom_);
   top->addStretch();
   auto* excel = pageButton("エクセル出力");
   auto* printButton = pageButton("印　刷");
@@ -112,6 +119,7 @@ ListPage::ListPage(journal::TInput3& screen, QWidget* parent) : QWidget(parent),
     if (screen_.list().rowCount() > 0) grid_->setCurrentIndex(grid_->model()->index(0, 0));
   });
   connect(all_, &QRadioButton::clicked, this, &ListPage::showAll);
+  connect(enteredFrom_, &QLineEdit::returnPressed, this, &ListPage::applyEnteredFrom);
   auto reorder = [this](bool on) {
     if (on && all_->isChecked()) showAll();
   };
@@ -146,6 +154,23 @@ void ListPage::showAll() {
     grid_->setCurrentIndex(grid_->model()->index(row, 0));
     grid_->scrollTo(grid_->currentIndex(), QAbstractItemView::PositionAtCenter);
   }
+}
+
+void ListPage::applyEnteredFrom() {
+  if (!enteredFrom_->text().trimmed().isEmpty() && !enteredFrom_->isValidDate()) {
+    ui::QtAsk(this).warn(journal::msg::kNoSuchDay);
+    enteredFrom_->selectAll();
+    return;
+  }
+  auto& list = screen_.list();
+  list.enteredFrom = enteredFrom_->date();
+  if (list.showingDay()) {
+    if (auto d = entryDate(screen_)) list.showDay(*d);
+    updateCount();
+  } else {
+    showAll();
+  }
+  grid_->setFocus();
 }
 
 void ListPage::refresh() {
@@ -279,6 +304,12 @@ SearchPage::SearchPage(journal::TInput3& screen, QWidget* parent) : QWidget(pare
   run_->setObjectName(QStringLiteral("RunSearch"));
   kindBox->addWidget(run_);
   g->addLayout(kindBox, 3, 0, 1, 10);
+  enteredFrom_ = new ui::DateEdit;
+  enteredFrom_->setObjectName(QStringLiteral("SearchEnteredFrom"));
+  enteredFrom_->setEraMode(screen_.session().dateDisplayMode == 0);
+  enteredFrom_->setDate(search.conditions.enteredFrom);
+  g->addWidget(new QLabel(qs(journal::msg::kEnteredFrom)), 2, 10);
+  g->addWidget(enteredFrom_, 2, 11);
   g->setColumnStretch(2, 1);
   g->setColumnStretch(5, 1);
   layout->addWidget(conditions);
@@ -324,6 +355,7 @@ SearchPage::SearchPage(journal::TInput3& screen, QWidget* parent) : QWidget(pare
                        static_cast<QLineEdit*>(from_)})
     connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
   connect(to_, &QLineEdit::returnPressed, this, &SearchPage::runSearch);
+  connect(enteredFrom_, &QLineEdit::returnPressed, this, &SearchPage::runSearch);
   connect(run_, &QPushButton::clicked, this, &SearchPage::runSearch);
   connect(division_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
     if (screen_.search().chooseDivision(index)) {
@@ -398,6 +430,7 @@ void SearchPage::readConditions() {
   c.amountTo = ss(amountTo_->text());
   c.from = from_->date();
   c.to = to_->date();
+  c.enteredFrom = enteredFrom_->date();
   c.byDivision = byDivision_->isChecked();
   c.division = division_->currentIndex();
   c.byDate = byDate_->isChecked();
@@ -412,6 +445,12 @@ void SearchPage::runSearch() {
       d->selectAll();
       return;
     }
+  }
+  if (!enteredFrom_->text().trimmed().isEmpty() && !enteredFrom_->isValidDate()) {
+    ui::QtAsk(this).warn(journal::msg::kNoSuchDay);
+    enteredFrom_->setFocus();
+    enteredFrom_->selectAll();
+    return;
   }
   readConditions();
   bool done = false;

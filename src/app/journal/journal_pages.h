@@ -33,6 +33,7 @@ class ListPage : public QWidget {
   ui::DataGrid* grid() const { return grid_; }
   QRadioButton* dayButton() const { return day_; }
   QRadioButton* allButton() const { return all_; }
+  ui::DateEdit* enteredFromEdit() const { return enteredFrom_; }
   // Shows the filter the list holds (after the tab was entered).
   void refresh();
   void print();
@@ -43,9 +44,12 @@ class ListPage : public QWidget {
  private:
   void showAll();
   void updateCount();
+  // "入力日が次の日以後" typed: the list again with the filter (an empty box: none).
+  void applyEnteredFrom();
 
   journal::TInput3& screen_;
   ui::DataGrid* grid_ = nullptr;
+  ui::DateEdit* enteredFrom_ = nullptr;
   QRadioButton* day_ = nullptr;
   QRadioButton* all_ = nullptr;
   QRadioButton* byNumber_ = nullptr;
@@ -65,6 +69,7 @@ class SearchPage : public QWidget {
   QLineEdit* debitSubCode() const { return debitSub_; }
   QLineEdit* descriptionText() const { return text_; }
   QPushButton* runButton() const { return run_; }
+  ui::DateEdit* enteredFromEdit() const { return enteredFrom_; }
   QLabel* debitTotal() const { return debitTotal_; }
   QLabel* creditTotal() const { return creditTotal_; }
   // Takes the typed conditions and runs the search.
@@ -95,6 +100,7 @@ class SearchPage : public QWidget {
   ui::AmountEdit* amountTo_ = nullptr;
   ui::DateEdit* from_ = nullptr;
   ui::DateEdit* to_ = nullptr;
+  ui::DateEdit* enteredFrom_ = nullptr;
   QRadioButton* byDivision_ = nullptr;
   QComboBox* division_ = nullptr;
   QButtonGroup* kind_ = nullptr;

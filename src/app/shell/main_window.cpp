@@ -28,6 +28,7 @@
 #include "datafolder/division_exchange_dialog.h"
 #include "datafolder/repair.h"
 #include "edition/edition_dialogs.h"
+#include "history/history_dialogs.h"
 #include "journal/cash_book_dialog.h"
 #include "journal/input3_dialog.h"
 #include "master/access_code_dialog.h"
@@ -85,6 +86,11 @@ void MainWindow::registerScreens() {
   }
   // "内　訳　表": the consolidation's building steps again before the breakdown period dialog.
   periodDialogs_["Tkikan3C"] = [](MainWindow& w) { return RunBreakdownPeriod(w.session_, &w); };
+  // "訂正削除履歴": the history list (reads only; open in a view-only session too).
+  screens_["TRireki"] = [](MainWindow& w) {
+    RunHistoryList(w.session_, w.ask_, &w);
+    return false;
+  };
   screens_["Tbumonbetu"] = [](MainWindow& w) {
     RunBreakdownScreen(w.session_, &w);
     return false;
@@ -376,6 +382,7 @@ QWidget* MainWindow::buildAuxTab() {
   p4->addWidget(makeButton("Button4"));
   layout->addWidget(panel4_);
   layout->addWidget(makeButton("BitBtn3"));
+  layout->addWidget(makeButton("BtnRireki"));
   layout->addStretch();
   row->addLayout(layout);
   row->addStretch(1);

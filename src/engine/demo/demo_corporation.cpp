@@ -937,6 +937,49 @@ long saveVouchers(session::Session& s, std::vector<Voucher>& vouchers, const Cha
   return lines;
 }
 
+// A voucher entered, corrected twice (an amount changed, then a line added) and deleted, all through
+// the voucher store: the history shows a voucher's whole life ("登録", "訂正", "訂正", "削除") while
+// the year's figures stay as they were. Returns its number.
+int sampleCorrections(session::Session& s, const Chart& ch, const Roles& roles) {
+  journal::VoucherStore store(s);
+  SilentAsk quiet;
+  const int division = kNursingHome;
+  const Date day = ymd(2025, 6, 30);
+  journal::TransferSave in;
+  in.year = std::to_string(day.year()), in.month = std::to_string(day.month()), in.day = std::to_string(day.day());
+  in.division = division;
+  auto side = [&](journal::Side& x, const std::string& code, std::int64_t yen) {
+    x.code = code;
+    x.amount = Money::yen(yen);
+    x.tax = taxOf(ch, code, Flag{});
+  };
+  journal::VoucherBuffer buffer;
+  in.number = store.shownNumber(division);
+  journal::ResetBuffer(buffer, in.number, day, std::to_string(division), kDivisionNames[division]);
+  side(buffer[0].debit, roles.officeSupplies, 12000);
+  side(buffer[0].credit, roles.cash, 12000);
+  buffer[0].desc1 = "事務用品　コピー用紙";
+  const auto number = store.saveTransfer(in, buffer, quiet);
+  if (!number) throw std::runtime_error("the demo's sample voucher was refused");
+
+  in.newMode = false;
+  in.number = *number;
+  in.storedDivision = division;
+  store.load(*number, division, buffer);
+  side(buffer[0].debit, roles.officeSupplies, 12800);
+  side(buffer[0].credit, roles.cash, 12800);
+  if (!store.saveTransfer(in, buffer, quiet)) throw std::runtime_error("the demo's first correction was refused");
+
+  store.load(*number, division, buffer);
+  side(buffer[1].debit, roles.officeSupplies, 3300);
+  side(buffer[1].credit, roles.cash, 3300);
+  buffer[1].desc1 = "事務用品　トナー";
+  if (!store.saveTransfer(in, buffer, quiet)) throw std::runtime_error("the demo's second correction was refused");
+
+  store.deleteVoucher(*number, division);
+  return *number;
+}
+
 }  // namespace
 
 Date DemoFiscalStart() {
@@ -987,6 +1030,8 @@ DemoSummary BuildDemoCorporation(session::Session& s, const std::filesystem::pat
   writeFirstRevision(s);
   writePreviousYear(s, year.vouchers, rng);
   out.lines = saveVouchers(s, year.vouchers, chart, out);
+  out.correctedVoucher = sampleCorrections(s, chart, roles);
+  out.correctedDivision = kNursingHome;
   shell::CorporationNameController corporation(s, ask);
   corporation.ok(kDemoCorporation);
   tx->commit();

@@ -32,6 +32,9 @@ struct DemoSummary {
   long lines = 0;
   long vouchers = 0;
   long adjustmentVouchers = 0;
+  // The sample voucher entered, corrected twice and deleted (its history only remains).
+  int correctedVoucher = 0;
+  int correctedDivision = 0;
 };
 
 // The fiscal year of the demo.

@@ -158,6 +158,10 @@ PagedGrid::Query JournalList::base(const std::string& extraWhere, std::vector<Va
     where.push_back(R"(d."FlgT" = ?1)");
   }
   if (!extraWhere.empty()) where.push_back(extraWhere);
+  if (enteredFrom) {
+    params.push_back(enteredFrom->iso());
+    where.push_back(fmt::format(R"(d."入力日" >= ?{})", params.size()));
+  }
   for (std::size_t i = 0; i < where.size(); ++i) q.from += (i ? " AND " : " WHERE ") + where[i];
   q.params = std::move(params);
   q.orderBy = order;
@@ -414,6 +418,7 @@ bool JournalSearch::run() {
   }
   where.push_back(fmt::format(R"(d."hizuke" >= {})", p(store::dateValue(c.from))));
   where.push_back(fmt::format(R"(d."hizuke" <= {})", p(store::dateValue(c.to))));
+  if (c.enteredFrom) where.push_back(fmt::format(R"(d."入力日" >= {})", p(c.enteredFrom->iso())));
   if (c.kind == 1) where.push_back(R"(d."FlgU" = 1)");
   if (c.kind == 2) where.push_back(R"(d."FlgV" = 1)");
   std::string cond;

@@ -39,6 +39,9 @@ class JournalList : public PagedGrid {
               std::optional<Date> entryDate);
   bool showingDay() const { return day_.has_value(); }
   std::optional<Order> order() const { return order_; }
+  // "入力日が次の日以後": only lines first entered on or after the day (late entries); nullopt: every
+  // line. Takes effect at the next showDay/showAll/requery.
+  std::optional<Date> enteredFrom;
 
   // The cursor moved onto a row: the line showAll returns to.
   void select(int row);
@@ -79,6 +82,7 @@ struct SearchConditions {
   int division = 0;
   int kind = 0;  // 0 "すべての伝票", 1 "決算整理伝票のみ[*1]", 2 "未決済伝票のみ[*2]"
   bool byDate = false;  // order "日付" (else "伝票番号")
+  std::optional<Date> enteredFrom;  // "入力日が次の日以後": lines first entered on or after the day
 };
 
 // "仕訳検索": the lines matching the conditions are copied into `wdenpyo` and shown in an editable

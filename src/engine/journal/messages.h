@@ -4,6 +4,9 @@
 
 namespace y5::journal::msg {
 
+// The journal list's and search's filter of late entries.
+inline constexpr const char* kEnteredFrom = "入力日が次の日以後";
+
 // Voucher save
 inline constexpr const char* kBeforeFiscalStart =
     "会計期首よりも古い年月日になっていますので、訂正してください。";

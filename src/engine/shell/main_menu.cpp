@@ -54,6 +54,7 @@ const std::vector<MenuButton>& MenuButtons() {
       {"BitBtn31", "破損ファイルの修復", Aux, N::Confirm, "TReIndex", nullptr, A::Nothing},
       {"Button4", "部門別データの入力・出力", Aux, N::Nothing, "TBumonInOut", nullptr, A::Nothing},
       {"BitBtn3", "Z5変換CSV出力", Aux, N::Nothing, "TCtoD", nullptr, A::Nothing},
+      {"BtnRireki", "訂正削除履歴", Aux, N::Nothing, "TRireki", nullptr, A::Nothing},
   };
   return buttons;
 }
