@@ -51,10 +51,11 @@ int RunDemo(const Args& args) {
   session::StoreDataFolderSetting(s, data);
   std::printf("corporation: %s\n", demo::kDemoCorporation);
   std::printf("data folder: %s\n", s.dataFolder.string().c_str());
-  std::printf("vouchers: %ld (%ld adjustment), lines: %ld\n", sum.vouchers, sum.adjustmentVouchers,
-              sum.lines);
+  // The line count comes last: scripts read it from the end of the output.
   std::printf("corrected and deleted: voucher %d of division %d (y5cli history --voucher %d)\n",
               sum.correctedVoucher, sum.correctedDivision, sum.correctedVoucher);
+  std::printf("vouchers: %ld (%ld adjustment), lines: %ld\n", sum.vouchers, sum.adjustmentVouchers,
+              sum.lines);
   return 0;
 }
 

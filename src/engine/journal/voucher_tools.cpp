@@ -134,7 +134,7 @@ bool RenumberByDate(session::Session& s, Ask& ask, int mode) {
   // not by this program while the question was open, nor by another one until the write lock
   // was taken (after that nothing can be until the renumbering is done).
   const bool unchangedHere = ownWrites(db) == written;
-  store::Transaction tx(db, store::Transaction::Start::Immediate);
+  history::Change tx(s, history::Act::Renumbering);
   const bool unchanged = unchangedHere && othersCommits(db) == committed;
   if (auto refused = RenumberVouchers(s, mode, unchanged ? Check::Done : Check::Run)) {
     ask.warn(MsgRenumberRefused(*refused, msg::kRenumberCommand));
