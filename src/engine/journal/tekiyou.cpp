@@ -26,10 +26,13 @@ std::vector<int> Reranked(const std::vector<int>& ranks) {
   return out;
 }
 
-std::string CutAfterSlash(const std::string& text) {
-  auto p = text.find(kSlash);
-  return p == std::string::npos ? text : text.substr(0, p + std::string(kSlash).size());
+std::string_view UpToSlash(std::string_view text) {
+  constexpr std::string_view slash = kSlash;
+  const auto p = text.find(slash);
+  return p == std::string_view::npos ? text : text.substr(0, p + slash.size());
 }
+
+std::string CutAfterSlash(const std::string& text) { return std::string(UpToSlash(text)); }
 
 Ttekiyou::Ttekiyou(session::Session& s, Ask& ask, std::string debit, std::string credit, int division)
     : s_(s), ask_(ask), debit_(std::move(debit)), credit_(std::move(credit)), division_(division) {

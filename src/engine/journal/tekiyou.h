@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ask.h"
@@ -17,6 +18,8 @@ std::vector<int> Reranked(const std::vector<int>& ranks);
 
 // "水道代／６月分" → "水道代／": the part up to and including the first "／" (unchanged without one).
 std::string CutAfterSlash(const std::string& text);
+// The same part as a view into `text`, for a loop over many descriptions.
+std::string_view UpToSlash(std::string_view text);
 
 // The description learning box (`Ttekiyou`): the descriptions learnt for one pair of debit and
 // credit account, most recent first, offered when description 1 is left empty. The grid is the

@@ -11,6 +11,7 @@
 
 #include "history/history.h"
 #include "journal/renumber.h"
+#include "journal/tekiyou.h"
 #include "session/access.h"
 #include "shell/division_choice.h"
 #include "store/sqlite.h"
@@ -69,7 +70,6 @@ std::optional<Date> date(Ask& ask, const std::string& text, const char* field) {
 constexpr const char* kRangeField = "伝票番号の範囲";
 constexpr const char* kPeriodField = "期間範囲";
 constexpr const char* kCategoryField = "消費税区分コード";
-constexpr std::string_view kSlash = "／";
 
 struct Period {
   Date from, to;
@@ -214,7 +214,7 @@ bool RebuildLearning(session::Session& s, Ask& ask) {
       lines.readText(3, l);
       lines.readText(4, r);
       lines.readText(5, d);
-      if (auto cut = d.find(kSlash); cut != std::string::npos) d.resize(cut + kSlash.size());
+      d.resize(UpToSlash(d).size());
       key.assign(l).append(1, '\x1f').append(r).append(1, '\x1f').append(d);
       if (auto found = descriptionAt.find(key); found != descriptionAt.end()) {
         Description& e = descriptions[found->second];
