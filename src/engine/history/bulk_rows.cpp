@@ -6,6 +6,7 @@
 #include "store/catalogue.h"
 #include "store/sqlite.h"
 #include "store/store.h"
+#include "store/upgrade.h"
 
 namespace y5::history {
 
@@ -13,24 +14,15 @@ namespace {
 
 using store::quoteId;
 
-// The columns every history row fills, and their values from the open change's context (as the
-// triggers take them: "外部" and change 0 when no change is open).
-constexpr const char* kColumns = R"("HenkouID", "Nitiji", "Sousa", "Login", "FlgT", "SNo", "Sub_No", "Mae", "Ato")";
-constexpr const char* kWho =
-    R"(coalesce(c."HenkouID", 0), datetime('now', 'localtime'), coalesce(c."Sousa", '外部'), c."Login")";
-constexpr const char* kContext =
-    R"((SELECT 1) LEFT JOIN (SELECT "HenkouID", "Sousa", "Login" FROM "data"."rireki_ctx" LIMIT 1) c)";
+using store::history_sql::kColumns;
+using store::history_sql::kWho;
 
-// A line of `alias` as the history keeps it: a JSON array of its fields in LineFields() order.
-std::string lineJson(const std::string& alias) {
-  std::string out = "json_array(";
-  bool first = true;
-  for (const std::string& f : LineFields()) {
-    out += fmt::format("{}{}.{}", first ? "" : ", ", alias, quoteId(f));
-    first = false;
-  }
-  return out + ")";
+// The open change's context, and a line of `alias` as the history keeps it.
+const std::string& context() {
+  static const std::string c = store::history_sql::Context("data");
+  return c;
 }
+std::string lineJson(std::string_view alias) { return store::history_sql::LineJson(alias); }
 
 // A JSON array the shape of a line, all null except the given positions (texts).
 std::string shapedJson(const std::vector<std::pair<std::string, std::string>>& set) {
@@ -61,7 +53,7 @@ std::int64_t LogLineSwap(session::Session& s, const std::string& fresh) {
       R"(INSERT INTO "data"."rireki" ({0}) SELECT {1}, n."FlgT", n."SNo", n."Sub_No", {2}, {3}
          FROM "data"."denpyou1" o JOIN "data".{4} n ON n.rowid = o.rowid, {5}
          WHERE o."FlgT" IS NOT n."FlgT" OR o."SNo" IS NOT n."SNo" OR o."Sub_No" IS NOT n."Sub_No")",
-      kColumns, kWho, lineJson("o"), lineJson("n"), quoteId(fresh), kContext));
+      kColumns, kWho, lineJson("o"), lineJson("n"), quoteId(fresh), context()));
   return db.changes();
 }
 
@@ -71,7 +63,7 @@ std::int64_t LogLoadedLines(session::Session& s) {
                       quoteId(store::catalogue::kEntryDate)));
   db.exec(fmt::format(R"(INSERT INTO "data"."rireki" ({0}) SELECT {1}, d."FlgT", d."SNo", d."Sub_No", NULL, {2}
                          FROM "data"."denpyou1" d, {3} ORDER BY d.rowid)",
-                      kColumns, kWho, lineJson("d"), kContext));
+                      kColumns, kWho, lineJson("d"), context()));
   return db.changes();
 }
 
@@ -86,7 +78,7 @@ std::int64_t LogPurge(session::Session& s, const Date& cutoff) {
       R"(INSERT INTO "data"."rireki" ({0}) SELECT {1}, p."FlgT", 0, 0, {2}, NULL
          FROM (SELECT "FlgT", count(*) AS n FROM "data"."denpyou1" WHERE "hizuke" <= ?1 GROUP BY "FlgT" ORDER BY "FlgT") p,
               {3})",
-      kColumns, kWho, before, kContext));
+      kColumns, kWho, before, context()));
   st.bind(1, cutoff.iso()).run();
   return db.changes();
 }

@@ -49,17 +49,6 @@ struct TriggerDef {
   std::string body;  // everything after the name: "AFTER INSERT ON ... END"
 };
 
-// The voucher line's history fields over a row alias ("NEW", "OLD") as a JSON array, in the order
-// of catalogue::dataTable("denpyou1"); `entryDate` replaces the row's 入力日 when given.
-std::string lineJson(std::string_view row, const std::string& entryDate = {}) {
-  const TableDef& def = catalogue::dataTable("denpyou1");
-  std::string out = "json_array(";
-  for (std::size_t i = 0; i < def.fields.size(); ++i) {
-    const bool entry = i == catalogue::kVoucherLineFields && !entryDate.empty();
-    out += (i ? ", " : "") + (entry ? entryDate : fmt::format("{}.{}", row, quoteId(def.fields[i].name)));
-  }
-  return out + ")";
-}
 
 // The data folder's change counter (Head.ChangeCount) is raised by triggers in the data file on
 // every row written to the tables the work copies are built from, so no writer (another program on
@@ -89,11 +78,7 @@ std::vector<TriggerDef> dataTriggers() {
     }
   }
   // The context as one row even when the table is empty.
-  constexpr const char* kContext =
-      R"((SELECT 1) LEFT JOIN (SELECT "HenkouID", "Sousa", "Login" FROM "rireki_ctx" LIMIT 1) c)";
-  constexpr const char* kColumns =
-      R"("HenkouID", "Nitiji", "Sousa", "Login", "FlgT", "SNo", "Sub_No", "Mae", "Ato")";
-  constexpr const char* kWho = R"(coalesce(c."HenkouID", 0), datetime('now', 'localtime'), coalesce(c."Sousa", '外部'), c."Login")";
+  const std::string context = history_sql::Context("");
   // The deletion of the same line earlier in the open change still waiting for its after.
   constexpr const char* kPair = R"((SELECT r."RID" FROM "rireki" r WHERE r."HenkouID" = (SELECT "HenkouID" FROM "rireki_ctx")
         AND r."FlgT" IS NEW."FlgT" AND r."SNo" = NEW."SNo" AND r."Sub_No" = NEW."Sub_No"
@@ -110,8 +95,8 @@ std::vector<TriggerDef> dataTriggers() {
     WHERE {2} IS NULL;
   UPDATE "rireki" SET "Ato" = {5} WHERE "RID" = {2};
 END)",
-                   entryDate, catalogue::kVoucherLineFields, kPair, kColumns, kWho, lineJson("NEW", stored),
-                   kContext)});
+                   entryDate, catalogue::kVoucherLineFields, kPair, history_sql::kColumns, history_sql::kWho,
+                   history_sql::LineJson("NEW", stored), context)});
   std::string differs;
   for (std::size_t i = 0; i < catalogue::kVoucherLineFields; ++i) {
     const std::string f = quoteId(line.fields[i].name);
@@ -121,12 +106,13 @@ END)",
                  fmt::format(R"(AFTER UPDATE OF {} ON "denpyou1" WHEN {} BEGIN
   INSERT INTO "rireki" ({}) SELECT {}, NEW."FlgT", NEW."SNo", NEW."Sub_No", {}, {} FROM {};
 END)",
-                             lineFields, differs, kColumns, kWho, lineJson("OLD"), lineJson("NEW"), kContext)});
+                             lineFields, differs, history_sql::kColumns, history_sql::kWho,
+                             history_sql::LineJson("OLD"), history_sql::LineJson("NEW"), context)});
   out.push_back({"denpyou1.history.DELETE", "denpyou1",
                  fmt::format(R"(AFTER DELETE ON "denpyou1" BEGIN
   INSERT INTO "rireki" ({}) SELECT {}, OLD."FlgT", OLD."SNo", OLD."Sub_No", {}, NULL FROM {};
 END)",
-                             kColumns, kWho, lineJson("OLD"), kContext)});
+                             history_sql::kColumns, history_sql::kWho, history_sql::LineJson("OLD"), context)});
   return out;
 }
 
@@ -255,6 +241,25 @@ void insertSyohizeiRows(Store& store, const std::vector<std::string>& rows,
 }
 
 }  // namespace
+
+namespace history_sql {
+
+std::string Context(std::string_view schema) {
+  const std::string table = schema.empty() ? quoteId("rireki_ctx") : fmt::format("{}.{}", quoteId(schema), quoteId("rireki_ctx"));
+  return fmt::format(R"((SELECT 1) LEFT JOIN (SELECT "HenkouID", "Sousa", "Login" FROM {} LIMIT 1) c)", table);
+}
+
+std::string LineJson(std::string_view alias, const std::string& entryDate) {
+  const TableDef& def = catalogue::dataTable("denpyou1");
+  std::string out = "json_array(";
+  for (std::size_t i = 0; i < def.fields.size(); ++i) {
+    const bool entry = i == catalogue::kVoucherLineFields && !entryDate.empty();
+    out += (i ? ", " : "") + (entry ? entryDate : fmt::format("{}.{}", alias, quoteId(def.fields[i].name)));
+  }
+  return out + ")";
+}
+
+}  // namespace history_sql
 
 void EnsureChangeTriggers(Store& store) {
   ensureHistoryTables(store);

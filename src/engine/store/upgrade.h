@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/ask.h"
 #include "store/store.h"
 
@@ -13,6 +16,23 @@ void UpgradeWorkFolder(Store& store, Ask& ask);
 // Makes every change-counter trigger of the data folder that is missing (a bulk load may drop
 // them for its duration and have them made again here).
 void EnsureChangeTriggers(Store& store);
+
+// The SQL a history row of the voucher lines is written with, one set for the triggers on the lines
+// and for the rows the program writes itself where no trigger sees the write (a table swap, a bulk
+// load). `schema` qualifies the context table on the store's connection ("data"); inside a trigger,
+// which reads only its own database, it is empty.
+namespace history_sql {
+// The columns every row fills, and their values from the open change's context ("外部" and change 0
+// when none is open); `Context` is the FROM item that gives the context as one row (c), empty or not.
+inline constexpr const char* kColumns =
+    R"("HenkouID", "Nitiji", "Sousa", "Login", "FlgT", "SNo", "Sub_No", "Mae", "Ato")";
+inline constexpr const char* kWho =
+    R"(coalesce(c."HenkouID", 0), datetime('now', 'localtime'), coalesce(c."Sousa", '外部'), c."Login")";
+std::string Context(std::string_view schema);
+// A line of the row alias as the history keeps it: a JSON array of the data folder's line fields
+// (the 17 voucher fields, then 入力日); `entryDate` replaces the row's 入力日 when given.
+std::string LineJson(std::string_view alias, const std::string& entryDate = {});
+}  // namespace history_sql
 
 // Creates every table and index of a folder that is missing ("the folder's script").
 void RunFolderScript(Store& store, Folder f);
