@@ -301,8 +301,13 @@ struct Database::WriteGuard {
 };
 
 Database::Database(const std::filesystem::path& file, Access access) {
+  // A connection belongs to the one thread that opened it (the program runs its work on the GUI
+  // thread and starts no others), so it is opened without its own mutex: the library is built
+  // serialized, and taking that mutex on every bind and column read costs a tenth of a long scan.
   const int flags =
-      access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+      (access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+      SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
