@@ -95,7 +95,7 @@ HistoryListDialog::HistoryListDialog(session::Session& s, Ask& ask, QWidget* par
   act_ = new QComboBox;
   act_->setObjectName(QStringLiteral("Act"));
   act_->addItem(qs(history::msg::kEvery));
-  for (auto a : history::AllActs()) act_->addItem(qs(history::text(a)));
+  for (const auto& a : history::ActChoices()) act_->addItem(qs(a));
   number_ = new QLineEdit;
   number_->setObjectName(QStringLiteral("Number"));
   number_->setMaxLength(9);
@@ -171,9 +171,9 @@ void HistoryListDialog::search() {
   c.from = from_->date();
   c.to = to_->date();
   c.division = divisions_.at(static_cast<std::size_t>(std::max(0, division_->currentIndex())));
-  c.act = act_->currentIndex() <= 0 ? std::nullopt
-                                    : std::optional<history::Act>(history::AllActs().at(
-                                          static_cast<std::size_t>(act_->currentIndex() - 1)));
+  c.act = act_->currentIndex() <= 0
+              ? std::nullopt
+              : std::optional<std::string>(history::ActChoices().at(static_cast<std::size_t>(act_->currentIndex() - 1)));
   c.number = ss(number_->text());
   bool ran = false;
   {

@@ -5,6 +5,7 @@
 
 #include "core/ask.h"
 #include "history/history_view.h"
+#include "journal/history_list.h"
 #include "session/session.h"
 
 class QComboBox;

@@ -274,6 +274,13 @@ const report::Fields& ListFields() {
   return fields;
 }
 
+CellStyle ChangedCellStyle() {
+  CellStyle st;
+  st.background = kChangedBackground;
+  st.foreground = kChangedForeground;
+  return st;
+}
+
 std::size_t FirstLineColumn() {
   return cDivision;
 }
@@ -363,13 +370,13 @@ std::string divisionName(const session::Session& s, int division) {
 }
 
 // "期間 … 部門 … 操作 … 伝票番号 …": what the list was chosen by.
-std::string conditionsText(const session::Session& s, const Filter& f) {
+std::string conditionsText(const session::Session& s, const Filter& f, const std::string& act) {
   const bool era = s.dateDisplayMode == 0;
   std::string out;
   if (f.from || f.to)
     out += fmt::format("期間 {} ～ {}", f.from ? dateText(*f.from, era) : "", f.to ? dateText(*f.to, era) : "");
   if (f.division) out += fmt::format("{}部門 {}", out.empty() ? "" : "　", divisionName(s, *f.division));
-  out += fmt::format("{}操作 {}", out.empty() ? "" : "　", f.act ? text(*f.act) : msg::kEvery);
+  out += fmt::format("{}操作 {}", out.empty() ? "" : "　", act.empty() ? msg::kEvery : act);
   if (f.number) out += fmt::format("　伝票番号 {}", *f.number);
   return out;
 }
@@ -402,6 +409,10 @@ report::Sheet ListSheet(const report::SheetHeading& heading) {
 }
 
 report::Layout ListLayout(const session::Session& s, const Filter& f) {
+  return ListLayout(s, f, f.act ? std::string(text(*f.act)) : std::string());
+}
+
+report::Layout ListLayout(const session::Session& s, const Filter& f, const std::string& act) {
   using namespace report;
   TableSpec t;
   for (std::size_t c = 0; c < cColumnCount; ++c) {
@@ -437,7 +448,7 @@ report::Layout ListLayout(const session::Session& s, const Filter& f) {
   l.pageHeader.height = 17;
   l.pageHeader.cells = {Cell::label({0, 0, w, 9}, msg::kListTitle, title),
                         Cell::label({0, 11, w * 0.3, 5}, s.corporationName, small),
-                        Cell::label({w * 0.3, 11, w * 0.55, 5}, conditionsText(s, f), small),
+                        Cell::label({w * 0.3, 11, w * 0.55, 5}, conditionsText(s, f, act), small),
                         Cell::label({w * 0.85, 11, w * 0.15, 5}, "[PAGE] / [TOTALPAGES] 頁", right)};
   l.columnHeader = TableHeader(t);
   l.detail = TableDetail(t);
@@ -452,8 +463,13 @@ report::Layout ListLayout(const session::Session& s, const Filter& f) {
 }
 
 report::DisplayList PrintList(session::Session& s, const Filter& f, const std::vector<report::Row>& lines) {
+  return PrintList(s, f, f.act ? std::string(text(*f.act)) : std::string(), lines);
+}
+
+report::DisplayList PrintList(session::Session& s, const Filter& f, const std::string& act,
+                              const std::vector<report::Row>& lines) {
   report::VectorRowSource rows(ListFields(), lines);
-  return report::LayOut(ListLayout(s, f), rows);
+  return report::LayOut(ListLayout(s, f, act), rows);
 }
 
 void WriteListXlsx(session::Session& s, const Filter& f, const std::vector<report::Row>& lines,
@@ -462,89 +478,16 @@ void WriteListXlsx(session::Session& s, const Filter& f, const std::vector<repor
   report::WriteXlsx(ListSheet(ListHeading(s, f)), rows, path);
 }
 
-// ---- the list screen -----------------------------------------------------------------------------
+// ---- the list screen's columns -------------------------------------------------------------------
 
-HistoryList::HistoryList(session::Session& s) : s_(s) {
-  for (std::size_t c = 0; c < cColumnCount; ++c) {
-    GridColumn g;
-    g.key = fieldKey(c);
-    g.caption = kListColumns[c].caption;
-    g.width = kListColumns[c].chars;
-    g.align = kListColumns[c].align;
-    g.readOnly = true;
-    columns_.push_back(std::move(g));
-  }
-}
-
-std::vector<std::pair<std::optional<int>, std::string>> HistoryList::divisionChoices() const {
-  std::vector<std::pair<std::optional<int>, std::string>> out = {{std::nullopt, msg::kEvery}};
-  auto st = s_.db().prepare(R"(SELECT "code", "Bumonmei" FROM "data"."BUMON" WHERE "code" >= 1 ORDER BY "code")");
-  while (st.step()) {
-    const std::string name = text::StripSpaces(st.getText(1));
-    if (name.empty()) continue;
-    const int code = static_cast<int>(st.getInt(0));
-    out.emplace_back(code, fmt::format("{:2} {}", code, name));
-  }
-  return out;
-}
-
-bool HistoryList::run(Ask& ask) {
-  const Conditions& c = conditions;
-  Filter f;
-  if (c.from && c.to && *c.to < *c.from) {
-    ask.warn(msg::kBadPeriod);
-    return false;
-  }
-  const std::string number = text::StripSpaces(c.number);
-  if (!number.empty()) {
-    if (number.size() > 9 || !std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
-      ask.warn(msg::kBadNumber);
-      return false;
-    }
-    f.number = std::stoi(number);
-  }
-  f.from = c.from;
-  f.to = c.to;
-  f.division = c.division;
-  f.act = c.act;
-  std::vector<report::Row> lines;
-  std::int64_t count = 0;
-  const bool era = s_.dateDisplayMode == 0;
-  ForEachRow(s_, f, [&](const Row& r) {
-    if (++count <= kMaxRows) AppendListLines(r, era, lines);
-  });
-  lines_ = std::move(lines);
-  historyRows_ = count;
-  filter_ = f;
-  reset();
-  if (count == 0) ask.info(msg::kNoRows);
-  if (count > kMaxRows)
-    ask.info(fmt::format(fmt::runtime(msg::kTooManyRows), text::FormatFloat("#,0", static_cast<double>(count)),
-                         text::FormatFloat("#,0", static_cast<double>(kMaxRows))));
-  return true;
-}
-
-std::string HistoryList::text(int row, int column) const {
-  const auto& v = lines_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
-  auto* s = std::get_if<std::string>(&v);
-  return s ? *s : std::string();
-}
-
-CellStyle HistoryList::style(int row, int column) const {
-  CellStyle st;
-  if (Marked(lines_.at(static_cast<std::size_t>(row)), static_cast<std::size_t>(column))) {
-    st.background = kChangedBackground;
-    st.foreground = kChangedForeground;
-  }
-  return st;
-}
-
-report::SheetHeading HistoryList::sheetHeading() const {
-  return ListHeading(s_, filter_);
-}
-
-report::DisplayList HistoryList::print() const {
-  return PrintList(s_, filter_, lines_);
+GridColumn ListColumn(std::size_t c) {
+  GridColumn g;
+  g.key = fieldKey(c);
+  g.caption = kListColumns[c].caption;
+  g.width = kListColumns[c].chars;
+  g.align = kListColumns[c].align;
+  g.readOnly = true;
+  return g;
 }
 
 }  // namespace y5::history

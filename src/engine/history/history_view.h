@@ -30,8 +30,6 @@ inline constexpr const char* kBadPeriod = "期間の開始日が終了日より�
 inline constexpr const char* kBadDate = "日付が正しくありません。";
 inline constexpr const char* kBadNumber = "伝票番号は数字で入力してください。";
 inline constexpr const char* kEvery = "すべて";
-// {0}: the rows found, {1}: the rows shown.
-inline constexpr const char* kTooManyRows = "該当する履歴は{0}件です。先頭の{1}件を表示しています。期間などで絞り込んでください。";
 inline constexpr const char* kBefore = "変更前";
 inline constexpr const char* kAfter = "変更後";
 // Put in front of a changed value on the screens, in the print and in the spreadsheet, so that the
@@ -105,57 +103,18 @@ const report::Fields& ListFields();
 void AppendListLines(const Row& row, bool era, std::vector<report::Row>& out);
 // The columns that carry the line's fields (the first is "日付"), for the colour of changed cells.
 std::size_t FirstLineColumn();
+// The colours of a changed cell on the screens.
+CellStyle ChangedCellStyle();
 // Whether a list line's cell carries the changed mark.
 bool Marked(const report::Row& line, std::size_t column);
 
-// The history list of the auxiliary menu: the filter as typed, the rows it chose.
-class HistoryList : public GridSource {
- public:
-  explicit HistoryList(session::Session& s);
-
-  // The conditions as typed ("期間", "部門" (nullopt: every division), "操作" (nullopt: すべて),
-  // "伝票番号" (empty: every voucher)). The dates empty: open at that end.
-  struct Conditions {
-    std::optional<Date> from, to;
-    std::optional<int> division;
-    std::optional<Act> act;
-    std::string number;
-  };
-  Conditions conditions;
-
-  // The "部門" box: "すべて" (nullopt), then the named divisions.
-  std::vector<std::pair<std::optional<int>, std::string>> divisionChoices() const;
-
-  // "検索": the rows of the conditions. Bad conditions: the message and false, the rows kept.
-  bool run(Ask& ask);
-  // The history rows a list holds at most (a whole year's entries do not fit a screen).
-  static constexpr std::int64_t kMaxRows = 50000;
-  // The history rows chosen (not the lines): the count the screen shows.
-  std::int64_t historyRows() const { return historyRows_; }
-  const std::vector<report::Row>& lines() const { return lines_; }
-
-  const std::vector<GridColumn>& columns() const override { return columns_; }
-  int rowCount() const override { return static_cast<int>(lines_.size()); }
-  std::string text(int row, int column) const override;
-  bool readOnly(int, int) const override { return true; }
-  CellStyle style(int row, int column) const override;
-  std::string setText(int, int, const std::string&) override { return {}; }
-
-  // "エクセル出力": what the sheet is, whose, which period.
-  report::SheetHeading sheetHeading() const;
-  // "印　刷".
-  report::DisplayList print() const;
-
- private:
-  session::Session& s_;
-  std::vector<GridColumn> columns_;
-  std::vector<report::Row> lines_;
-  std::int64_t historyRows_ = 0;
-  Filter filter_;
-};
+// The list's grid column `c` of ListFields() (the list screen pages these lines: journal/history_list.h).
+GridColumn ListColumn(std::size_t c);
 
 // "訂正削除履歴一覧表": landscape A4, the corporation, the period and the page numbers on every page.
+// `act`: the act the rows were chosen by when the filter cannot name it (the new year's "繰越").
 report::Layout ListLayout(const session::Session& s, const Filter& f);
+report::Layout ListLayout(const session::Session& s, const Filter& f, const std::string& act);
 // The sheet of the same lines.
 report::Sheet ListSheet(const report::SheetHeading& heading);
 // The heading of the printed and exported list.
@@ -164,6 +123,8 @@ report::SheetHeading ListHeading(const session::Session& s, const Filter& f);
 // The lines of a filter, as the print, the spreadsheet and y5cli read them.
 std::vector<report::Row> ListLines(session::Session& s, const Filter& f);
 report::DisplayList PrintList(session::Session& s, const Filter& f, const std::vector<report::Row>& lines);
+report::DisplayList PrintList(session::Session& s, const Filter& f, const std::string& act,
+                              const std::vector<report::Row>& lines);
 // The same lines as an .xlsx below the heading (what "エクセル出力" writes from the grid).
 void WriteListXlsx(session::Session& s, const Filter& f, const std::vector<report::Row>& lines,
                    const std::filesystem::path& path);

@@ -112,7 +112,7 @@ TEST(HistoryListDialog, EnterMovesThroughTheFiltersAndSearchesThenPrints) {
   QTest::keyClick(dialog.numberEdit(), Qt::Key_Return);
   pump();
   EXPECT_GT(dialog.list().historyRows(), 0);
-  EXPECT_EQ(dialog.grid()->model()->rowCount(), static_cast<int>(dialog.list().lines().size()));
+  EXPECT_EQ(dialog.grid()->model()->rowCount(), dialog.list().rowCount());
   EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("Count"))->text(),
             QString::number(dialog.list().historyRows()));
   testing::SaveScreenshot(dialog, QStringLiteral("history_list"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "history/bulk_rows.h"
+#include "journal/history_list.h"
 #include "journal/input3.h"
 #include "journal/journal_tabs.h"
 #include "journal/voucher_store.h"
@@ -134,8 +136,8 @@ TEST(HistoryList, ConditionsChooseTheRowsAndBadOnesAreRefused) {
       // and division 2's 登録.
       {"everything", {}, 7, 9},
       {"division 2", with([](auto& c) { c.division = 2; }), 1, 1},
-      {"corrections", with([](auto& c) { c.act = Act::Correction; }), 3, 5},
-      {"deletions", with([](auto& c) { c.act = Act::Deletion; }), 2, 2},
+      {"corrections", with([](auto& c) { c.act = text(Act::Correction); }), 3, 5},
+      {"deletions", with([](auto& c) { c.act = text(Act::Deletion); }), 2, 2},
       {"voucher number", with([&](auto& c) { c.number = std::to_string(number); }), 6, 8},
       {"today", with([&](auto& c) { c.from = c.to = today; }), 7, 9},
       {"from tomorrow", with([&](auto& c) { c.from = today.addDays(1); }), 0, 0},
@@ -146,18 +148,18 @@ TEST(HistoryList, ConditionsChooseTheRowsAndBadOnesAreRefused) {
     list.conditions = k.c;
     EXPECT_TRUE(list.run(f.ask()));
     EXPECT_EQ(list.historyRows(), k.rows);
-    EXPECT_EQ(list.lines().size(), k.lines);
+    EXPECT_EQ(static_cast<std::size_t>(list.rowCount()), k.lines);
   }
 
   // The correction of the amount: its before and after lines, only the amounts marked.
   HistoryList list(f.session());
-  list.conditions.act = Act::Correction;
+  list.conditions.act = text(Act::Correction);
   list.conditions.number = std::to_string(number);
   ASSERT_TRUE(list.run(f.ask()));
   ASSERT_GE(list.rowCount(), 2);
   std::vector<std::string> marked, after;
   for (std::size_t c = 0; c < list.columns().size(); ++c) {
-    if (Marked(list.lines()[1], c)) marked.push_back(list.columns()[c].caption);
+    if (Marked(list.line(1), c)) marked.push_back(list.columns()[c].caption);
   }
   EXPECT_EQ(marked, (std::vector<std::string>{"借方金額", "貸方金額"}));
   EXPECT_EQ(list.text(0, 6), msg::kBefore);
@@ -197,6 +199,47 @@ TEST(HistoryList, ConditionsChooseTheRowsAndBadOnesAreRefused) {
   EXPECT_NE(dump.find("1 / 1 頁"), std::string::npos);
   EXPECT_NE(dump.find(fmt::format("伝票番号 {}", number)), std::string::npos);
   EXPECT_NE(dump.find("＊1,200"), std::string::npos);
+}
+
+std::string cellText(const report::Row& line, std::size_t c) {
+  auto* s = c < line.size() ? std::get_if<std::string>(&line[c]) : nullptr;
+  return s ? *s : std::string();
+}
+
+TEST(HistoryList, PagesEveryRowAsThePrintReadsThemAndPicksTheNewYearsFirstRow) {
+  JournalFixture f;
+  lifeOfAVoucher(f);
+  f.db().exec("BEGIN");
+  for (int i = 0; i < 600; ++i) f.addLine(20000 + i, 1, "2025-06-01", "51200", "11100", 100 + i, 100 + i, 1);
+  f.db().exec("COMMIT");
+  StartNewYear(f.session(), *Date::fromYmd(2025, 3, 31), std::string(64, 'a'));
+  // What the print of y5cli reads: every row, decoded apart from the list's pages.
+  const std::vector<report::Row> expected = ListLines(f.session(), Filter{});
+  ASSERT_GT(expected.size(), 2u * journal::PagedGrid::kPageRows);
+
+  HistoryList list(f.session());
+  ASSERT_TRUE(list.run(f.ask()));
+  ASSERT_EQ(static_cast<std::size_t>(list.rowCount()), expected.size());
+  // From the last row up (the back pages are read from the end), then the sheet's one pass.
+  for (int r = list.rowCount() - 1; r >= 0; --r)
+    for (std::size_t c = 0; c < list.columns().size(); ++c)
+      ASSERT_EQ(list.text(r, static_cast<int>(c)), cellText(expected[static_cast<std::size_t>(r)], c))
+          << "row " << r << " column " << c;
+  int copied = 0;
+  list.forEachRowCells([&](int r, const GridSource::RowCells& cells) {
+    for (std::size_t c = 0; c < list.columns().size(); ++c)
+      EXPECT_EQ(cells(static_cast<int>(c)), cellText(expected[static_cast<std::size_t>(r)], c));
+    ++copied;
+  });
+  EXPECT_EQ(copied, list.rowCount());
+
+  // "繰越": the new year's first row alone, named in the printed conditions.
+  list.conditions.act = kNewYearAct;
+  ASSERT_TRUE(list.run(f.ask()));
+  EXPECT_EQ(list.historyRows(), 1);
+  ASSERT_EQ(list.rowCount(), 1);
+  EXPECT_EQ(list.text(0, 1), kNewYearAct);
+  EXPECT_NE(report::Dump(list.print()).find(fmt::format("操作 {}", kNewYearAct)), std::string::npos);
 }
 
 TEST(EnteredAfter, TheListAndTheSearchShowOnlyLinesEnteredOnOrAfterTheDay) {
