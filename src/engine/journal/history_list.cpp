@@ -12,18 +12,13 @@ namespace y5::history {
 
 namespace {
 
-// The select list of a list line: the history row's keys, which side of it the line shows, whether
-// it has a before and an after, then the fields of each (LineFields() order).
-enum Field { fRid, fChange, fWhen, fAct, fLogin, fDivision, fNumber, fLine, fSide, fHasBefore, fHasAfter, fBefore };
-
-std::string selectList() {
-  std::string out =
-      R"("h"."RID", "h"."HenkouID", "h"."Nitiji", "h"."Sousa", "h"."Login", "h"."FlgT", "h"."SNo", "h"."Sub_No", )"
-      R"("k"."side", "h"."Mae" IS NOT NULL, "h"."Ato" IS NOT NULL)";
-  for (const char* column : {"Mae", "Ato"})
-    for (std::size_t i = 0; i < LineFields().size(); ++i) out += fmt::format(R"(, json_extract("h"."{}", '$[{}]'))", column, i);
-  return out;
-}
+// The select list of a list line: the history row's keys, which side of it the line shows, and its
+// before and after as stored. The fields are taken out of a line only when it is shown: a page far
+// down the list passes every line ahead of it through the sort of its sides.
+enum Field { fRid, fChange, fWhen, fAct, fLogin, fDivision, fNumber, fLine, fSide, fBefore, fAfter };
+constexpr const char* kSelectList =
+    R"("h"."RID", "h"."HenkouID", "h"."Nitiji", "h"."Sousa", "h"."Login", "h"."FlgT", "h"."SNo", "h"."Sub_No", )"
+    R"("k"."side", "h"."Mae", "h"."Ato")";
 
 // A history row is one line when it has a before or an after only (or neither: a purge's summary),
 // two when it has both.
@@ -51,12 +46,6 @@ std::string conditionsSql(const Filter& f, const std::string& act, std::vector<s
   // The number after the act, or before it (a renumbering).
   if (f.number) add(R"(("h"."SNo" = ?{0} OR json_extract("h"."Mae", '$[0]') = ?{0}))", std::int64_t{*f.number});
   return where;
-}
-
-std::vector<store::Value> sideValues(const std::vector<store::Value>& values, std::size_t first) {
-  const std::size_t n = LineFields().size();
-  if (values.size() < first + n) return {};
-  return {values.begin() + static_cast<std::ptrdiff_t>(first), values.begin() + static_cast<std::ptrdiff_t>(first + n)};
 }
 
 std::int64_t intValue(const store::Value& v) {
@@ -134,7 +123,7 @@ bool HistoryList::run(Ask& ask) {
   Query q;
   q.params = {rows ? st.getInt(2) : 0, rows ? st.getInt(3) : -1};
   q.from = fmt::format(R"({} WHERE "h"."RID" BETWEEN ?1 AND ?2{})", kRowsAndSides, conditionsSql(f, act, q.params, true));
-  q.fields = selectList();
+  q.fields = kSelectList;
   q.orderBy = R"("h"."RID", "k"."side")";
   q.reverseOrderBy = R"("h"."RID" DESC, "k"."side" DESC)";
   historyRows_ = rows;
@@ -148,7 +137,7 @@ bool HistoryList::run(Ask& ask) {
 
 const report::Row& HistoryList::decode(const std::vector<store::Value>& values) const {
   static const report::Row none(ListFields().names().size());
-  if (values.size() <= static_cast<std::size_t>(fBefore)) return none;
+  if (values.size() <= static_cast<std::size_t>(fAfter)) return none;
   const std::int64_t rid = intValue(values[fRid]), side = intValue(values[fSide]);
   if (rid == decodedRid_ && side == decodedSide_) return decoded_;
   Row r;
@@ -160,14 +149,32 @@ const report::Row& HistoryList::decode(const std::vector<store::Value>& values) 
   r.division = static_cast<int>(intValue(values[fDivision]));
   r.number = static_cast<int>(intValue(values[fNumber]));
   r.line = static_cast<int>(intValue(values[fLine]));
-  if (intValue(values[fHasBefore])) r.before = sideValues(values, fBefore);
-  if (intValue(values[fHasAfter])) r.after = sideValues(values, fBefore + LineFields().size());
+  r.before = fields(values[fBefore]);
+  r.after = fields(values[fAfter]);
   std::vector<report::Row> lines;
   AppendListLines(r, s_.dateDisplayMode == 0, lines);
   decoded_ = side == 0 ? std::move(lines.front()) : std::move(lines.back());
   decodedRid_ = rid;
   decodedSide_ = side;
   return decoded_;
+}
+
+std::vector<store::Value> HistoryList::fields(const store::Value& stored) const {
+  if (store::isNull(stored)) return {};
+  if (!fields_) {
+    // The JSON array of LineFields() as the triggers wrote it, read by the database's own reader.
+    std::string select;
+    for (std::size_t i = 0; i < LineFields().size(); ++i)
+      select += fmt::format("{}json_extract(?1, '$[{}]')", i ? ", " : "", i);
+    fields_ = std::make_unique<store::Statement>(db_.prepare("SELECT " + select));
+  }
+  fields_->reset();
+  fields_->bind(1, stored);
+  std::vector<store::Value> out;
+  if (fields_->step())
+    for (int c = 0; c < fields_->columnCount(); ++c) out.push_back(fields_->value(c));
+  fields_->reset();
+  return out;
 }
 
 const report::Row& HistoryList::line(int row) const {
