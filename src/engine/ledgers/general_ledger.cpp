@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -123,12 +124,12 @@ void BlockBuilder::add(const LedgerLine& line) {
   row.tekiyou1 = whole ? line.tekiyou1 : text::cutToBytes(line.tekiyou1, 40);
   row.tekiyou2 = whole ? line.tekiyou2 : text::cutToBytes(line.tekiyou2, 40);
   const bool compound = line.lkingaku.orZero() != line.rkingaku.orZero();
-  auto counter = [&](const std::string& name, const std::string& code) {
+  auto counter = [&](const std::string& name, const std::string& bare, const std::string& code) {
     if (compound) {
       row.aitekamoku = kCompoundCounter;
       row.aiteCode.clear();
     } else {
-      row.aitekamoku = sub ? name : text::StripSpaces(name);
+      row.aitekamoku = sub ? name : bare.empty() ? text::StripSpaces(name) : bare;
       row.aiteCode = code;
     }
   };
@@ -138,14 +139,14 @@ void BlockBuilder::add(const LedgerLine& line) {
     row.debit = line.lkingaku;
     row.ahojo = line.lhname;
     row.bhojo = line.rhname;
-    counter(line.rname, line.rcode);
+    counter(line.rname, line.rnameBare, line.rcode);
   }
   // A line on the account's both sides lists once with both amounts; the credit side's names win.
   if (creditSide) {
     row.credit = line.rkingaku;
     row.ahojo = line.rhname;
     row.bhojo = line.lhname;
-    counter(line.lname, line.lcode);
+    counter(line.lname, line.lnameBare, line.lcode);
   }
   const Money change = row.debit.orZero() - row.credit.orZero();
   running_ += target_.creditSide ? -change : change;
@@ -216,6 +217,8 @@ LedgerTarget subFrom(store::Statement& st) {
   return t;
 }
 
+constexpr int kWtbl2Values = 17;  // the columns of WTBL2 and the row id
+
 constexpr const char* kLineColumns =
     R"(SELECT d."SNo", d."Sub_No", d."hizuke", d."Lcode", d."Rcode", d."LHcode", d."RHcode", d."Lkingaku",
               d."Rkingaku", d."tekiyou1", d."tekiyou2", d."LflgS", d."RflgS", d."FlgU", d."FlgV"
@@ -227,11 +230,17 @@ class ChartNames {
  public:
   explicit ChartNames(store::Database& db) {
     auto a = db.prepare(R"(SELECT "code", "科目名" FROM "work"."kamoku")");
-    while (a.step()) accounts_.emplace(a.getText(0), a.getText(1));
+    while (a.step()) {
+      std::string name = a.getText(1);
+      bare_.emplace(a.getText(0), text::StripSpaces(name));
+      accounts_.emplace(a.getText(0), std::move(name));
+    }
     auto h = db.prepare(R"(SELECT "kamoku_CD", "hojo_CD", "補助科目名" FROM "work"."hojokamoku")");
     while (h.step()) subs_.emplace(subKey(h.getText(0), h.getText(1)), h.getText(2));
   }
   const std::string& account(const std::string& code) const { return find(accounts_, code); }
+  // The account's name without blanks.
+  const std::string& bareAccount(const std::string& code) const { return find(bare_, code); }
   const std::string& sub(const std::string& code, const std::string& sub) const {
     return sub.empty() ? none_ : find(subs_, subKey(code, sub));
   }
@@ -249,7 +258,7 @@ class ChartNames {
     auto it = map.find(key);
     return it == map.end() ? none_ : it->second;
   }
-  Map accounts_, subs_;
+  Map accounts_, bare_, subs_;
   std::string none_;
 };
 
@@ -271,6 +280,8 @@ void readLine(store::Statement& st, const ChartNames& names, LedgerLine& l) {
   l.flgV = st.getFlag(14);
   l.lname = names.account(l.lcode);
   l.rname = names.account(l.rcode);
+  l.lnameBare = names.bareAccount(l.lcode);
+  l.rnameBare = names.bareAccount(l.rcode);
   l.lhname = names.sub(l.lcode, l.lhcode);
   l.rhname = names.sub(l.rcode, l.rhcode);
 }
@@ -289,33 +300,123 @@ void RenewWtbl2(store::Store& store) {
   tx.commit();
 }
 
+// A row's values as parameters `at` + 1 … `at` + 16, in WTBL2's column order. Only the values are
+// bound: the others stay NULL, an empty text too.
+void BindLedgerRow(store::RowInserter& st, int at, const LedgerRow& r) {
+  st.integer(at + 1, r.sno);
+  if (r.voucher) st.integer(at + 2, *r.voucher);
+  st.text(at + 3, r.hizuke).text(at + 4, r.tekiyou1).text(at + 5, r.tekiyou2).text(at + 6, r.ahojo);
+  st.money(at + 7, r.debit).money(at + 8, r.credit).money(at + 9, r.balance);
+  st.text(at + 10, r.aitekamoku).text(at + 11, r.aiteCode).text(at + 12, r.bhojo);
+  if (r.subtotal) st.integer(at + 13, 1);
+  if (r.sub) st.integer(at + 14, *r.sub);
+  st.textAsIs(at + 15, r.bumonmei).text(at + 16, r.zei);
+}
+
+// The INSERT of `rows` rows of WTBL2 in one statement. OR FAIL: a statement of several rows that
+// may abort half-way would first copy every page it touches into a statement journal, to take back
+// its own first rows; a refused row throws instead, and the build's transaction takes back all.
+std::string Wtbl2Insert(std::size_t rows) {
+  std::string sql =
+      R"(INSERT OR FAIL INTO "work"."WTBL2" ("SNo", "Denpyou_No", "hizuke", "tekiyou1", "tekiyou2", "Ahojokamoku",
+             "Lkingaku", "Rkingaku", "zandaka", "aitekamoku", "aiteCode", "Bhojokamoku", "Flg", "Sub_No",
+             "Bumonmei", "zei", rowid) VALUES )";
+  for (std::size_t r = 0; r < rows; ++r) {
+    sql += r == 0 ? "(" : ",(";
+    for (int c = 1; c <= kWtbl2Values; ++c) {
+      if (c > 1) sql += ',';
+      sql += '?';
+      sql += std::to_string(r * kWtbl2Values + c);
+    }
+    sql += ')';
+  }
+  return sql;
+}
+
+// Writes the rows a few dozen to a statement: each statement run costs about as much again as
+// the row it inserts. The rows wait in slots reused from batch to batch, so memory stays the same
+// however many rows a build writes; finish() writes the last ones.
 class Wtbl2Writer {
  public:
-  explicit Wtbl2Writer(store::Database& db)
-      : insert_(db,
-                R"(INSERT INTO "work"."WTBL2" ("SNo", "Denpyou_No", "hizuke", "tekiyou1", "tekiyou2", "Ahojokamoku",
-                     "Lkingaku", "Rkingaku", "zandaka", "aitekamoku", "aiteCode", "Bhojokamoku", "Flg", "Sub_No",
-                     "Bumonmei", "zei", rowid)
-                   VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17))") {}
+  explicit Wtbl2Writer(store::Database& db) : db_(db), full_(db, Wtbl2Insert(kBatch)) {
+    batch_.resize(kBatch);
+  }
 
   // Block `block`'s row `r.sno`: the row id orders WTBL2 by block, then by row, however the
-  // blocks' rows arrive. Only the values are bound: the others stay NULL, an empty text too.
-  void write(std::int64_t block, const LedgerRow& r) {
-    store::RowInserter& st = insert_;
-    st.integer(1, r.sno);
-    if (r.voucher) st.integer(2, *r.voucher);
-    st.text(3, r.hizuke).text(4, r.tekiyou1).text(5, r.tekiyou2).text(6, r.ahojo);
-    st.money(7, r.debit).money(8, r.credit).money(9, r.balance);
-    st.text(10, r.aitekamoku).text(11, r.aiteCode).text(12, r.bhojo);
-    if (r.subtotal) st.integer(13, 1);
-    if (r.sub) st.integer(14, *r.sub);
-    st.textAsIs(15, r.bumonmei).text(16, r.zei);
-    st.integer(17, (block << 32) + r.sno + 1);
-    st.insert();
+  // blocks' rows arrive.
+  void write(std::int64_t block, LedgerRow& r) {
+    Pending& p = batch_[held_++];
+    p.rowid = (block << 32) + r.sno + 1;
+    std::swap(p.row, r);  // the texts change hands; the slot's old ones go back to the builder
+    if (held_ == kBatch) flush(full_);
+  }
+
+  void finish() {
+    if (held_ == 0) return;
+    store::RowInserter rest(db_, Wtbl2Insert(held_));
+    flush(rest);
   }
 
  private:
-  store::RowInserter insert_;
+  static constexpr std::size_t kBatch = 32;
+  struct Pending {
+    std::int64_t rowid = 0;
+    LedgerRow row;
+  };
+
+  void flush(store::RowInserter& st) {
+    for (std::size_t i = 0; i < held_; ++i) {
+      const int at = static_cast<int>(i) * kWtbl2Values;
+      BindLedgerRow(st, at, batch_[i].row);
+      st.integer(at + kWtbl2Values, batch_[i].rowid);
+    }
+    st.insert();
+    held_ = 0;
+  }
+
+  store::Database& db_;
+  store::RowInserter full_;
+  std::vector<Pending> batch_;
+  std::size_t held_ = 0;
+};
+
+// The work folder's page cache during a build of many blocks. Every block writes at its own place
+// in WTBL2, so each block's last page and the tree's inner pages are wanted again a few rows later;
+// a cache smaller than that set drops a page only to read it back (the library's default holds
+// about 500 pages, fewer than an all-accounts build keeps busy). Only the connection's memory is
+// sized: what is written, and when it reaches the file, stays as it was. The previous size comes
+// back after the build.
+class BuildCache {
+ public:
+  BuildCache(store::Database& db, std::size_t blocks) : db_(db) {
+    previous_ = pragma("cache_size");
+    const std::int64_t pageSize = std::max<std::int64_t>(pragma("page_size"), 512);
+    const std::int64_t pages = previous_ >= 0 ? previous_ : -previous_ * 1024 / pageSize;
+    const auto wanted = static_cast<std::int64_t>(2 * blocks + 512);
+    if (wanted <= pages) return;
+    db_.exec(fmt::format("PRAGMA \"work\".cache_size = {}", wanted));
+    changed_ = true;
+  }
+  ~BuildCache() {
+    if (!changed_) return;
+    try {
+      db_.exec(fmt::format("PRAGMA \"work\".cache_size = {}", previous_));
+    } catch (...) {
+      // A cache left larger costs memory only.
+    }
+  }
+  BuildCache(const BuildCache&) = delete;
+  BuildCache& operator=(const BuildCache&) = delete;
+
+ private:
+  std::int64_t pragma(const char* name) {
+    const store::Value v = db_.scalar(fmt::format("PRAGMA \"work\".{}", name));
+    const auto* i = std::get_if<std::int64_t>(&v);
+    return i ? *i : 0;
+  }
+  store::Database& db_;
+  std::int64_t previous_ = 0;
+  bool changed_ = false;
 };
 
 }  // namespace
@@ -375,18 +476,20 @@ std::vector<BlockSummary> BuildLedgers(session::Session& s, const std::vector<Le
         R"( AND d."hizuke" BETWEEN ?2 AND ?3 ORDER BY d."hizuke", d."SNo", d."Sub_No")");
     st.bind(1, t.code).bind(2, period.from).bind(3, period.to);
     if (t.isSub()) st.bind(4, t.sub);
-    BlockBuilder block(t, options, [&writer](const LedgerRow& r) { writer.write(0, r); });
+    BlockBuilder block(t, options, [&writer](LedgerRow& r) { writer.write(0, r); });
     while (st.step()) {
       readLine(st, names, line);
       if (kept(period, line.hizuke, line.flgU, line.flgV)) block.add(line);
     }
     out.push_back(block.finish());
+    writer.finish();
     tx.commit();
     return out;
   }
 
   // Several blocks: one ordered pass hands each line to the blocks of its two sides, and every
   // block writes its rows as it builds them, keyed so that WTBL2's row order is block by block.
+  const BuildCache cache(s.db(), targets.size());
   std::unordered_map<std::string, std::size_t> byKey;
   bool subs = false;
   for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -396,7 +499,7 @@ std::vector<BlockSummary> BuildLedgers(session::Session& s, const std::vector<Le
   std::vector<std::unique_ptr<BlockBuilder>> blocks;
   blocks.reserve(targets.size());
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    blocks.push_back(std::make_unique<BlockBuilder>(targets[i], options, [&writer, i](const LedgerRow& r) {
+    blocks.push_back(std::make_unique<BlockBuilder>(targets[i], options, [&writer, i](LedgerRow& r) {
       writer.write(static_cast<std::int64_t>(i), r);
     }));
   }
@@ -420,6 +523,7 @@ std::vector<BlockSummary> BuildLedgers(session::Session& s, const std::vector<Le
     }
   }
   for (auto& block : blocks) out.push_back(block->finish());
+  writer.finish();
   tx.commit();
   return out;
 }

@@ -61,6 +61,9 @@ struct LedgerLine {
   std::string tekiyou1, tekiyou2;
   Flag lflgS, rflgS, flgU, flgV;
   std::string lname, rname, lhname, rhname;  // Lkamokumei, Rkamokumei, LHkamokumei, RHkamokumei
+  // lname and rname without their blanks, as an account ledger names the counter-account; left
+  // empty, the builder strips the names itself.
+  std::string lnameBare, rnameBare;
 };
 
 struct LedgerOptions {
@@ -81,7 +84,9 @@ struct BlockSummary {
   std::int64_t rows = 0;  // rows written: carry-forward, lines, subtotals and total
 };
 
-using RowSink = std::function<void(const LedgerRow&)>;
+// Takes each row as it is built. The builder does not look at a row again, so the sink may take
+// its texts.
+using RowSink = std::function<void(LedgerRow&)>;
 
 // Builds one block from the kept lines of its target in (hizuke, SNo, Sub_No) order. A line's
 // balance is shown blank when the next kept line has the same date, so the builder holds one

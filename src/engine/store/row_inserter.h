@@ -10,7 +10,8 @@ struct sqlite3_stmt;
 
 namespace y5::store {
 
-// One INSERT run for many rows of a work table, as cheaply as the library allows. Texts are bound
+// One INSERT run for many rows of a work table, as cheaply as the library allows (one statement
+// may hold several rows' VALUES, each row's parameters after the previous row's). Texts are bound
 // where they lie, without a copy of their own, so they must stay unchanged until insert(); a
 // Statement copies every text into memory it allocates and frees again for each row. After each
 // row every parameter is NULL again, so a row binds only the values it holds. Preparing checks the
@@ -29,7 +30,8 @@ class RowInserter {
   RowInserter& textAsIs(int index, std::string_view v);
   // As moneyValue stores it: blank stays NULL, whole yen is an integer.
   RowInserter& money(int index, Money v);
-  // Writes the row (StoreError, ConstraintError as Statement::step) and unbinds every parameter.
+  // Writes the row or rows (StoreError, ConstraintError as Statement::step) and unbinds every
+  // parameter.
   void insert();
 
  private:

@@ -295,6 +295,13 @@ std::size_t cp932Length(std::string_view utf8) {
 }
 
 std::string cutToBytes(std::string_view utf8, std::size_t maxBytes) {
+  // A character of valid UTF-8 counts no more bytes than it takes: 1 for ASCII, at most 2 for the
+  // others, which take 2 to 4. Only a text that may be too long is measured character by character.
+  if (utf8.size() <= maxBytes) {
+    bool valid = true;
+    forEachChar(utf8, [&](const Utf8Char& c) { return valid = c.cp >= 0; });
+    if (valid) return std::string(utf8);
+  }
   std::size_t total = 0;
   std::size_t end = 0;
   forEachChar(utf8, [&](const Utf8Char& c) {

@@ -173,6 +173,7 @@ TEST(Cp932, LengthAndCutCountCp932Bytes) {
       {"a給料", 5, 5, "a給料"}, {"a給料", 5, 100, "a給料"},
       {"給料", 4, 1, ""},       {"a🍣b", 4, 2, "a"},  // refused characters count two
       {"a🍣b", 4, 3, "a🍣"},
+      {"a\xff", 3, 2, "a"},  // a byte that is not UTF-8 counts two as well
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cp932Length(c.text), c.length) << c.text;
