@@ -27,8 +27,37 @@ std::string MsgRenumberRefused(const RenumberRefusal& r, std::string_view comman
       r.division, r.count, band.first, band.last, command);
 }
 
+namespace {
+
+// The data file's secure deletion set to FAST (freed pages are zeroed only where that costs no
+// extra writes) while it lives, then put back.
+class FastDeletion {
+ public:
+  explicit FastDeletion(store::Database& db)
+      : db_(db), was_(std::get<std::int64_t>(db.scalar(R"(PRAGMA "data".secure_delete)"))) {
+    db_.exec(R"(PRAGMA "data".secure_delete = FAST)");
+  }
+  ~FastDeletion() {
+    try {
+      db_.exec(fmt::format(R"(PRAGMA "data".secure_delete = {})", was_ == 2 ? "FAST" : was_ ? "1" : "0"));
+    } catch (const store::StoreError&) {
+      // Only this connection's setting: the next opening takes the library's default again.
+    }
+  }
+  FastDeletion(const FastDeletion&) = delete;
+  FastDeletion& operator=(const FastDeletion&) = delete;
+
+ private:
+  store::Database& db_;
+  std::int64_t was_;
+};
+
+}  // namespace
+
+bool RenumberMayRefuse(int mode) { return mode == 1; }
+
 std::optional<RenumberRefusal> CheckRenumber(session::Session& s, int mode) {
-  if (mode != 1) return std::nullopt;
+  if (!RenumberMayRefuse(mode)) return std::nullopt;
   auto& db = s.db();
   const std::int64_t bad = std::get<std::int64_t>(db.scalar(
       R"(SELECT count(*) FROM "data"."denpyou1" WHERE "FlgT" IS NULL OR "FlgT" NOT BETWEEN 0 AND 20)"));
@@ -63,7 +92,10 @@ std::optional<RenumberRefusal> RenumberVouchers(session::Session& s, int mode, C
 
   history::Change tx(s, history::Act::Renumbering);
   st.drop(Folder::Data, "W$$$");
-  st.create(Folder::Data, line.renamed("W$$$"));
+  // The table alone: its indexes are built once, after the rows, when it takes the lines' place
+  // (indexes made now would be kept up row by row and then dropped by the rename). The rows come in
+  // (hizuke, SNo, Sub_No) order, the order the windows walk, which is the new key's order.
+  db.exec(line.renamed("W$$$").createSql(store::schemaOf(Folder::Data)));
   // Each line keeps its rowid, by which the history pairs the old line with the new one.
   db.exec(fmt::format(R"(INSERT INTO "data"."W$$$" (rowid, {0}) SELECT "rowid$", {2} FROM
                            (SELECT rowid AS "rowid$", *, dense_rank() OVER ({1}) AS k,
@@ -71,7 +103,13 @@ std::optional<RenumberRefusal> RenumberVouchers(session::Session& s, int mode, C
                             FROM "data"."denpyou1"))",
                       line.fieldList(), voucherOrder, selected, division));
   history::LogLineSwap(s, "W$$$");
-  store::ReplaceTable(st, Folder::Data, "W$$$", line);
+  {
+    // The old table's pages are freed without being overwritten with zeros first (the library's
+    // secure deletion would write the whole table once more): every value on them lives on in the
+    // new table, and each number they held in the history.
+    FastDeletion fast(db);
+    store::ReplaceTable(st, Folder::Data, "W$$$", line);
+  }
   auto head = db.prepare(R"(UPDATE "data"."Head" SET "PM1" = ?1)");
   head.bind(1, mode).run();
   tx.commit();
