@@ -79,29 +79,51 @@ std::optional<RenumberRefusal> RenumberVouchers(session::Session& s, int mode, C
   const bool perDivision = mode == 1;
   const store::TableDef& line = store::catalogue::dataTable("denpyou1");
   // The lines of one voucher share their date and number; in mode 1 their division too.
-  const std::string division = perDivision ? R"("FlgT", )" : "";
-  const std::string voucherOrder =
-      perDivision ? R"(PARTITION BY "FlgT" ORDER BY "hizuke", "SNo")" : R"(ORDER BY "hizuke", "SNo")";
+  const std::string voucher = perDivision ? R"("FlgT", "hizuke", "SNo")" : R"("hizuke", "SNo")";
+  const std::string perDivisionRank = perDivision ? R"(PARTITION BY "FlgT" )" : "";
   const std::string number =
-      perDivision ? R"(CASE WHEN "FlgT" = 0 THEN 990000 + k ELSE "FlgT" * 10000 + k END)" : "k";
+      perDivision ? R"(CASE WHEN d."FlgT" = 0 THEN 990000 + m."k" ELSE d."FlgT" * 10000 + m."k" END)" : R"(m."k")";
   std::string selected;
   for (const store::FieldDef& f : line.fields) {
-    const std::string field = f.name == "SNo" ? number : f.name == "Sub_No" ? "n" : quoteId(f.name);
+    const std::string field = f.name == "SNo" ? number : f.name == "Sub_No" ? R"(m."n")" : "d." + quoteId(f.name);
     selected += (selected.empty() ? "" : ", ") + field;
   }
 
   history::Change tx(s, history::Act::Renumbering);
   st.drop(Folder::Data, "W$$$");
   // The table alone: its indexes are built once, after the rows, when it takes the lines' place
-  // (indexes made now would be kept up row by row and then dropped by the rename). The rows come in
-  // (hizuke, SNo, Sub_No) order, the order the windows walk, which is the new key's order.
+  // (indexes made now would be kept up row by row and then dropped by the rename).
   db.exec(line.renamed("W$$$").createSql(store::schemaOf(Folder::Data)));
-  // Each line keeps its rowid, by which the history pairs the old line with the new one.
-  db.exec(fmt::format(R"(INSERT INTO "data"."W$$$" (rowid, {0}) SELECT "rowid$", {2} FROM
-                           (SELECT rowid AS "rowid$", *, dense_rank() OVER ({1}) AS k,
-                                      row_number() OVER (PARTITION BY {3}"hizuke", "SNo" ORDER BY "Sub_No") AS n
-                            FROM "data"."denpyou1"))",
-                      line.fieldList(), voucherOrder, selected, division));
+
+  // The new numbers, set-based, in three narrow passes (SQLite's window functions over every line
+  // cost several times a copy of the lines): every line's place in voucher order, (division,)
+  // date, number, line number — the rowid of `lines`, given in the order of the INSERT; every
+  // voucher's number (the count of vouchers up to it, per division in mode 1) and the place of
+  // its first line; then each line's new number and line number by its rowid.
+  db.exec(R"(DROP TABLE IF EXISTS "temp"."renumber$lines"; DROP TABLE IF EXISTS "temp"."renumber$vouchers";
+             DROP TABLE IF EXISTS "temp"."renumber$numbers";
+             CREATE TEMP TABLE "renumber$lines" ("p" INTEGER PRIMARY KEY, "rid" INTEGER);
+             CREATE TEMP TABLE "renumber$numbers" ("rid" INTEGER PRIMARY KEY, "k" INTEGER, "n" INTEGER))");
+  db.exec(fmt::format(
+      R"(INSERT INTO "temp"."renumber$lines" ("rid") SELECT rowid FROM "data"."denpyou1" ORDER BY {0}, "Sub_No")",
+      voucher));
+  db.exec(fmt::format(R"(CREATE TEMP TABLE "renumber$vouchers" AS
+                           SELECT row_number() OVER ({1}ORDER BY {0}) AS "k",
+                                  sum("c") OVER (ORDER BY {0} ROWS UNBOUNDED PRECEDING) - "c" + 1 AS "first", "c"
+                           FROM (SELECT {0}, count(*) AS "c" FROM "data"."denpyou1" GROUP BY {0}))",
+                      voucher, perDivisionRank));
+  db.exec(R"(INSERT INTO "temp"."renumber$numbers" ("rid", "k", "n")
+               SELECT l."rid", v."k", l."p" - v."first" + 1
+               FROM "temp"."renumber$vouchers" v JOIN "temp"."renumber$lines" l
+                 ON l."p" BETWEEN v."first" AND v."first" + v."c" - 1
+               ORDER BY l."rid")");
+  // Each line keeps its rowid, by which the history pairs the old line with the new one; the lines
+  // are read and written in rowid order.
+  db.exec(fmt::format(R"(INSERT INTO "data"."W$$$" (rowid, {0}) SELECT d.rowid, {1}
+                         FROM "data"."denpyou1" d JOIN "temp"."renumber$numbers" m ON m."rid" = d.rowid)",
+                      line.fieldList(), selected));
+  db.exec(R"(DROP TABLE "temp"."renumber$lines"; DROP TABLE "temp"."renumber$vouchers";
+             DROP TABLE "temp"."renumber$numbers")");
   history::LogLineSwap(s, "W$$$");
   {
     // The old table's pages are freed without being overwritten with zeros first (the library's
