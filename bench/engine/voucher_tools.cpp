@@ -1,7 +1,8 @@
 // The voucher maintenance commands over the demo year of 1,000,000 lines (numbering mode 0), each
 // run in a transaction that is rolled back, so every iteration starts from the same year: the
-// renumbering and the bulk tax setting against C (the lines copied into a scratch table with one
-// INSERT … SELECT), the learning rebuild against S (one SELECT * scan of the lines).
+// renumbering, the division change and the bulk tax setting against C (the lines copied into a
+// scratch table with one INSERT … SELECT), the learning rebuild against S (one SELECT * scan of the
+// lines).
 #include "journal/voucher_tools.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,9 @@
 #include "../fixtures/demo_year.h"
 #include "../fixtures/figures.h"
 #include "core/ask.h"
+#include "history/history.h"
 #include "journal/renumber.h"
+#include "journal/voucher_moves.h"
 #include "store/sqlite.h"
 #include "store/store.h"
 
@@ -86,6 +89,22 @@ void BM_RenumberEveryLine(benchmark::State& state) {
   y5::bench::Floor(state, "BM_Floor_Copy", 6.0);
 }
 
+// The division change as `voucher-tool move-division` runs it: every voucher of the nursing home
+// (division 2: 337,383 lines) moved to the nursery school (3), then the renumbering, in one change.
+void BM_MoveDivision(benchmark::State& state) {
+  auto& s = session();
+  const y5::journal::DivisionMove move{"1", "999999", 2, 3, 0};
+  for (auto _ : state) {
+    y5::store::Transaction tx(s.db());
+    y5::history::Change change(s, y5::history::Act::DivisionMove);
+    if (!y5::journal::MoveDivision(s, ask, move).done()) state.SkipWithError("not moved");
+    change.setAct(y5::history::Act::Renumbering);
+    if (y5::journal::RenumberVouchers(s, move.renumberMode)) state.SkipWithError("refused");
+    change.commit();
+  }
+  y5::bench::Floor(state, "BM_Floor_Copy");
+}
+
 void BM_RebuildLearning(benchmark::State& state) {
   auto& s = session();
   for (auto _ : state) {
@@ -129,6 +148,7 @@ BENCHMARK(BM_Floor_Scan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Floor_Copy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenumberEveryLine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MoveDivision)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RebuildLearning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BulkSetTax)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

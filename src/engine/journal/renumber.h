@@ -22,6 +22,10 @@ struct RenumberRefusal {
 // The refusal as the command that ran into it says it: "<command>を中止しました。…".
 std::string MsgRenumberRefused(const RenumberRefusal& r, std::string_view command);
 
+// Whether the renumbering in `mode` can refuse anything at all: only the per-division numbering
+// has number bands to leave and divisions to walk.
+bool RenumberMayRefuse(int mode);
+
 // What `RenumberVouchers` would refuse in `mode`, or nullopt. Reads only.
 std::optional<RenumberRefusal> CheckRenumber(session::Session& s, int mode);
 

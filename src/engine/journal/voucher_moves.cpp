@@ -265,9 +265,10 @@ MoveOutcome MoveDivision(session::Session& s, Ask& ask, const DivisionMove& m) {
     up.bind(static_cast<int>(f.params.size()) + 1, *m.target);
     up.run();
   };
-  {
+  if (RenumberMayRefuse(m.renumberMode)) {
     // The renumbering that follows must not refuse what this change leaves: tried on the moved
-    // lines and rolled back, so that the one rule of the renumbering decides.
+    // lines and rolled back, so that the one rule of the renumbering decides. (A renumbering that
+    // refuses nothing needs no trial: the move would be written twice.)
     store::Transaction probe(db, store::Transaction::Start::Immediate);
     move();
     if (auto r = CheckRenumber(s, m.renumberMode)) {
