@@ -8,6 +8,7 @@
 
 #include "datafolder/backup.h"
 #include "datafolder/folder_copy.h"
+#include "history/bulk_rows.h"
 #include "history/history.h"
 #include "session/access.h"
 #include "shell/data_folders.h"
@@ -200,8 +201,22 @@ std::vector<ExchangedTable> ExportDivisions(session::Session& s, std::string_vie
     st.bind(2, changes + 1).run();
   }
 
+  // The target's triggers log the lines written there as a change of its own, under its own next
+  // change id and this login, rather than as another program's ("外部"); the context is emptied
+  // again before the commit, so no one ever sees it set. Its rows are sealed when it is next opened.
+  const bool logged =
+      s.store().tableExists(Folder::Other, "rireki_ctx") && s.store().tableExists(Folder::Other, "rireki");
+  if (logged) {
+    s.db()
+        .prepare(R"(UPDATE "other"."rireki_ctx" SET "Sousa" = ?1, "Login" = ?2, "HenkouID" =
+                      max(coalesce((SELECT max("HenkouID") FROM "other"."rireki"), 0), coalesce("HenkouID", 0)) + 1)")
+        .bind(1, history::text(history::Act::Import))
+        .bind(2, history::LoginKind(s))
+        .run();
+  }
   clearLines(s, Folder::Data, Folder::Other, divisions);
   for (int d : divisions) copyDivision(s, Folder::Data, Folder::Other, d, out);
+  if (logged) s.db().exec(R"(UPDATE "other"."rireki_ctx" SET "HenkouID" = NULL, "Sousa" = NULL, "Login" = NULL)");
 
   // The target's registry names only the divisions sent (and division 0). The mark field is the
   // exchange's own; the access codes of the divisions sent are the exporting folder's.
@@ -234,8 +249,15 @@ std::vector<ExchangedTable> ImportDivisions(session::Session& s, std::string_vie
   OtherFolder other(s.store(), source);
   history::Change tx(s, history::Act::Import);
   checkNumbers(s, Folder::Other, Folder::Data, divisions);
+  // The lines are replaced with the line table's triggers dropped, and their history is written
+  // for all of them at once: the same rows the triggers would write line by line.
+  std::optional<history::LineReplacement> replaced;
+  if (!divisions.empty() && s.store().tableExists(Folder::Other, "denpyou1") &&
+      s.store().tableExists(Folder::Data, "denpyou1"))
+    replaced.emplace(s, divisions);
   clearLines(s, Folder::Other, Folder::Data, divisions);
   for (int d : divisions) copyDivision(s, Folder::Other, Folder::Data, d, out);
+  if (replaced) replaced->finish();
   tx.commit();
   other.committed = true;
   return out;

@@ -83,6 +83,89 @@ std::int64_t LogPurge(session::Session& s, const Date& cutoff) {
   return db.changes();
 }
 
+namespace {
+
+constexpr const char* kOldLines = R"("temp"."denpyou1$old")";
+
+// "?1, ?2, ..." for the divisions, bound by bindDivisions.
+std::string divisionList(std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += fmt::format("{}?{}", i ? ", " : "", i + 1);
+  return out;
+}
+void bindDivisions(store::Statement& st, const std::vector<int>& divisions) {
+  for (std::size_t i = 0; i < divisions.size(); ++i) st.bind(static_cast<int>(i) + 1, divisions[i]);
+}
+
+}  // namespace
+
+LineReplacement::LineReplacement(session::Session& s, const std::vector<int>& divisions)
+    : s_(s), divisions_(divisions) {
+  auto& db = s.db();
+  db.exec(fmt::format("DROP TABLE IF EXISTS {}", kOldLines));
+  // In the order the deletion visits them (the division-and-number index), as the triggers log them.
+  auto keep = db.prepare(fmt::format(
+      R"(CREATE TEMP TABLE "denpyou1$old" AS SELECT o."FlgT" AS "FlgT", o."SNo" AS "SNo", o."Sub_No" AS "Sub_No", {0} AS "Mae"
+         FROM "data"."denpyou1" o WHERE o."FlgT" IN ({1}) ORDER BY o."FlgT", o."SNo", o."Sub_No")",
+      lineJson("o"), divisionList(divisions_.size())));
+  bindDivisions(keep, divisions_);
+  keep.run();
+  db.exec(fmt::format(R"(CREATE INDEX "temp"."denpyou1$old.key" ON "denpyou1$old" ("FlgT", "SNo", "Sub_No"))"));
+  // The program's own triggers on the lines (named after the table); any other stays and fires.
+  auto found = db.prepare(
+      R"(SELECT "name" FROM "data".sqlite_master WHERE "type" = 'trigger' AND "tbl_name" = 'denpyou1'
+           AND substr("name", 1, 9) = 'denpyou1.' ORDER BY "name")");
+  while (found.step()) triggers_.push_back(found.getText(0));
+  for (const std::string& t : triggers_) db.exec(fmt::format(R"(DROP TRIGGER "data".{})", quoteId(t)));
+}
+
+LineReplacement::~LineReplacement() {
+  try {
+    s_.db().exec(fmt::format("DROP TABLE IF EXISTS {}", kOldLines));
+  } catch (const store::StoreError&) {
+    // A temporary table: it goes with the connection.
+  }
+}
+
+std::int64_t LineReplacement::finish() {
+  auto& db = s_.db();
+  const std::string entryDate = quoteId(store::catalogue::kEntryDate);
+  const std::string in = divisionList(divisions_.size());
+  constexpr const char* kSameKey = R"(o."FlgT" = n."FlgT" AND o."SNo" = n."SNo" AND o."Sub_No" = n."Sub_No")";
+  // The new lines' 入力日: the replaced line's (blank stays blank), else today.
+  auto dates = db.prepare(fmt::format(
+      R"(UPDATE "data"."denpyou1" AS n SET {0} = json_extract(coalesce(
+           (SELECT json_array(json_extract(o."Mae", '$[{1}]')) FROM {2} o WHERE {3}),
+           json_array(date('now', 'localtime'))), '$[0]')
+         WHERE n."FlgT" IN ({4}) AND n.{0} IS NULL)",
+      entryDate, store::catalogue::kVoucherLineFields, kOldLines, kSameKey, in));
+  bindDivisions(dates, divisions_);
+  dates.run();
+  std::int64_t n = 0;
+  db.exec(fmt::format(
+      R"(INSERT INTO "data"."rireki" ({0}) SELECT {1}, o."FlgT", o."SNo", o."Sub_No", o."Mae",
+           CASE WHEN n.rowid IS NULL THEN NULL ELSE {2} END
+         FROM {3}, {4} o LEFT JOIN "data"."denpyou1" n ON {5} ORDER BY o.rowid)",
+      kColumns, kWho, lineJson("n"), context(), kOldLines, kSameKey));
+  n += db.changes();
+  auto added = db.prepare(fmt::format(
+      R"(INSERT INTO "data"."rireki" ({0}) SELECT {1}, n."FlgT", n."SNo", n."Sub_No", NULL, {2}
+         FROM {3}, "data"."denpyou1" n
+         WHERE n."FlgT" IN ({4}) AND NOT EXISTS (SELECT 1 FROM {5} o WHERE {6}) ORDER BY n.rowid)",
+      kColumns, kWho, lineJson("n"), context(), in, kOldLines, kSameKey));
+  bindDivisions(added, divisions_);
+  added.run();
+  n += db.changes();
+  store::EnsureChangeTriggers(s_.store());
+  for (const std::string& t : triggers_) {
+    auto back = db.prepare(R"(SELECT 1 FROM "data".sqlite_master WHERE "type" = 'trigger' AND "name" = ?1)");
+    back.bind(1, t);
+    if (!back.step()) throw std::logic_error("a trigger of the voucher lines was not made again: " + t);
+  }
+  db.exec(fmt::format("DROP TABLE {}", kOldLines));
+  return n;
+}
+
 std::string LastHash(session::Session& s) {
   if (!s.store().tableExists(store::Folder::Data, "rireki")) return {};
   auto st = s.db().prepare(

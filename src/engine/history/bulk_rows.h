@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/date.h"
 #include "session/session.h"
@@ -21,6 +22,29 @@ std::int64_t LogLineSwap(session::Session& s, const std::string& fresh);
 // triggers dropped: before empty, after the line. The lines' "入力日" is set first where it is
 // empty. Returns the rows written.
 std::int64_t LogLoadedLines(session::Session& s);
+
+// The lines of some divisions replaced whole by a bulk write made with the line table's triggers
+// dropped (the division data import: the old lines deleted, the new ones appended). Made before
+// the old lines go: keeps them as the history shows them and drops the program's triggers of
+// `denpyou1` (inside the caller's transaction, so a failure puts them back). `finish()`, once the new lines
+// are in, gives them and writes what the triggers would have: the "入力日" of a new line whose
+// division, number and line number an old line had is the old line's, any other new line's is
+// today; one row per old line in the order of the key (before the old line; after the new line of
+// its key, empty when there is none), then one row per other new line in the order they were
+// added (before empty). Then the triggers are made again. Returns the rows written.
+class LineReplacement {
+ public:
+  LineReplacement(session::Session& s, const std::vector<int>& divisions);
+  ~LineReplacement();
+  LineReplacement(const LineReplacement&) = delete;
+  LineReplacement& operator=(const LineReplacement&) = delete;
+  std::int64_t finish();
+
+ private:
+  session::Session& s_;
+  std::vector<int> divisions_;
+  std::vector<std::string> triggers_;
+};
 
 // The first row of a new year's history: its act, and the description before the old hash.
 inline constexpr const char* kNewYearAct = "繰越";
