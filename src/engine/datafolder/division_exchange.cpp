@@ -127,8 +127,10 @@ void clearLines(session::Session& s, Folder from, Folder to, const std::vector<i
 }
 
 // One division's masters and voucher lines from `from` into `to`: masters matched on their keys
-// (rows only `to` has stay), the division's lines appended in place of those clearLines removed.
-void copyDivision(session::Session& s, Folder from, Folder to, int d, std::vector<ExchangedTable>& out) {
+// (rows only `to` has stay), the division's lines appended to `linesTo` (in place of those
+// clearLines removed, or staged for a history::LineReplacement).
+void copyDivision(session::Session& s, Folder from, Folder to, int d, std::vector<ExchangedTable>& out,
+                  const std::string& linesTo = "denpyou1") {
   for (const auto& [table, mode] : kDivisionMasters) {
     if (!s.store().tableExists(from, table)) continue;
     const store::TableRef ref{from, table, R"("B_ID" = ?1)", {d}, {}};
@@ -138,7 +140,7 @@ void copyDivision(session::Session& s, Folder from, Folder to, int d, std::vecto
   if (!s.store().tableExists(from, "denpyou1")) return;
   const store::TableRef lines{from, "denpyou1", R"("FlgT" = ?1)", {d}, {}};
   out.push_back({d, "denpyou1", countRows(s, lines)});
-  store::AppendRows(s.store(), lines, to, "denpyou1", {std::begin(kLineFields), std::end(kLineFields)});
+  store::AppendRows(s.store(), lines, to, linesTo, {std::begin(kLineFields), std::end(kLineFields)});
 }
 
 std::vector<int> sortedUnique(std::vector<int> v) {
@@ -249,15 +251,18 @@ std::vector<ExchangedTable> ImportDivisions(session::Session& s, std::string_vie
   OtherFolder other(s.store(), source);
   history::Change tx(s, history::Act::Import);
   checkNumbers(s, Folder::Other, Folder::Data, divisions);
-  // The lines are replaced with the line table's triggers dropped, and their history is written
-  // for all of them at once: the same rows the triggers would write line by line.
-  std::optional<history::LineReplacement> replaced;
   if (!divisions.empty() && s.store().tableExists(Folder::Other, "denpyou1") &&
-      s.store().tableExists(Folder::Data, "denpyou1"))
-    replaced.emplace(s, divisions);
-  clearLines(s, Folder::Other, Folder::Data, divisions);
-  for (int d : divisions) copyDivision(s, Folder::Other, Folder::Data, d, out);
-  if (replaced) replaced->finish();
+      s.store().tableExists(Folder::Data, "denpyou1")) {
+    // The new lines are staged and put in place with the line table's triggers dropped: a line
+    // that comes back unchanged is not written again, and the history gets the rows the triggers
+    // would have written, all at once.
+    history::LineReplacement replaced(s, divisions);
+    for (int d : divisions) copyDivision(s, Folder::Other, Folder::Data, d, out, replaced.staged());
+    replaced.finish();
+  } else {
+    clearLines(s, Folder::Other, Folder::Data, divisions);
+    for (int d : divisions) copyDivision(s, Folder::Other, Folder::Data, d, out);
+  }
   tx.commit();
   other.committed = true;
   return out;

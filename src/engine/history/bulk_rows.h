@@ -23,21 +23,24 @@ std::int64_t LogLineSwap(session::Session& s, const std::string& fresh);
 // empty. Returns the rows written.
 std::int64_t LogLoadedLines(session::Session& s);
 
-// The lines of some divisions replaced whole by a bulk write made with the line table's triggers
-// dropped (the division data import: the old lines deleted, the new ones appended). Made before
-// the old lines go: keeps them as the history shows them and drops the program's triggers of
-// `denpyou1` (inside the caller's transaction, so a failure puts them back). `finish()`, once the new lines
-// are in, gives them and writes what the triggers would have: the "入力日" of a new line whose
-// division, number and line number an old line had is the old line's, any other new line's is
-// today; one row per old line in the order of the key (before the old line; after the new line of
-// its key, empty when there is none), then one row per other new line in the order they were
-// added (before empty). Then the triggers are made again. Returns the rows written.
+// The lines of some divisions replaced whole by the lines of another folder (the division data
+// import), with the line table's triggers dropped and their work done set-based. Made inside the
+// caller's transaction (a failure puts the triggers back): drops the program's triggers of
+// `denpyou1` and creates the empty table `staged()` in the data file, with the line table's
+// layout, for the caller to fill with the new lines. `finish()` then writes what deleting the old
+// lines and inserting the new ones under the triggers would have written: one history row per old
+// line in the order of its key (before the old line; after the new line of the same division,
+// number and line number, which keeps the old line's "入力日", or empty when there is none), then
+// one per other new line in the order they were staged (before empty; "入力日" today). The line
+// table ends with the same lines: an old line without a new one goes, one whose new line differs
+// takes its fields, one equal to its new line is left as it is, the other new lines are appended.
+// The staging table goes and the triggers are made again. Returns the history rows written.
 class LineReplacement {
  public:
   LineReplacement(session::Session& s, const std::vector<int>& divisions);
-  ~LineReplacement();
   LineReplacement(const LineReplacement&) = delete;
   LineReplacement& operator=(const LineReplacement&) = delete;
+  static const std::string& staged();
   std::int64_t finish();
 
  private:

@@ -139,12 +139,15 @@ TEST_F(DivisionExchange, ImportKeepsLocalOnlyMastersAndLeavesChartRegistryAndHea
 
 // The import writes the lines with the triggers dropped and their history at once: the same rows
 // and entry dates as deleting the old lines and inserting the new ones under the triggers. Kept
-// lines: one replaced by a line of the same number whose entry date is blank (stays blank), one
-// with an old entry date (carried over), one only the import has (today's), others only here.
+// lines: one replaced by a changed line of the same number whose entry date is blank (stays
+// blank), one changed with an old entry date (carried over), one coming back unchanged (its date
+// kept), one only the import has (today's), others only here.
 TEST_F(DivisionExchange, ImportLogsWhatTheLineTriggersWould) {
   there.addLine(30001, 2, "2025-06-04", "61000", "11100", 0, 99, 3);
+  for (testing::SessionFixture* f : {&here, &there}) f->addLine(50003, 1, "2025-06-05", "61000", "11100", 9, 0, 5);
   here.db().exec(R"(UPDATE "data"."denpyou1" SET "入力日" = NULL WHERE "SNo" = 30001 AND "Sub_No" = 2)");
   here.db().exec(R"(UPDATE "data"."denpyou1" SET "入力日" = '2025-05-02' WHERE "SNo" = 50001)");
+  here.db().exec(R"(UPDATE "data"."denpyou1" SET "入力日" = '2025-05-03' WHERE "SNo" = 50003)");
   history::Seal(here.session());
   const std::string history =
       R"(SELECT "HenkouID", "Sousa", "Login", "FlgT", "SNo", "Sub_No", "Mae", "Ato" FROM "data"."rireki"
@@ -161,10 +164,11 @@ TEST_F(DivisionExchange, ImportLogsWhatTheLineTriggersWould) {
     here.addLine(30001, 2, "2025-06-04", "61000", "11100", 0, 99, 3);
     here.addLine(50001, 1, "2025-06-03", "61000", "11100", 55, 0, 5);
     here.addLine(50002, 1, "2025-06-03", "61000", "11100", 56, 0, 5);
+    here.addLine(50003, 1, "2025-06-05", "61000", "11100", 9, 0, 5);
     expectedHistory = here.rows(history);
     expectedLines = here.rows(lines);
   }
-  ASSERT_EQ(expectedHistory.size(), 5u);
+  ASSERT_EQ(expectedHistory.size(), 6u);
   ImportDivisions(here.session(), thereText(), {3, 5});
   EXPECT_EQ(here.rows(history), expectedHistory);
   EXPECT_EQ(here.rows(lines), expectedLines);
