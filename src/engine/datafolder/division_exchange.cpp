@@ -24,6 +24,10 @@ using store::Folder;
 
 namespace {
 
+// The data file's page cache while an import runs (KiB): the division's lines, their indexes and
+// the history rows they add stay in memory until the commit.
+constexpr std::int64_t kImportCacheKiB = 128 * 1024;
+
 // The masters of a division, with the number of key fields their rows are matched on.
 constexpr std::pair<const char*, int> kDivisionMasters[] = {
     {"Mkamoku", 2}, {"Mkamoku2", 2}, {"Mhojokamoku", 3}};
@@ -143,6 +147,29 @@ void copyDivision(session::Session& s, Folder from, Folder to, int d, std::vecto
   store::AppendRows(s.store(), lines, to, linesTo, {std::begin(kLineFields), std::end(kLineFields)});
 }
 
+// A larger page cache for the data file while one exchange runs: the lines and history it reads
+// and writes in one transaction would otherwise be written out and read back page by page.
+class LargerCache {
+ public:
+  LargerCache(store::Database& db, std::int64_t kib) : db_(db) {
+    previous_ = std::get<std::int64_t>(db_.scalar(R"(PRAGMA "data".cache_size)"));
+    db_.exec(fmt::format(R"(PRAGMA "data".cache_size = {})", -kib));
+  }
+  ~LargerCache() {
+    try {
+      db_.exec(fmt::format(R"(PRAGMA "data".cache_size = {})", previous_));
+    } catch (const store::StoreError&) {
+      // The setting goes with the connection.
+    }
+  }
+  LargerCache(const LargerCache&) = delete;
+  LargerCache& operator=(const LargerCache&) = delete;
+
+ private:
+  store::Database& db_;
+  std::int64_t previous_ = 0;
+};
+
 std::vector<int> sortedUnique(std::vector<int> v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -249,6 +276,7 @@ std::vector<ExchangedTable> ImportDivisions(session::Session& s, std::string_vie
 
   std::vector<ExchangedTable> out;
   OtherFolder other(s.store(), source);
+  LargerCache cache(s.db(), kImportCacheKiB);
   history::Change tx(s, history::Act::Import);
   checkNumbers(s, Folder::Other, Folder::Data, divisions);
   if (!divisions.empty() && s.store().tableExists(Folder::Other, "denpyou1") &&

@@ -128,13 +128,13 @@ std::int64_t LineReplacement::finish() {
   db.exec(fmt::format(R"(CREATE INDEX "data".{} ON {} ("FlgT", "SNo", "Sub_No"))",
                       quoteId(staged() + ".key"), quoteId(staged())));
   std::int64_t rows = 0;
-  // The old lines as the deletion visits them (by the division-and-number index), each with the
-  // new line the insertion would have paired it with.
+  // The old lines as the deletion visits them (by the division-and-number index, a voucher's lines
+  // in their stored order), each with the new line the insertion would have paired it with.
   auto old = db.prepare(fmt::format(
       R"(INSERT INTO "data"."rireki" ({0}) SELECT {1}, o."FlgT", o."SNo", o."Sub_No", {2},
            CASE WHEN n.rowid IS NULL THEN NULL ELSE {3} END
          FROM {4}, "data"."denpyou1" o LEFT JOIN {5} n ON {6}
-         WHERE o."FlgT" IN ({7}) ORDER BY o."FlgT", o."SNo", o."Sub_No")",
+         WHERE o."FlgT" IN ({7}) ORDER BY o."FlgT", o."SNo", o.rowid)",
       kColumns, kWho, lineJson("o"), store::history_sql::LineJson("n", "o." + entryDate), context(), stage,
       kSameKey, in));
   bindDivisions(old, divisions_);
