@@ -259,6 +259,10 @@ void NewYearController::build(const fs::path& copy, const Date& fiscalStart, con
   // the folder copy left to this step, runs on what is left: every table and every other index
   // before anything is carried, the line table again with its new indexes at the end.
   dropIndexesAndTriggers(db, "denpyou1");
+  // The history likewise: only the rows of the lines after the boundary stay, read in their order
+  // and written back by StartNewYear; its indexes are made again over what is left, with the
+  // line table's.
+  dropIndexesAndTriggers(db, "rireki");
   checkCopy(db, copy);
   CarryAllDivisions(s_, fiscalStart, boundary, &progress);
   // The history keeps the rows of the lines the new year carries, chained on from the old folder's
