@@ -8,6 +8,7 @@
 
 #include "datafolder/backup.h"
 #include "datafolder/folder_copy.h"
+#include "history/bulk_rows.h"
 #include "history/history.h"
 #include "session/access.h"
 #include "shell/data_folders.h"
@@ -22,6 +23,10 @@ namespace fs = std::filesystem;
 using store::Folder;
 
 namespace {
+
+// The data file's page cache while an import runs (KiB): the division's lines, their indexes and
+// the history rows they add stay in memory until the commit.
+constexpr std::int64_t kImportCacheKiB = 128 * 1024;
 
 // The masters of a division, with the number of key fields their rows are matched on.
 constexpr std::pair<const char*, int> kDivisionMasters[] = {
@@ -126,8 +131,10 @@ void clearLines(session::Session& s, Folder from, Folder to, const std::vector<i
 }
 
 // One division's masters and voucher lines from `from` into `to`: masters matched on their keys
-// (rows only `to` has stay), the division's lines appended in place of those clearLines removed.
-void copyDivision(session::Session& s, Folder from, Folder to, int d, std::vector<ExchangedTable>& out) {
+// (rows only `to` has stay), the division's lines appended to `linesTo` (in place of those
+// clearLines removed, or staged for a history::LineReplacement).
+void copyDivision(session::Session& s, Folder from, Folder to, int d, std::vector<ExchangedTable>& out,
+                  const std::string& linesTo = "denpyou1") {
   for (const auto& [table, mode] : kDivisionMasters) {
     if (!s.store().tableExists(from, table)) continue;
     const store::TableRef ref{from, table, R"("B_ID" = ?1)", {d}, {}};
@@ -137,8 +144,31 @@ void copyDivision(session::Session& s, Folder from, Folder to, int d, std::vecto
   if (!s.store().tableExists(from, "denpyou1")) return;
   const store::TableRef lines{from, "denpyou1", R"("FlgT" = ?1)", {d}, {}};
   out.push_back({d, "denpyou1", countRows(s, lines)});
-  store::AppendRows(s.store(), lines, to, "denpyou1", {std::begin(kLineFields), std::end(kLineFields)});
+  store::AppendRows(s.store(), lines, to, linesTo, {std::begin(kLineFields), std::end(kLineFields)});
 }
+
+// A larger page cache for the data file while one exchange runs: the lines and history it reads
+// and writes in one transaction would otherwise be written out and read back page by page.
+class LargerCache {
+ public:
+  LargerCache(store::Database& db, std::int64_t kib) : db_(db) {
+    previous_ = std::get<std::int64_t>(db_.scalar(R"(PRAGMA "data".cache_size)"));
+    db_.exec(fmt::format(R"(PRAGMA "data".cache_size = {})", -kib));
+  }
+  ~LargerCache() {
+    try {
+      db_.exec(fmt::format(R"(PRAGMA "data".cache_size = {})", previous_));
+    } catch (const store::StoreError&) {
+      // The setting goes with the connection.
+    }
+  }
+  LargerCache(const LargerCache&) = delete;
+  LargerCache& operator=(const LargerCache&) = delete;
+
+ private:
+  store::Database& db_;
+  std::int64_t previous_ = 0;
+};
 
 std::vector<int> sortedUnique(std::vector<int> v) {
   std::sort(v.begin(), v.end());
@@ -200,8 +230,22 @@ std::vector<ExchangedTable> ExportDivisions(session::Session& s, std::string_vie
     st.bind(2, changes + 1).run();
   }
 
+  // The target's triggers log the lines written there as a change of its own, under its own next
+  // change id and this login, rather than as another program's ("外部"); the context is emptied
+  // again before the commit, so no one ever sees it set. Its rows are sealed when it is next opened.
+  const bool logged =
+      s.store().tableExists(Folder::Other, "rireki_ctx") && s.store().tableExists(Folder::Other, "rireki");
+  if (logged) {
+    s.db()
+        .prepare(R"(UPDATE "other"."rireki_ctx" SET "Sousa" = ?1, "Login" = ?2, "HenkouID" =
+                      max(coalesce((SELECT max("HenkouID") FROM "other"."rireki"), 0), coalesce("HenkouID", 0)) + 1)")
+        .bind(1, history::text(history::Act::Import))
+        .bind(2, history::LoginKind(s))
+        .run();
+  }
   clearLines(s, Folder::Data, Folder::Other, divisions);
   for (int d : divisions) copyDivision(s, Folder::Data, Folder::Other, d, out);
+  if (logged) s.db().exec(R"(UPDATE "other"."rireki_ctx" SET "HenkouID" = NULL, "Sousa" = NULL, "Login" = NULL)");
 
   // The target's registry names only the divisions sent (and division 0). The mark field is the
   // exchange's own; the access codes of the divisions sent are the exporting folder's.
@@ -232,10 +276,21 @@ std::vector<ExchangedTable> ImportDivisions(session::Session& s, std::string_vie
 
   std::vector<ExchangedTable> out;
   OtherFolder other(s.store(), source);
+  LargerCache cache(s.db(), kImportCacheKiB);
   history::Change tx(s, history::Act::Import);
   checkNumbers(s, Folder::Other, Folder::Data, divisions);
-  clearLines(s, Folder::Other, Folder::Data, divisions);
-  for (int d : divisions) copyDivision(s, Folder::Other, Folder::Data, d, out);
+  if (!divisions.empty() && s.store().tableExists(Folder::Other, "denpyou1") &&
+      s.store().tableExists(Folder::Data, "denpyou1")) {
+    // The new lines are staged and put in place with the line table's triggers dropped: a line
+    // that comes back unchanged is not written again, and the history gets the rows the triggers
+    // would have written, all at once.
+    history::LineReplacement replaced(s, divisions);
+    for (int d : divisions) copyDivision(s, Folder::Other, Folder::Data, d, out, replaced.staged());
+    replaced.finish();
+  } else {
+    clearLines(s, Folder::Other, Folder::Data, divisions);
+    for (int d : divisions) copyDivision(s, Folder::Other, Folder::Data, d, out);
+  }
   tx.commit();
   other.committed = true;
   return out;

@@ -259,8 +259,15 @@ void NewYearController::build(const fs::path& copy, const Date& fiscalStart, con
   // the folder copy left to this step, runs on what is left: every table and every other index
   // before anything is carried, the line table again with its new indexes at the end.
   dropIndexesAndTriggers(db, "denpyou1");
+  // The history likewise: only the rows of the lines after the boundary stay, read in their order
+  // and written back by StartNewYear; its indexes are made again over what is left, with the
+  // line table's.
+  dropIndexesAndTriggers(db, "rireki");
   checkCopy(db, copy);
   CarryAllDivisions(s_, fiscalStart, boundary, &progress);
+  // A copy that fails is thrown away, so none of what follows needs a journal to fall back on
+  // (the old year's history rows, most of the file, go without being journalled first).
+  db.exec(R"(PRAGMA "data".journal_mode = OFF)");
   // The history keeps the rows of the lines the new year carries, chained on from the old folder's
   // last hash; then the purge's one row per division, taken before the old year's lines go.
   history::StartNewYear(s_, boundary, oldLastHash_);
@@ -269,8 +276,6 @@ void NewYearController::build(const fs::path& copy, const Date& fiscalStart, con
     history::LogPurge(s_, boundary);
     purged.commit();
   }
-  // A copy that fails is thrown away, so none of this needs a journal to fall back on.
-  db.exec(R"(PRAGMA "data".journal_mode = OFF)");
   keepLinesAfter(s_.store(), boundary);
   if (!totals::PurgeVouchers(s_, ask_, boundary)) throw CopyFailed("伝票の整理が出来ませんでした。");
   // The triggers come back on the new table as on every opening of a folder.

@@ -83,6 +83,115 @@ std::int64_t LogPurge(session::Session& s, const Date& cutoff) {
   return db.changes();
 }
 
+namespace {
+
+// "?1, ?2, ..." for the divisions, bound by bindDivisions.
+std::string divisionList(std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += fmt::format("{}?{}", i ? ", " : "", i + 1);
+  return out;
+}
+void bindDivisions(store::Statement& st, const std::vector<int>& divisions) {
+  for (std::size_t i = 0; i < divisions.size(); ++i) st.bind(static_cast<int>(i) + 1, divisions[i]);
+}
+
+}  // namespace
+
+const std::string& LineReplacement::staged() {
+  static const std::string name = "denpyou1$new";
+  return name;
+}
+
+LineReplacement::LineReplacement(session::Session& s, const std::vector<int>& divisions)
+    : s_(s), divisions_(divisions) {
+  auto& db = s.db();
+  // The program's own triggers on the lines (named after the table); any other stays and fires.
+  auto found = db.prepare(
+      R"(SELECT "name" FROM "data".sqlite_master WHERE "type" = 'trigger' AND "tbl_name" = 'denpyou1'
+           AND substr("name", 1, 9) = 'denpyou1.' ORDER BY "name")");
+  while (found.step()) triggers_.push_back(found.getText(0));
+  for (const std::string& t : triggers_) db.exec(fmt::format(R"(DROP TRIGGER "data".{})", quoteId(t)));
+  store::TableDef layout = s.store().describe(store::Folder::Data, "denpyou1");
+  layout.name = staged();
+  layout.indexes.clear();
+  s.store().drop(store::Folder::Data, staged());
+  s.store().create(store::Folder::Data, layout);
+}
+
+std::int64_t LineReplacement::finish() {
+  auto& db = s_.db();
+  const std::string stage = fmt::format(R"("data".{})", quoteId(staged()));
+  const std::string in = divisionList(divisions_.size());
+  const std::string entryDate = quoteId(store::catalogue::kEntryDate);
+  const std::string today = "date('now', 'localtime')";
+  constexpr const char* kSameKey = R"(o."FlgT" = n."FlgT" AND o."SNo" = n."SNo" AND o."Sub_No" = n."Sub_No")";
+  db.exec(fmt::format(R"(CREATE INDEX "data".{} ON {} ("FlgT", "SNo", "Sub_No"))",
+                      quoteId(staged() + ".key"), quoteId(staged())));
+  std::int64_t rows = 0;
+  // The old lines as the deletion visits them (by the division-and-number index, a voucher's lines
+  // in their stored order), each with the new line the insertion would have paired it with.
+  auto old = db.prepare(fmt::format(
+      R"(INSERT INTO "data"."rireki" ({0}) SELECT {1}, o."FlgT", o."SNo", o."Sub_No", {2},
+           CASE WHEN n.rowid IS NULL THEN NULL ELSE {3} END
+         FROM {4}, "data"."denpyou1" o LEFT JOIN {5} n ON {6}
+         WHERE o."FlgT" IN ({7}) ORDER BY o."FlgT", o."SNo", o.rowid)",
+      kColumns, kWho, lineJson("o"), store::history_sql::LineJson("n", "o." + entryDate), context(), stage,
+      kSameKey, in));
+  bindDivisions(old, divisions_);
+  old.run();
+  rows += db.changes();
+  const std::string unpaired = fmt::format(
+      R"(NOT EXISTS (SELECT 1 FROM "data"."denpyou1" o WHERE {} AND o."FlgT" IN ({})))", kSameKey, in);
+  auto added = db.prepare(fmt::format(
+      R"(INSERT INTO "data"."rireki" ({0}) SELECT {1}, n."FlgT", n."SNo", n."Sub_No", NULL, {2}
+         FROM {3}, {4} n WHERE {5} ORDER BY n.rowid)",
+      kColumns, kWho, store::history_sql::LineJson("n", today), context(), stage, unpaired));
+  bindDivisions(added, divisions_);
+  added.run();
+  rows += db.changes();
+
+  // The lines: the old ones without a new one go, the changed ones take the new fields (their
+  // 入力日 stays), the new ones without an old one come last in their staged order.
+  const store::TableDef& line = store::catalogue::dataTable("denpyou1");
+  std::string fields, set, differs;
+  for (std::size_t i = 0; i < store::catalogue::kVoucherLineFields; ++i) {
+    const std::string f = quoteId(line.fields[i].name);
+    fields += (i ? ", " : "") + f;
+    set += fmt::format("{}{} = n.{}", i ? ", " : "", f, f);
+    differs += fmt::format("{0}o.{1} IS NOT n.{1} OR typeof(o.{1}) <> typeof(n.{1})", i ? " OR " : "", f);
+  }
+  auto gone = db.prepare(fmt::format(
+      R"(DELETE FROM "data"."denpyou1" AS o WHERE o."FlgT" IN ({}) AND NOT EXISTS (SELECT 1 FROM {} n WHERE {}))", in,
+      stage, kSameKey));
+  bindDivisions(gone, divisions_);
+  gone.run();
+  auto changed = db.prepare(fmt::format(
+      R"(UPDATE "data"."denpyou1" AS o SET {} FROM {} n WHERE {} AND o."FlgT" IN ({}) AND ({}))", set, stage, kSameKey,
+      in, differs));
+  bindDivisions(changed, divisions_);
+  changed.run();
+  auto appended = db.prepare(fmt::format(
+      R"(INSERT INTO "data"."denpyou1" ({0}, {1}) SELECT {2}, {3} FROM {4} n WHERE {5} ORDER BY n.rowid)", fields,
+      entryDate, [&] {
+        std::string out;
+        for (std::size_t i = 0; i < store::catalogue::kVoucherLineFields; ++i)
+          out += (i ? ", n." : "n.") + quoteId(line.fields[i].name);
+        return out;
+      }(),
+      today, stage, unpaired));
+  bindDivisions(appended, divisions_);
+  appended.run();
+
+  s_.store().drop(store::Folder::Data, staged());
+  store::EnsureChangeTriggers(s_.store());
+  for (const std::string& t : triggers_) {
+    auto back = db.prepare(R"(SELECT 1 FROM "data".sqlite_master WHERE "type" = 'trigger' AND "name" = ?1)");
+    back.bind(1, t);
+    if (!back.step()) throw std::logic_error("a trigger of the voucher lines was not made again: " + t);
+  }
+  return rows;
+}
+
 std::string LastHash(session::Session& s) {
   if (!s.store().tableExists(store::Folder::Data, "rireki")) return {};
   auto st = s.db().prepare(

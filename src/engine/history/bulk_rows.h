@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/date.h"
 #include "session/session.h"
@@ -21,6 +22,32 @@ std::int64_t LogLineSwap(session::Session& s, const std::string& fresh);
 // triggers dropped: before empty, after the line. The lines' "入力日" is set first where it is
 // empty. Returns the rows written.
 std::int64_t LogLoadedLines(session::Session& s);
+
+// The lines of some divisions replaced whole by the lines of another folder (the division data
+// import), with the line table's triggers dropped and their work done set-based. Made inside the
+// caller's transaction (a failure puts the triggers back): drops the program's triggers of
+// `denpyou1` and creates the empty table `staged()` in the data file, with the line table's
+// layout, for the caller to fill with the new lines. `finish()` then writes what deleting the old
+// lines and inserting the new ones under the triggers would have written: one history row per old
+// line in the order the deletion visits them (division, number, stored order; before the old
+// line; after the new line of the same division, number and line number, which keeps the old
+// line's "入力日", or empty when there is none), then one per other new line in the order they were staged (before empty; "入力日" today). The line
+// table ends with the same lines: an old line without a new one goes, one whose new line differs
+// takes its fields, one equal to its new line is left as it is, the other new lines are appended.
+// The staging table goes and the triggers are made again. Returns the history rows written.
+class LineReplacement {
+ public:
+  LineReplacement(session::Session& s, const std::vector<int>& divisions);
+  LineReplacement(const LineReplacement&) = delete;
+  LineReplacement& operator=(const LineReplacement&) = delete;
+  static const std::string& staged();
+  std::int64_t finish();
+
+ private:
+  session::Session& s_;
+  std::vector<int> divisions_;
+  std::vector<std::string> triggers_;
+};
 
 // The first row of a new year's history: its act, and the description before the old hash.
 inline constexpr const char* kNewYearAct = "繰越";

@@ -7,6 +7,7 @@
 
 #include "datafolder/backup.h"
 #include "fixtures/session_fixture.h"
+#include "history/history.h"
 #include "session/access.h"
 #include "shell/messages.h"
 #include "store/sqlite.h"
@@ -87,6 +88,8 @@ class DivisionExchange : public ::testing::Test {
 TEST_F(DivisionExchange, ExportReplacesOnlyTheMarkedDivisionsLinesAndNamesOnlyThem) {
   const std::string folderId = store::valueText(there.db().scalar(R"(SELECT "FolderID" FROM "data"."Head")"));
   const Rows hereBefore = contents(hereFolder());
+  const std::string external = R"(SELECT count(*) FROM "data"."rireki" WHERE "Sousa" = '外部')";
+  const Rows externalBefore = there.rows(external);
   const auto out = ExportDivisions(here.session(), thereText(), {3});
 
   EXPECT_EQ(there.rows(R"(SELECT "SNo", "Sub_No", "FlgT", "Lkingaku" FROM "data"."denpyou1" ORDER BY 1, 2)"),
@@ -105,6 +108,12 @@ TEST_F(DivisionExchange, ExportReplacesOnlyTheMarkedDivisionsLinesAndNamesOnlyTh
   EXPECT_EQ(store::valueText(there.db().scalar(R"(SELECT "FolderID" FROM "data"."Head")")), folderId);
   // The exporting folder is only read.
   EXPECT_EQ(contents(hereFolder()), hereBefore);
+  // The target's history has the lines it lost and gained under one change of its own.
+  EXPECT_EQ(there.rows(R"(SELECT "Sousa", "FlgT", "SNo", "Sub_No", "Mae" IS NULL, "Ato" IS NULL FROM "data"."rireki"
+                          WHERE "HenkouID" = (SELECT max("HenkouID") FROM "data"."rireki") ORDER BY "RID")"),
+            (Rows{"取込|3|30007|1|0|1", "取込|3|30001|1|1|0", "取込|3|30001|2|1|0"}));
+  EXPECT_EQ(there.rows(external), externalBefore);
+  EXPECT_EQ(there.rows(R"(SELECT count(*) FROM "data"."rireki_ctx" WHERE "HenkouID" IS NOT NULL)"), (Rows{"0"}));
 
   Rows listed;
   for (const ExchangedTable& t : out) listed.push_back(fmt::format("{}|{}|{}", t.division, t.table, t.rows));
@@ -126,6 +135,49 @@ TEST_F(DivisionExchange, ImportKeepsLocalOnlyMastersAndLeavesChartRegistryAndHea
   EXPECT_EQ(here.rows(R"(SELECT * FROM "data"."BUMON" ORDER BY 1)"), registry);
   EXPECT_EQ(here.rows(R"(SELECT "PassWord", "FolderID", "会計期首" FROM "data"."Head")"), head);
   EXPECT_EQ(contents(thereFolder()), thereBefore);
+}
+
+// The import writes the lines with the triggers dropped and their history at once: the same rows
+// and entry dates as deleting the old lines and inserting the new ones under the triggers. Kept
+// lines: one replaced by a changed line of the same number whose entry date is blank (stays
+// blank), one changed with an old entry date (carried over), one coming back unchanged (its date
+// kept), one only the import has (today's), others only here.
+TEST_F(DivisionExchange, ImportLogsWhatTheLineTriggersWould) {
+  there.addLine(30001, 2, "2025-06-04", "61000", "11100", 0, 99, 3);
+  for (testing::SessionFixture* f : {&here, &there}) f->addLine(50003, 1, "2025-06-05", "61000", "11100", 9, 0, 5);
+  here.db().exec(R"(UPDATE "data"."denpyou1" SET "入力日" = NULL WHERE "SNo" = 30001 AND "Sub_No" = 2)");
+  here.db().exec(R"(UPDATE "data"."denpyou1" SET "入力日" = '2025-05-02' WHERE "SNo" = 50001)");
+  here.db().exec(R"(UPDATE "data"."denpyou1" SET "入力日" = '2025-05-03' WHERE "SNo" = 50003)");
+  history::Seal(here.session());
+  const std::string history =
+      R"(SELECT "HenkouID", "Sousa", "Login", "FlgT", "SNo", "Sub_No", "Mae", "Ato" FROM "data"."rireki"
+         WHERE "HenkouID" = (SELECT max("HenkouID") FROM "data"."rireki") ORDER BY "RID")";
+  const std::string lines = R"(SELECT * FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")";
+  const std::string triggers = R"(SELECT "name", "sql" FROM "data".sqlite_master WHERE "type" = 'trigger' ORDER BY 1)";
+  const Rows triggersBefore = here.rows(triggers);
+  Rows expectedHistory, expectedLines;
+  {
+    // The rows as the triggers write them, rolled back.
+    history::Change change(here.session(), history::Act::Import);
+    here.db().exec(R"(DELETE FROM "data"."denpyou1" WHERE "FlgT" IN (3, 5))");
+    here.addLine(30007, 1, "2025-06-01", "61000", "11100", 70, 0, 3);
+    here.addLine(30001, 2, "2025-06-04", "61000", "11100", 0, 99, 3);
+    here.addLine(50001, 1, "2025-06-03", "61000", "11100", 55, 0, 5);
+    here.addLine(50002, 1, "2025-06-03", "61000", "11100", 56, 0, 5);
+    here.addLine(50003, 1, "2025-06-05", "61000", "11100", 9, 0, 5);
+    expectedHistory = here.rows(history);
+    expectedLines = here.rows(lines);
+  }
+  ASSERT_EQ(expectedHistory.size(), 6u);
+  ImportDivisions(here.session(), thereText(), {3, 5});
+  EXPECT_EQ(here.rows(history), expectedHistory);
+  EXPECT_EQ(here.rows(lines), expectedLines);
+  EXPECT_EQ(here.rows(triggers), triggersBefore);
+  EXPECT_EQ(here.rows(R"(SELECT count(*) FROM "data"."rireki" WHERE "Hash" IS NULL)"), (Rows{"0"}));
+  // The triggers are back: a later write is logged again.
+  here.db().exec(R"(DELETE FROM "data"."denpyou1" WHERE "SNo" = 10001)");
+  EXPECT_EQ(here.rows(R"(SELECT "Sousa", "SNo" FROM "data"."rireki" ORDER BY "RID" DESC LIMIT 1)"),
+            (Rows{"外部|10001"}));
 }
 
 // An empty folder becomes a data folder of this edition, which the division comes back from.
