@@ -481,11 +481,7 @@ class Converter {
                                 store::quoteId(t)));
     }
     const std::vector<std::string> cols = columnsOf(LegacyVouchers());
-    // Each line takes its entry date as it goes in, as the insert trigger would give it, rather than
-    // in a second write of every line afterwards.
-    Statement ins = st_.db().prepare(fmt::format(
-        "INSERT INTO {} ({},{}) VALUES ({},date('now', 'localtime'))", st_.table(Folder::Data, "denpyou1"),
-        columnList(cols), store::quoteId(store::catalogue::kEntryDate), placeholders(cols.size())));
+    Statement ins = inserter(Folder::Data, "denpyou1", cols);
     const std::size_t sno = at(cols, "SNo"), sub = at(cols, "Sub_No"), flgT = at(cols, "FlgT"),
                       debit = at(cols, "Lkingaku"), credit = at(cols, "Rkingaku");
     std::int64_t n = 0;

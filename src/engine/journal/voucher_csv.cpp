@@ -18,7 +18,6 @@
 #include "store/catalogue.h"
 #include "store/csv_exchange.h"
 #include "store/field_value.h"
-#include "store/page_cache.h"
 #include "text/comma_text.h"
 #include "text/cp932.h"
 #include "text/csv.h"
@@ -356,7 +355,6 @@ std::optional<int> ImportVouchers(session::Session& s, const fs::path& file, Imp
     if (perDivision && !numbers.empty() && numbers.back() > band.last) throw ImportRefused(MsgBandFull(division));
 
     // 2. Written in one transaction.
-    store::PageCache cache(s.db(), "data");
     history::Change tx(s, history::Act::Import);
     std::optional<history::AppendedLines> appended;
     if (append) appended.emplace(s);
@@ -408,7 +406,6 @@ std::optional<int> ImportExternalVouchers(session::Session& s, const fs::path& f
     const std::vector<int> numbers = vouchers.freeNumbersAfter(next - 1, static_cast<std::size_t>(made));
     if (perDivision && !numbers.empty() && numbers.back() > band.last) throw ImportRefused(MsgBandFull(division));
 
-    store::PageCache cache(s.db(), "data");
     history::Change tx(s, history::Act::Import);
     history::AppendedLines appended(s);
     VoucherLineWriter writer(s, VoucherLineWriter::Kind::Append);

@@ -20,7 +20,6 @@
 #include "shell/division_choice.h"
 #include "shell/messages.h"
 #include "store/folders.h"
-#include "store/page_cache.h"
 #include "store/settings_row.h"
 #include "store/sqlite.h"
 #include "store/store.h"
@@ -438,7 +437,6 @@ MoveOutcome LoadVouchers(session::Session& s, Ask& ask, const VoucherLoad& l) {
   const std::size_t numberField = *line.fieldIndex("SNo");
   std::string params;
   for (std::size_t i = 1; i <= fields; ++i) params += fmt::format("{}?{}", i == 1 ? "" : ", ", i);
-  store::PageCache cache(db, "data");
   history::Change tx(s, history::Act::Load);
   // Every line takes a number no line holds: the history's rows are written for them all at once.
   history::AppendedLines appended(s);
