@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
+
 #include "history/history.h"
 #include "store/catalogue.h"
 #include "store/sqlite.h"
@@ -45,6 +47,30 @@ std::size_t fieldAt(const std::string& name) {
   throw std::logic_error("no voucher line field " + name);
 }
 
+// The program's own triggers on the lines (named after the table), dropped inside the caller's
+// transaction so that a rollback brings them back; any other trigger stays and fires. Returns
+// their names.
+std::vector<std::string> DropLineTriggers(store::Database& db) {
+  std::vector<std::string> names;
+  auto found = db.prepare(
+      R"(SELECT "name" FROM "data".sqlite_master WHERE "type" = 'trigger' AND "tbl_name" = 'denpyou1'
+           AND substr("name", 1, 9) = 'denpyou1.' ORDER BY "name")");
+  while (found.step()) names.push_back(found.getText(0));
+  for (const std::string& t : names) db.exec(fmt::format(R"(DROP TRIGGER "data".{})", quoteId(t)));
+  return names;
+}
+
+// Makes the line triggers again and checks that every one dropped is back.
+void RestoreLineTriggers(session::Session& s, const std::vector<std::string>& dropped) {
+  store::EnsureChangeTriggers(s.store());
+  auto back = s.db().prepare(R"(SELECT 1 FROM "data".sqlite_master WHERE "type" = 'trigger' AND "name" = ?1)");
+  for (const std::string& t : dropped) {
+    back.reset();
+    back.bind(1, t);
+    if (!back.step()) throw std::logic_error("a trigger of the voucher lines was not made again: " + t);
+  }
+}
+
 }  // namespace
 
 std::int64_t LogLineSwap(session::Session& s, const std::string& fresh) {
@@ -65,6 +91,30 @@ std::int64_t LogLoadedLines(session::Session& s) {
                          FROM "data"."denpyou1" d, {3} ORDER BY d.rowid)",
                       kColumns, kWho, lineJson("d"), context()));
   return db.changes();
+}
+
+AppendedLines::AppendedLines(session::Session& s) : s_(s) {
+  auto& db = s.db();
+  auto waiting = db.prepare(R"(SELECT 1 FROM "data"."rireki" WHERE "HenkouID" = (SELECT "HenkouID" FROM "data"."rireki_ctx")
+                               AND "Ato" IS NULL AND "Mae" IS NOT NULL LIMIT 1)");
+  if (waiting.step()) throw std::logic_error("lines added after a deletion of the same change need the triggers");
+  top_ = std::get<std::int64_t>(db.scalar(R"(SELECT coalesce(max(rowid), 0) FROM "data"."denpyou1")"));
+  triggers_ = DropLineTriggers(db);
+}
+
+std::int64_t AppendedLines::finish() {
+  auto& db = s_.db();
+  auto date = db.prepare(fmt::format(
+      R"(UPDATE "data"."denpyou1" SET {0} = date('now', 'localtime') WHERE rowid > ?1 AND {0} IS NULL)",
+      quoteId(store::catalogue::kEntryDate)));
+  date.bind(1, top_).run();
+  auto rows = db.prepare(fmt::format(R"(INSERT INTO "data"."rireki" ({0}) SELECT {1}, d."FlgT", d."SNo", d."Sub_No", NULL, {2}
+                                        FROM "data"."denpyou1" d, {3} WHERE d.rowid > ?1 ORDER BY d.rowid)",
+                                     kColumns, kWho, lineJson("d"), context()));
+  rows.bind(1, top_).run();
+  const std::int64_t written = db.changes();
+  RestoreLineTriggers(s_, triggers_);
+  return written;
 }
 
 std::int64_t LogPurge(session::Session& s, const Date& cutoff) {
@@ -104,13 +154,7 @@ const std::string& LineReplacement::staged() {
 
 LineReplacement::LineReplacement(session::Session& s, const std::vector<int>& divisions)
     : s_(s), divisions_(divisions) {
-  auto& db = s.db();
-  // The program's own triggers on the lines (named after the table); any other stays and fires.
-  auto found = db.prepare(
-      R"(SELECT "name" FROM "data".sqlite_master WHERE "type" = 'trigger' AND "tbl_name" = 'denpyou1'
-           AND substr("name", 1, 9) = 'denpyou1.' ORDER BY "name")");
-  while (found.step()) triggers_.push_back(found.getText(0));
-  for (const std::string& t : triggers_) db.exec(fmt::format(R"(DROP TRIGGER "data".{})", quoteId(t)));
+  triggers_ = DropLineTriggers(s.db());
   store::TableDef layout = s.store().describe(store::Folder::Data, "denpyou1");
   layout.name = staged();
   layout.indexes.clear();
@@ -183,12 +227,7 @@ std::int64_t LineReplacement::finish() {
   appended.run();
 
   s_.store().drop(store::Folder::Data, staged());
-  store::EnsureChangeTriggers(s_.store());
-  for (const std::string& t : triggers_) {
-    auto back = db.prepare(R"(SELECT 1 FROM "data".sqlite_master WHERE "type" = 'trigger' AND "name" = ?1)");
-    back.bind(1, t);
-    if (!back.step()) throw std::logic_error("a trigger of the voucher lines was not made again: " + t);
-  }
+  RestoreLineTriggers(s_, triggers_);
   return rows;
 }
 

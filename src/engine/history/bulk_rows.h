@@ -49,6 +49,28 @@ class LineReplacement {
   std::vector<std::string> triggers_;
 };
 
+// Lines a change only adds to `denpyou1` under numbers of its own (lines it deleted earlier in
+// the same change would have paired with them as corrections), written with the table's triggers
+// quiet: they are dropped in the caller's transaction, so a rollback brings them back as they were.
+// `finish()` then writes the rows the INSERT trigger would have written, set-based: before empty,
+// after the line with its "入力日" (today's where the line came without one), in the order the
+// lines were added under the open change's act; and makes the triggers again. One statement for
+// all the lines instead of a trigger program per line.
+class AppendedLines {
+ public:
+  // Throws std::logic_error when the open change has a deletion still waiting for its after.
+  explicit AppendedLines(session::Session& s);
+  AppendedLines(const AppendedLines&) = delete;
+  AppendedLines& operator=(const AppendedLines&) = delete;
+  // Returns the rows written.
+  std::int64_t finish();
+
+ private:
+  session::Session& s_;
+  std::int64_t top_ = 0;                // the highest rowid before the first added line
+  std::vector<std::string> triggers_;  // those dropped, to be found again afterwards
+};
+
 // The first row of a new year's history: its act, and the description before the old hash.
 inline constexpr const char* kNewYearAct = "繰越";
 inline constexpr const char* kNewYearText = "前年度の履歴の最後のハッシュ";

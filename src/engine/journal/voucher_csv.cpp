@@ -6,7 +6,9 @@
 #include <charconv>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
+#include "history/bulk_rows.h"
 #include "history/history.h"
 #include "journal/renumber.h"
 #include "journal/voucher.h"
@@ -342,34 +344,38 @@ std::optional<int> ImportVouchers(session::Session& s, const fs::path& file, Imp
       }
     }
     const NumberBand band = DivisionBand(division);
-    int next = vouchers.shownNumber(division);
+    const int next = vouchers.shownNumber(division);
     if (append && perDivision && made > 0 && (next < band.first || next + made - 1 > band.last)) {
       throw ImportRefused(MsgBandFull(division));
     }
+    // The appended vouchers' numbers, from the next one on: numbers other divisions hold are
+    // stepped over, which can still carry past the band.
+    const std::vector<int> numbers = append ? vouchers.freeNumbersAfter(next - 1, static_cast<std::size_t>(made))
+                                            : std::vector<int>{};
+    if (perDivision && !numbers.empty() && numbers.back() > band.last) throw ImportRefused(MsgBandFull(division));
 
     // 2. Written in one transaction.
     history::Change tx(s, history::Act::Import);
+    std::optional<history::AppendedLines> appended;
+    if (append) appended.emplace(s);
     VoucherLineWriter writer(s,
                              append ? VoucherLineWriter::Kind::Append : VoucherLineWriter::Kind::Overwrite);
     ExchangeReader in(file, !append, taken);
     std::optional<std::string> last;
-    int number = 0, lineNumber = 0, stored = 0;
+    std::size_t voucher = 0;
+    int lineNumber = 0, stored = 0;
     while (in.next(line)) {
       if (append) {
-        if (!last || *last != line.fileNumber) {
-          number = vouchers.freeNumberFrom(next);
-          // Numbers other divisions hold are stepped over, which can still carry past the band.
-          if (perDivision && number > band.last) throw ImportRefused(MsgBandFull(division));
-          next = number + 1;
-          lineNumber = 0;
-        }
+        if (last && *last != line.fileNumber) ++voucher;
+        if (!last || *last != line.fileNumber) lineNumber = 0;
         last = line.fileNumber;
-        line.values[0] = std::int64_t{number};
+        line.values[0] = std::int64_t{numbers.at(voucher)};
         line.values[1] = std::int64_t{++lineNumber};
       }
       writer.write(line.values);
       ++stored;
     }
+    if (appended) appended->finish();
     tx.commit();
     return stored;
   });
@@ -392,29 +398,32 @@ std::optional<int> ImportExternalVouchers(session::Session& s, const fs::path& f
       while (in.next(line)) made += runs.starts(*line.date) ? 1 : 0;
     }
     const NumberBand band = DivisionBand(division);
-    int next = vouchers.shownNumber(division);
+    const int next = vouchers.shownNumber(division);
     if (perDivision && made > 0 && (next < band.first || next + made - 1 > band.last)) {
       throw ImportRefused(MsgBandFull(division));
     }
+    // Numbers other divisions hold are stepped over, which can still carry past the band.
+    const std::vector<int> numbers = vouchers.freeNumbersAfter(next - 1, static_cast<std::size_t>(made));
+    if (perDivision && !numbers.empty() && numbers.back() > band.last) throw ImportRefused(MsgBandFull(division));
 
     history::Change tx(s, history::Act::Import);
+    history::AppendedLines appended(s);
     VoucherLineWriter writer(s, VoucherLineWriter::Kind::Append);
     ExternalReader in(file, division, today);
     VoucherRuns runs;
-    int number = 0, stored = 0;
+    std::size_t voucher = 0;
+    int stored = 0;
+    bool first = true;
     while (in.next(line)) {
       // Lines skipped below still take their voucher and line numbers.
-      if (runs.starts(*line.date)) {
-        number = vouchers.freeNumberFrom(next);
-        if (perDivision && number > band.last) throw ImportRefused(MsgBandFull(division));
-        next = number + 1;
-      }
+      if (runs.starts(*line.date) && !std::exchange(first, false)) ++voucher;
       if (!line.stored) continue;
-      line.values[0] = std::int64_t{number};
+      line.values[0] = std::int64_t{numbers.at(voucher)};
       line.values[1] = std::int64_t{runs.lines};
       writer.write(line.values);
       ++stored;
     }
+    appended.finish();
     tx.commit();
     return stored;
   });

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "history/bulk_rows.h"
 #include "history/history.h"
 #include "journal/renumber.h"
 #include "journal/voucher.h"
@@ -438,6 +439,8 @@ MoveOutcome LoadVouchers(session::Session& s, Ask& ask, const VoucherLoad& l) {
   std::string params;
   for (std::size_t i = 1; i <= fields; ++i) params += fmt::format("{}?{}", i == 1 ? "" : ", ", i);
   history::Change tx(s, history::Act::Load);
+  // Every line takes a number no line holds: the history's rows are written for them all at once.
+  history::AppendedLines appended(s);
   auto insert = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", kLines, line.fieldList(), params));
   for (const LoadGroup& g : groups) {
     if (g.numbers.empty()) continue;
@@ -463,6 +466,7 @@ MoveOutcome LoadVouchers(session::Session& s, Ask& ask, const VoucherLoad& l) {
       insert.run();
     }
   }
+  appended.finish();
   tx.commit();
   ask.info(LoadedMessage(total.lines));
   return {MoveOutcome::Kind::Done, total.vouchers, total.lines};

@@ -12,8 +12,10 @@
 #include "journal/journal_tabs.h"
 #include "journal/voucher_csv.h"
 #include "journal/voucher_moves.h"
+#include "journal/voucher_store.h"
 #include "journal/voucher_tools.h"
 #include "journal_fixture.h"
+#include "store/catalogue.h"
 #include "store/sqlite.h"
 #include "text/cp932.h"
 
@@ -186,6 +188,91 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* p = i.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return n;
     });
+
+// The appending writers write their history rows themselves while the triggers are quiet: the rows
+// must be those the triggers write when the same lines are appended one by one under the same act
+// (the lines taken out again in between, in a change of their own).
+TEST_F(HistoryWriters, AnAppendWritesTheRowsTheTriggersWrite) {
+  struct Append {
+    const char* name;
+    Act act;
+    std::function<bool()> run;
+  };
+  y5::testing::SessionFixture source;
+  source.db().exec(R"(UPDATE "data"."Head" SET "PassWord" = 'Y5')");
+  source.addLine(10007, 1, "2025-04-05", "51200", "11100", 70, 70, 1);
+  source.addLine(10007, 2, "2025-04-05", "51100", "11200", 30, 30, 1);
+  source.db().exec(R"(UPDATE "data"."denpyou1" SET "RHcode" = '001', "tekiyou1" = '文房具', "FlgV" = 1 WHERE "Sub_No" = 2)");
+  const std::vector<Append> appends{
+      {"csv append", Act::Import,
+       [&] {
+         const auto file = csv({R"(7,1,"2025/04/03","51200","11100","","1",120,120,"事務用品","",1,,1,,1,)",
+                                R"(7,2,"2025/04/03","51100","11200","","",50,50,"","b",,2,1,1,,)",
+                                R"(8,1,"2025/04/04","51100","11100","","",60,,"",,,,1,,,3)"});
+         return ImportVouchers(session(), file, ImportMode::Append, 1, ask()) == 3;
+       }},
+      {"external", Act::Import,
+       [&] {
+         const auto file = csv({R"(1,,"2025/04/06","51200",,80,"11100",,80,"外部の行",)",
+                                R"(1,,"2025/04/06","51100",,90,"11100",,90,,)"});
+         return ImportExternalVouchers(session(), file, 1, *Date::fromYmd(2025, 6, 1), ask()) == 2;
+       }},
+      {"load", Act::Load,
+       [&] {
+         return LoadVouchers(session(), yes(*this),
+                             {source.session().dataFolder.string(), Date::fromYmd(2025, 4, 1),
+                              Date::fromYmd(2025, 4, 30)})
+             .done();
+       }},
+  };
+  auto rowsSince = [&](std::int64_t seq) {
+    std::vector<std::string> out;
+    for (const history::Row& r : history::Rows(session(), {})) {
+      if (r.seq <= seq) continue;
+      std::string t = r.act + "|" + r.login + "|" + std::to_string(r.division) + "|" + std::to_string(r.number) +
+                      "|" + std::to_string(r.line) + "|" + std::to_string(r.before.size()) + "|";
+      for (const store::Value& v : r.after) t += store::valueText(v) + (store::isNull(v) ? "<null>," : ",");
+      out.push_back(t);
+    }
+    return out;
+  };
+  const auto& fields = store::catalogue::voucherLines();
+  const auto triggers =
+      this->rows(R"(SELECT "name", "sql" FROM "data".sqlite_master WHERE "type" = 'trigger' ORDER BY 1)");
+  for (const Append& a : appends) {
+    SCOPED_TRACE(a.name);
+    const auto top = std::get<std::int64_t>(db().scalar(R"(SELECT max(rowid) FROM "data"."denpyou1")"));
+    std::int64_t seq = lastSeq();
+    ASSERT_TRUE(a.run()) << ask().last();
+    const auto quiet = rowsSince(seq);
+    ASSERT_FALSE(quiet.empty());
+    std::vector<std::vector<store::Value>> lines;
+    auto read = db().prepare(fmt::format(R"(SELECT {} FROM "data"."denpyou1" WHERE rowid > ?1 ORDER BY rowid)",
+                                         fields.fieldList()));
+    read.bind(1, top);
+    while (read.step()) {
+      auto& l = lines.emplace_back();
+      for (int i = 0; i < read.columnCount(); ++i) l.push_back(read.value(i));
+    }
+    {
+      history::Change out(session(), Act::Deletion);
+      db().prepare(R"(DELETE FROM "data"."denpyou1" WHERE rowid > ?1)").bind(1, top).run();
+      out.commit();
+    }
+    seq = lastSeq();
+    {
+      history::Change again(session(), a.act);
+      VoucherLineWriter w(session(), VoucherLineWriter::Kind::Append);
+      for (const auto& l : lines) w.write(l);
+      again.commit();
+    }
+    EXPECT_EQ(quiet, rowsSince(seq));
+    EXPECT_TRUE(history::Verify(session()).unsealed.empty());
+    EXPECT_FALSE(history::Verify(session()).firstBroken);
+  }
+  // The triggers are all back as they were.
+  EXPECT_EQ(triggers, this->rows(R"(SELECT "name", "sql" FROM "data".sqlite_master WHERE "type" = 'trigger' ORDER BY 1)"));
+}
 
 TEST_F(HistoryWriters, AWriterThatRefusesOrFailsWritesNoRows) {
   const std::int64_t seq = lastSeq();
