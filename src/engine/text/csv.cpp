@@ -25,7 +25,16 @@ std::string CsvLine(const std::vector<CsvValue>& values, std::size_t lineNo) {
     }
     if (i) line += ',';
     if (v.quoted) {
-      line += QuoteCommaText(v.text);
+      // As QuoteCommaText, written straight into the line.
+      line += '"';
+      for (std::size_t from = 0;;) {
+        const std::size_t quote = v.text.find('"', from);
+        line.append(v.text, from, quote == std::string::npos ? std::string::npos : quote + 1 - from);
+        if (quote == std::string::npos) break;
+        line += '"';
+        from = quote + 1;
+      }
+      line += '"';
     } else {
       // Bare values are numbers; anything that ends an item would be read back differently.
       for (char c : v.text) {
@@ -90,7 +99,7 @@ void CsvFileWriter::addLine(const std::vector<CsvValue>& values) {
 void CsvFileWriter::addText(std::string_view utf8Line) {
   if (!out_) throw std::logic_error("CsvFileWriter: the file is closed");
   try {
-    buffer_ += toCp932(utf8Line);
+    AppendCp932(utf8Line, buffer_);
   } catch (const EncodingError& e) {
     throw EncodingError(fmt::format("CSV line {}: {}", lines_ + 1, e.what()));
   }
