@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -19,7 +20,7 @@ std::string CsvLine(const std::vector<CsvValue>& values, std::size_t lineNo) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const CsvValue& v = values[i];
     // A line break would split the record when the file is read back line by line.
-    if (v.text.find_first_of("\r\n") != std::string::npos) {
+    if (std::any_of(v.text.begin(), v.text.end(), [](char c) { return c == '\r' || c == '\n'; })) {
       throw std::invalid_argument(
           fmt::format("CSV line {}, value {}: a line break cannot be written", lineNo, i + 1));
     }
