@@ -154,8 +154,8 @@ class MapInMemory {
     Use(store::Database& db, const MapInMemory& map) : previous_(current) {
       sqlite3* handle = db.handle();
       // Registering it again while a statement runs is refused as busy; it is then registered.
-      const int rc =
-          sqlite3_create_function_v2(handle, kFunction, 1, SQLITE_UTF8, nullptr, &call, nullptr, nullptr, nullptr);
+      const int rc = sqlite3_create_function_v2(handle, kFunction, 1, SQLITE_UTF8, nullptr, &call, nullptr,
+                                                nullptr, nullptr);
       if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw store::StoreError(sqlite3_errmsg(handle), rc);
       current = &map;
     }

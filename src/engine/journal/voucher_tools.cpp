@@ -385,8 +385,8 @@ struct TaxChart {
     Use(store::Database& db, const TaxChart& chart) : previous_(current) {
       sqlite3* handle = db.handle();
       // Registering it again while a statement runs is refused as busy; it is then registered.
-      const int rc =
-          sqlite3_create_function_v2(handle, kFunction, 4, SQLITE_UTF8, nullptr, &call, nullptr, nullptr, nullptr);
+      const int rc = sqlite3_create_function_v2(handle, kFunction, 4, SQLITE_UTF8, nullptr, &call, nullptr,
+                                                nullptr, nullptr);
       if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw store::StoreError(sqlite3_errmsg(handle), rc);
       current = &chart;
     }
@@ -472,7 +472,8 @@ bool BulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
                                   FROM "data"."kamoku" WHERE "code" IS NOT NULL)");
     accounts.bind(1, c.lo).bind(2, c.hi).bind(3, in.action == TaxAction::Set ? 1 : 0);
     while (accounts.step()) {
-      chart.accounts[accounts.getText(0)] = {accounts.getInt(1) != 0, accounts.getInt(2) != 0, accounts.value(3)};
+      chart.accounts[accounts.getText(0)] = {accounts.getInt(1) != 0, accounts.getInt(2) != 0,
+                                             accounts.value(3)};
     }
     // A period holding most of the lines is read in one pass over the table ("+" keeps the date
     // index out), which costs half of going through the index line by line; a short one through
@@ -486,8 +487,10 @@ bool BulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
     // same, but the file's pages are set aside for a rollback once for the whole run, not once per
     // line.
     TaxChart::Use use(db, chart);
-    const std::string left = fmt::format(R"({}("Lcode", "Rcode", "Lkingaku" IS "Rkingaku", "LflgS"))", TaxChart::kFunction);
-    const std::string right = fmt::format(R"({}("Rcode", "Lcode", "Lkingaku" IS "Rkingaku", "RflgS"))", TaxChart::kFunction);
+    const std::string left =
+        fmt::format(R"({}("Lcode", "Rcode", "Lkingaku" IS "Rkingaku", "LflgS"))", TaxChart::kFunction);
+    const std::string right =
+        fmt::format(R"({}("Rcode", "Lcode", "Lkingaku" IS "Rkingaku", "RflgS"))", TaxChart::kFunction);
     auto write = db.prepare(fmt::format(
         R"(UPDATE "data"."denpyou1" SET "LflgS" = {0}, "RflgS" = {1}
            WHERE ({0} IS NOT "LflgS" OR {1} IS NOT "RflgS") AND {2})",
