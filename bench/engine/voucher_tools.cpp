@@ -114,14 +114,17 @@ void BM_RebuildLearning(benchmark::State& state) {
   y5::bench::Floor(state, "BM_Floor_Scan", 2.0);
 }
 
-std::int64_t changeCount(y5::store::Database& db) {
-  return std::get<std::int64_t>(db.scalar(R"(SELECT "ChangeCount" FROM "data"."Head")"));
+// The history's last row: each line a command writes leaves one row behind it.
+std::int64_t lastHistoryRow(y5::store::Database& db) {
+  const y5::store::Value v = db.scalar(R"(SELECT max("RID") FROM "data"."rireki")");
+  const auto* row = std::get_if<std::int64_t>(&v);
+  return row ? *row : 0;
 }
 
 // The setting over the year as the demo stands (its lines mostly carry their accounts' categories
 // already), and over a year whose lines all carry a category no account has (state.range(0) 1):
 // then every line with an account of a category in range, or on a simple pair, is rewritten.
-// "lines_written": the lines the command wrote (the change counter moves once per line).
+// "lines_written": the lines the command wrote (one history row each).
 void BM_BulkSetTax(benchmark::State& state) {
   auto& s = session();
   auto& db = s.db();
@@ -134,9 +137,9 @@ void BM_BulkSetTax(benchmark::State& state) {
       db.exec(R"(UPDATE "data"."denpyou1" SET "LflgS" = 98, "RflgS" = 98)");
       state.ResumeTiming();
     }
-    const std::int64_t before = changeCount(db);
+    const std::int64_t before = lastHistoryRow(db);
     if (!y5::journal::BulkSetTax(s, ask, in)) state.SkipWithError("refused");
-    written = changeCount(db) - before;
+    written = lastHistoryRow(db) - before;
   }
   state.counters["lines_written"] = static_cast<double>(written);
   y5::bench::Floor(state, "BM_Floor_Copy", 2.0);

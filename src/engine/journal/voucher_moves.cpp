@@ -1,11 +1,14 @@
 #include "journal/voucher_moves.h"
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "history/bulk_rows.h"
@@ -131,6 +134,69 @@ std::string WithCounts(std::string_view question, std::int64_t vouchers, std::in
 
 // ---- code change ------------------------------------------------------------------------------
 
+namespace {
+
+// The code change's map held in memory, read by the SQL function the one UPDATE calls for each
+// side: the side's new code when its code is an old code of the map, else the code it has. A code
+// the store holds as text is looked up; any other value (none) is never in the map, whose codes
+// are texts.
+class MapInMemory {
+ public:
+  static constexpr const char* kFunction = "y5_recode";
+
+  explicit MapInMemory(const std::vector<std::pair<std::string, std::string>>& map) {
+    for (const auto& [oldCode, newCode] : map) codes_.emplace(oldCode, newCode);
+  }
+
+  // Makes the function find this map while it lives: the function stays registered on the
+  // connection (removing it is refused while any statement runs).
+  class Use {
+   public:
+    Use(store::Database& db, const MapInMemory& map) : previous_(current) {
+      sqlite3* handle = db.handle();
+      // Registering it again while a statement runs is refused as busy; it is then registered.
+      const int rc = sqlite3_create_function_v2(handle, kFunction, 1, SQLITE_UTF8, nullptr, &call, nullptr,
+                                                nullptr, nullptr);
+      if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw store::StoreError(sqlite3_errmsg(handle), rc);
+      current = &map;
+    }
+    ~Use() { current = previous_; }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+   private:
+    const MapInMemory* previous_;
+  };
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+  };
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> codes_;
+  static thread_local const MapInMemory* current;
+
+  static void call(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const MapInMemory* self = current;
+    if (!self) {
+      sqlite3_result_error(ctx, "y5_recode is called by the code change only", -1);
+      return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+      const std::string_view code(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
+      if (auto it = self->codes_.find(code); it != self->codes_.end()) {
+        sqlite3_result_text(ctx, it->second.data(), static_cast<int>(it->second.size()), SQLITE_TRANSIENT);
+        return;
+      }
+    }
+    sqlite3_result_value(ctx, argv[0]);
+  }
+};
+thread_local const MapInMemory* MapInMemory::current = nullptr;
+
+}  // namespace
+
 const store::TableDef& CodeMapTable() {
   using store::FieldType;
   static const store::TableDef def{
@@ -202,9 +268,9 @@ MoveOutcome ChangeCodes(session::Session& s, Ask& ask, const CodeChange& c) {
   if (!c.subCodes) {
     f.add(fmt::format(R"("Lcode" {0} OR "Rcode" {0})", inMap));
     // Every side reads its old code, so a map A→B, B→A swaps and A→B, B→C moves each code once.
-    set = fmt::format(R"("Lcode" = COALESCE((SELECT "NewCode" FROM {0} WHERE "OldCode" = "Lcode"), "Lcode"),
-                         "Rcode" = COALESCE((SELECT "NewCode" FROM {0} WHERE "OldCode" = "Rcode"), "Rcode"))",
-                      kMap);
+    // The map is looked up in memory: most of the year's lines may be rewritten, and a look-up
+    // in the map's table per side of each costs as much again as rewriting the line.
+    set = fmt::format(R"("Lcode" = {0}("Lcode"), "Rcode" = {0}("Rcode"))", MapInMemory::kFunction);
   } else {
     const std::string a = f.param(c.account);
     f.add(fmt::format(R"(("Lcode" = {0} AND "LHcode" {1}) OR ("Rcode" = {0} AND "RHcode" {1}))", a, inMap));
@@ -224,6 +290,8 @@ MoveOutcome ChangeCodes(session::Session& s, Ask& ask, const CodeChange& c) {
   if (ask.yesNoCancel(WithCounts(question, n.vouchers, n.lines), Tone::Warning) != Answer::Yes)
     return {MoveOutcome::Kind::Declined, n.vouchers, n.lines};
 
+  const MapInMemory inMemory(map);
+  MapInMemory::Use use(db, inMemory);
   history::Change tx(s, history::Act::Recode);
   auto up = db.prepare(fmt::format("UPDATE {} SET {} WHERE {}", kLines, set, f.sql()));
   f.bind(up);

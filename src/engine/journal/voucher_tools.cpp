@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -359,6 +360,81 @@ bool RemoveSubCodes(session::Session& s, Ask& ask, const std::string& code) {
 // ---- bulk tax setting ----
 
 namespace {
+
+// The bulk tax setting's chart, and its rule for one side of a line as the SQL function the one
+// UPDATE calls: (own code, counter code, simple pair, held category) -> the side's category.
+struct TaxChart {
+  struct Account {
+    bool fund = false;     // a fund account (FlgG 1)
+    bool inRange = false;  // its FlgF lies in lo..hi
+    store::Value takes;    // the category a side of it then takes
+  };
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+  };
+  std::unordered_map<std::string, Account, Hash, std::equal_to<>> accounts;
+
+  static constexpr const char* kFunction = "y5_tax_side";
+
+  // The chart the running setting uses: the function stays registered on the connection (removing
+  // it is refused while any statement runs) and finds the chart here.
+  static thread_local const TaxChart* current;
+  class Use {
+   public:
+    Use(store::Database& db, const TaxChart& chart) : previous_(current) {
+      sqlite3* handle = db.handle();
+      // Registering it again while a statement runs is refused as busy; it is then registered.
+      const int rc = sqlite3_create_function_v2(handle, kFunction, 4, SQLITE_UTF8, nullptr, &call, nullptr,
+                                                nullptr, nullptr);
+      if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw store::StoreError(sqlite3_errmsg(handle), rc);
+      current = &chart;
+    }
+    ~Use() { current = previous_; }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+   private:
+    const TaxChart* previous_;
+  };
+
+  const Account* find(sqlite3_value* code) const {
+    if (sqlite3_value_type(code) == SQLITE_NULL) return nullptr;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(code));
+    const std::string_view key(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(code)));
+    auto it = accounts.find(key);
+    return it == accounts.end() ? nullptr : &it->second;
+  }
+
+  // None on a simple pair (two equal amounts, two empty ones included) whose counter account is
+  // not a fund account, else its account's when that lies in lo..hi, else the one it has.
+  static void call(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const TaxChart* self = current;
+    if (!self) {
+      sqlite3_result_error(ctx, "y5_tax_side is called by the bulk tax setting only", -1);
+      return;
+    }
+    const Account* own = self->find(argv[0]);
+    const Account* other = self->find(argv[1]);
+    if (sqlite3_value_int(argv[2]) != 0 && !(other && other->fund)) {
+      sqlite3_result_null(ctx);
+    } else if (own && own->inRange) {
+      if (const auto* i = std::get_if<std::int64_t>(&own->takes)) {
+        sqlite3_result_int64(ctx, *i);
+      } else if (const auto* d = std::get_if<double>(&own->takes)) {
+        sqlite3_result_double(ctx, *d);
+      } else if (const auto* t = std::get_if<std::string>(&own->takes)) {
+        sqlite3_result_text(ctx, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_result_null(ctx);
+      }
+    } else {
+      sqlite3_result_value(ctx, argv[3]);
+    }
+  }
+};
+thread_local const TaxChart* TaxChart::current = nullptr;
+
 constexpr const char* kInPeriod = R"("hizuke" >= ?1 AND "hizuke" <= ?2 AND {})";
 constexpr const char* kInPeriodByScan = R"(+"hizuke" >= ?1 AND +"hizuke" <= ?2 AND {})";
 }
@@ -390,60 +466,37 @@ bool BulkSetTax(session::Session& s, Ask& ask, const BulkTax& in) {
     // The chart held in memory: for each code whether it is a fund account (FlgG 1) and, when its
     // FlgF lies in lo..hi, the category a side of it takes (FlgF to set, none to clear). An
     // account not in the chart is no fund account and its sides keep their category.
-    struct Account {
-      bool fund = false;
-      bool inRange = false;
-      store::Value takes;
-    };
-    std::unordered_map<std::string, Account> chart;
+    TaxChart chart;
     auto accounts = db.prepare(R"(SELECT "code", coalesce("FlgG" = 1, 0), coalesce("FlgF" BETWEEN ?1 AND ?2, 0),
                                          CASE WHEN ?3 = 1 THEN "FlgF" END
                                   FROM "data"."kamoku" WHERE "code" IS NOT NULL)");
     accounts.bind(1, c.lo).bind(2, c.hi).bind(3, in.action == TaxAction::Set ? 1 : 0);
     while (accounts.step()) {
-      chart[accounts.getText(0)] = {accounts.getInt(1) != 0, accounts.getInt(2) != 0, accounts.value(3)};
+      chart.accounts[accounts.getText(0)] = {accounts.getInt(1) != 0, accounts.getInt(2) != 0,
+                                             accounts.value(3)};
     }
-    auto accountOf = [&](const store::Statement& st, int column, std::string& code) -> const Account* {
-      st.readText(column, code);
-      if (code.empty() && st.isNull(column)) return nullptr;
-      auto it = chart.find(code);
-      return it == chart.end() ? nullptr : &it->second;
-    };
-    // One side's category: none on a simple pair (two equal amounts, two empty ones included)
-    // whose counter account is not a fund account, else its account's when that lies in lo..hi,
-    // else the one it has.
-    auto category = [](bool pair, const Account* own, const Account* other, store::Value held) {
-      if (pair && !(other && other->fund)) return store::Value{};
-      if (own && own->inRange) return own->takes;
-      return held;
-    };
     // A period holding most of the lines is read in one pass over the table ("+" keeps the date
     // index out), which costs half of going through the index line by line; a short one through
     // the index. The table's highest row number stands for its size.
     const store::Value top = db.scalar(R"(SELECT max(rowid) FROM "data"."denpyou1")");
     const auto* rows = std::get_if<std::int64_t>(&top);
     const bool most = rows && t->lines * 2 >= *rows;
-    // A line is written only when a category changes; the store compares as the column holds
-    // its values, so a value of another type (3 and 3.0) is left to its test.
-    auto lines = db.prepare(fmt::format(
-        R"(SELECT rowid, "Lcode", "Rcode", "Lkingaku" IS "Rkingaku", "LflgS", "RflgS" FROM "data"."denpyou1"
-           WHERE {})",
+    // One statement over the lines, each side's category from the chart: a line is written only
+    // when a category changes (compared as the store compares, so a value of another type, 3 and
+    // 3.0, is left as it is). One statement rather than one per line: the triggers' rows are the
+    // same, but the file's pages are set aside for a rollback once for the whole run, not once per
+    // line.
+    TaxChart::Use use(db, chart);
+    const std::string left =
+        fmt::format(R"({}("Lcode", "Rcode", "Lkingaku" IS "Rkingaku", "LflgS"))", TaxChart::kFunction);
+    const std::string right =
+        fmt::format(R"({}("Rcode", "Lcode", "Lkingaku" IS "Rkingaku", "RflgS"))", TaxChart::kFunction);
+    auto write = db.prepare(fmt::format(
+        R"(UPDATE "data"."denpyou1" SET "LflgS" = {0}, "RflgS" = {1}
+           WHERE ({0} IS NOT "LflgS" OR {1} IS NOT "RflgS") AND {2})",
+        left, right,
         fmt::format(fmt::runtime(most ? kInPeriodByScan : kInPeriod), PermittedLinesCondition(s))));
-    lines.bind(1, p.from.iso()).bind(2, p.to.iso());
-    auto write = db.prepare(R"(UPDATE "data"."denpyou1" SET "LflgS" = ?2, "RflgS" = ?3
-                               WHERE rowid = ?1 AND ("LflgS" IS NOT ?2 OR "RflgS" IS NOT ?3))");
-    std::string lcode, rcode;
-    while (lines.step()) {
-      const Account* l = accountOf(lines, 1, lcode);
-      const Account* r = accountOf(lines, 2, rcode);
-      const bool pair = lines.getInt(3) != 0;
-      store::Value heldL = lines.value(4), heldR = lines.value(5);
-      store::Value newL = category(pair, l, r, heldL), newR = category(pair, r, l, heldR);
-      if (newL == heldL && newR == heldR) continue;
-      // Rewriting the line the scan stands on is safe: neither its key nor its date changes.
-      write.reset();
-      write.bind(1, lines.getInt(0)).bind(2, newL).bind(3, newR).run();
-    }
+    write.bind(1, p.from.iso()).bind(2, p.to.iso()).run();
   }
   tx.commit();
   return true;

@@ -26,12 +26,14 @@ void writeRows(Statement& rows, const std::vector<FieldDef>& fields, const std::
     std::vector<text::CsvValue> line;
     for (const FieldDef& f : fields) line.push_back(text::CsvValue::quote(f.name));
     csv.addLine(line);
+    std::vector<bool> number;  // a declared number field's values are written bare
+    for (const FieldDef& f : fields) number.push_back(f.isNumber());
     while (rows.step()) {
       line.clear();
       for (std::size_t i = 0; i < fields.size(); ++i) {
         Value v = rows.value(static_cast<int>(i));
         bool bare = declared[i]
-                        ? fields[i].isNumber()
+                        ? number[i]
                         : (std::holds_alternative<std::int64_t>(v) || std::holds_alternative<double>(v));
         std::string t = declared[i] ? fieldText(fields[i], v) : valueText(v);
         line.push_back(bare ? text::CsvValue::bare(std::move(t)) : text::CsvValue::quote(std::move(t)));

@@ -183,18 +183,41 @@ std::string ToCp932Form(std::string_view utf8) {
 std::string toCp932(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  forEachChar(utf8, [&](const Utf8Char& c) {
-    char bytes[4];
-    int n = encodeChar(c.cp, bytes);
-    if (n == 0) {
-      throw EncodingError(
-          c.cp < 0 ? fmt::format("the text has {}", describe(c, utf8))
-                   : fmt::format("the character {} cannot be written in CP932", describe(c, utf8)));
-    }
-    out.append(bytes, static_cast<std::size_t>(n));
-    return true;
-  });
+  AppendCp932(utf8, out);
   return out;
+}
+
+void AppendCp932(std::string_view utf8, std::string& out) {
+  const std::size_t start = out.size();
+  std::size_t done = 0;  // the bytes of utf8 written so far
+  try {
+    while (done < utf8.size()) {
+      // A run of ASCII is the same bytes in CP932 (none of it has a look-alike).
+      std::size_t ascii = done;
+      while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+      out.append(utf8.data() + done, ascii - done);
+      done = ascii;
+      if (done == utf8.size()) break;
+      // The next character is not ASCII: encoded on its own, its place counted in the whole text.
+      const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+      auto i = static_cast<int32_t>(done);
+      UChar32 cp;
+      U8_NEXT(s, i, static_cast<int32_t>(utf8.size()), cp);
+      const Utf8Char c{done, static_cast<std::size_t>(i), cp};
+      char bytes[4];
+      const int n = encodeChar(c.cp, bytes);
+      if (n == 0) {
+        throw EncodingError(
+            c.cp < 0 ? fmt::format("the text has {}", describe(c, utf8))
+                     : fmt::format("the character {} cannot be written in CP932", describe(c, utf8)));
+      }
+      out.append(bytes, static_cast<std::size_t>(n));
+      done = c.end;
+    }
+  } catch (...) {
+    out.resize(start);
+    throw;
+  }
 }
 
 namespace {

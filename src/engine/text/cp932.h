@@ -24,6 +24,8 @@ std::string ToCp932Form(std::string_view utf8);
 
 // UTF-8 -> CP932 bytes. Throws EncodingError naming the first character CP932 cannot hold.
 std::string toCp932(std::string_view utf8);
+// The same, appended to `out` (which is left as it was when it throws).
+void AppendCp932(std::string_view utf8, std::string& out);
 // CP932 bytes -> UTF-8. Throws EncodingError on bytes that are not valid CP932.
 std::string fromCp932(std::string_view cp932);
 // True when every character of the text can be written in CP932.

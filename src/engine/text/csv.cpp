@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -19,13 +20,22 @@ std::string CsvLine(const std::vector<CsvValue>& values, std::size_t lineNo) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const CsvValue& v = values[i];
     // A line break would split the record when the file is read back line by line.
-    if (v.text.find_first_of("\r\n") != std::string::npos) {
+    if (std::any_of(v.text.begin(), v.text.end(), [](char c) { return c == '\r' || c == '\n'; })) {
       throw std::invalid_argument(
           fmt::format("CSV line {}, value {}: a line break cannot be written", lineNo, i + 1));
     }
     if (i) line += ',';
     if (v.quoted) {
-      line += QuoteCommaText(v.text);
+      // As QuoteCommaText, written straight into the line.
+      line += '"';
+      for (std::size_t from = 0;;) {
+        const std::size_t quote = v.text.find('"', from);
+        line.append(v.text, from, quote == std::string::npos ? std::string::npos : quote + 1 - from);
+        if (quote == std::string::npos) break;
+        line += '"';
+        from = quote + 1;
+      }
+      line += '"';
     } else {
       // Bare values are numbers; anything that ends an item would be read back differently.
       for (char c : v.text) {
@@ -90,7 +100,7 @@ void CsvFileWriter::addLine(const std::vector<CsvValue>& values) {
 void CsvFileWriter::addText(std::string_view utf8Line) {
   if (!out_) throw std::logic_error("CsvFileWriter: the file is closed");
   try {
-    buffer_ += toCp932(utf8Line);
+    AppendCp932(utf8Line, buffer_);
   } catch (const EncodingError& e) {
     throw EncodingError(fmt::format("CSV line {}: {}", lines_ + 1, e.what()));
   }
