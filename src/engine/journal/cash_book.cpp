@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::size_t kDescriptionBytes = 40;
 constexpr int kBookPeriodDays = 60;
+// The longest period whose book rows are counted through the date index: the opening 60 days
+// with room for a calendar month or two.
+constexpr int kDateIndexDays = 62;
 constexpr int kMaxLines = 20;
 
 int col(BookColumn c) {
@@ -295,9 +298,19 @@ void Tinput4::setStoredRows(int count) {
 }
 
 int Tinput4::countBookRows() {
+  if (const auto& k = knownCount_; k && k->division == division_ && k->account == account_ &&
+                                    k->subAccount == subAccount_ && k->from == from_ && k->to == to_ &&
+                                    k->stamp == CurrentLinesStamp(s_.db())) {
+    return k->count;
+  }
+  // A short period reads the lines of its days through the date index, a long one the division's
+  // lines through the division index: the division holds fewer lines than a long period of the
+  // year, but more than a short one unless it is small. Left to itself the planner takes the
+  // division index for every period ("+" keeps it off that index).
+  const bool shortPeriod = to_ <= from_.addDays(kDateIndexDays);
   auto st = s_.db().prepare(fmt::format(
-      R"(SELECT COUNT(*) FROM "data"."denpyou1" WHERE "FlgT" = ?1 AND "hizuke" >= ?3 AND "hizuke" <= ?4 AND {})",
-      BookLine(2, 5)));
+      R"(SELECT COUNT(*) FROM "data"."denpyou1" WHERE {}"FlgT" = ?1 AND "hizuke" >= ?3 AND "hizuke" <= ?4 AND {})",
+      shortPeriod ? "+" : "", BookLine(2, 5)));
   st.bind(1, division_).bind(2, account_).bind(3, from_).bind(4, to_).bind(5, subAccount_);
   return st.step() ? static_cast<int>(st.getInt(0)) : 0;
 }
@@ -514,7 +527,7 @@ BookBalances Tinput4::computeBalances() {
                 COUNT(CASE WHEN "Lcode" = ?1{0}{5} THEN 1 END),
                 {4}, SUM(CASE WHEN "Rcode" = ?1{1}{5} THEN "Rkingaku" END),
                 COUNT(CASE WHEN "Rcode" = ?1{1}{5} THEN 1 END),
-                COUNT(CASE WHEN {2}{5} THEN 1 END)
+                COUNT(CASE WHEN {2}{5} THEN 1 END), COUNT(CASE WHEN {2} THEN 1 END)
          FROM "data"."denpyou1"
          WHERE "FlgT" = ?2 AND "hizuke" >= ?5 AND "hizuke" <= ?6 AND ("Lcode" = ?1 OR "Rcode" = ?1))",
       lsub, rsub, BookLine(1, 8),
@@ -527,7 +540,9 @@ BookBalances Tinput4::computeBalances() {
       earlier ? R"( AND "hizuke" >= ?4)" : ""));
   st.bind(1, account_).bind(2, division_).bind(3, from_.addDays(-1)).bind(4, from_);
   // The sums before the period start at the fiscal start.
-  st.bind(5, earlier ? *start : from_).bind(6, to_);
+  const Date passFrom = earlier ? *start : from_;
+  st.bind(5, passFrom).bind(6, to_);
+  const LinesStamp stamp = CurrentLinesStamp(s_.db());
   if (sub) st.bind(7, subAccount_);
   st.bind(8, subAccount_);
   Money kl = Money::zero(), kr = Money::zero();
@@ -538,6 +553,8 @@ BookBalances Tinput4::computeBalances() {
     if (!st.isNull(4)) b.payments = st.getMoney(4);
     b.count = st.getInt(2) + st.getInt(5);
     b.bookRows = st.getInt(6);
+    // The whole pass's book rows: the count of a load from the fiscal start to the period's end.
+    knownCount_ = KnownCount{division_, account_, subAccount_, passFrom, to_, stamp, static_cast<int>(st.getInt(7))};
   }
   // 4.
   b.broughtForward = b.broughtForward + kl - kr;

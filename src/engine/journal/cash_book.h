@@ -13,6 +13,7 @@
 #include "journal/entry_dialogs.h"
 #include "journal/paged_grid.h"
 #include "journal/voucher_store.h"
+#include "journal/voucher_tools.h"
 #include "report/display_list.h"
 #include "session/session.h"
 
@@ -240,6 +241,16 @@ class Tinput4 {
   CellPos cursor_{0, static_cast<int>(BookColumn::Date)};
   BookBalances balances_;
   bool balancesDue_ = false;  // loaded since the figures were computed
+  // The stored rows of the book over the figures' whole pass (the fiscal start to the period's end),
+  // counted by that pass: a load of that period takes the count while no line has been written.
+  struct KnownCount {
+    int division = 0;
+    std::string account, subAccount;
+    Date from = Date::fromSerial(0), to = Date::fromSerial(0);
+    LinesStamp stamp;
+    int count = 0;
+  };
+  std::optional<KnownCount> knownCount_;
   mutable std::map<std::string, Account> chart_;
   mutable std::map<std::pair<std::string, std::string>, std::string> subNames_;
 };

@@ -113,9 +113,7 @@ std::optional<Touched> CountRenumber(session::Session& s, Ask& ask, int mode) {
 
 namespace {
 
-// What tells whether the voucher lines may have changed since an earlier look: every row this
-// connection has written, and the commits other connections have made to the data file (its data
-// version, which this connection's own writes leave alone).
+// The two halves of the lines' stamp (see LinesStamp).
 std::int64_t ownWrites(store::Database& db) {
   return static_cast<std::int64_t>(sqlite3_total_changes64(db.handle()));
 }
@@ -124,6 +122,10 @@ std::int64_t othersCommits(store::Database& db) {
 }
 
 }  // namespace
+
+LinesStamp CurrentLinesStamp(store::Database& db) {
+  return {ownWrites(db), othersCommits(db)};
+}
 
 bool RenumberByDate(session::Session& s, Ask& ask, int mode) {
   if (!session::RequireFullSession(s, ask)) return false;

@@ -22,6 +22,16 @@ struct Touched {
   std::int64_t lines = 0;
 };
 
+// What tells whether the voucher lines may have changed since an earlier look: every row this
+// connection has written, and the commits other connections have made to the data file (its data
+// version, which this connection's own writes leave alone). Equal stamps: nothing written between.
+struct LinesStamp {
+  std::int64_t ownWrites = 0;
+  std::int64_t othersCommits = 0;
+  friend bool operator==(const LinesStamp&, const LinesStamp&) = default;
+};
+LinesStamp CurrentLinesStamp(store::Database& db);
+
 namespace msg {
 inline constexpr const char* kAskRenumber = "伝票番号を日付順に付け直します。";
 inline constexpr const char* kRenumberCommand = "伝票番号の付替え";

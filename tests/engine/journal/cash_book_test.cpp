@@ -235,6 +235,46 @@ TEST(CashBookBalances, TheFiguresAreThoseOfTheBookAsLoaded) {
   }
 }
 
+// The figures' pass counts the book's rows from the fiscal start, and the year's load takes that
+// count; a line written in between, by this program or another one on the folder, is counted.
+TEST(CashBookLoad, TheYearCountedByTheFiguresPassTakesInLaterWrites) {
+  BookFixture f;
+  f.addLine(10001, 1, "2025-04-05", "11100", "71100", 2000, 2000, 1);  // before the period
+  f.addLine(10002, 1, "2025-04-06", "51200", "11100", 500, 500, 1);
+  f.addLine(10003, 1, "2025-05-10", "11100", "71100", 400, 400, 1);
+  f.addLine(10004, 1, "2025-05-11", "71100", "11100", 300, 200, 1);  // compound: not shown
+  f.addLine(20001, 1, "2025-04-07", "11100", "71100", 77, 77, 2);    // another division
+  constexpr const char* kLate =
+      R"(INSERT INTO {} ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "Lkingaku", "Rkingaku", "FlgT")
+         VALUES (10009, 1, '2025-04-20', '11100', '71100', 50, 50, 1))";
+  struct Case {
+    const char* writer;
+    std::function<void()> write;
+    int rows;
+  };
+  const std::vector<Case> cases{
+      {"nobody", [] {}, 3},
+      {"this program", [&] { f.db().exec(fmt::format(kLate, R"("data"."denpyou1")")); }, 4},
+      {"another program on the folder",
+       [&] {
+         store::Database other(f.session().dataFolder / store::kDataFile);
+         other.exec(fmt::format(kLate, R"("denpyou1")"));
+       },
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    Tinput4 b(f.session(), f.ask(), f.dialogs, kToday);
+    ASSERT_EQ(b.rowCount(), 1);
+    EXPECT_EQ(b.balances().count, 2);  // the period's lines on the account
+    c.write();
+    ASSERT_TRUE(b.choosePeriod(*Date::fromYmd(2025, 4, 1), kToday));
+    EXPECT_EQ(b.rowCount(), c.rows);
+    EXPECT_EQ(b.cellText(c.rows - 1, BookColumn::Number), c.rows == 4 ? "10009" : "10003");
+    f.db().exec(R"(DELETE FROM "data"."denpyou1" WHERE "SNo" = 10009)");
+  }
+}
+
 TEST(CashBookSave, AnUnchangedBookWritesNothing) {
   BookFixture f;
   f.addLine(10001, 1, "2025-05-10", "11100", "71100", 5000, 5000, 1);
