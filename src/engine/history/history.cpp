@@ -8,6 +8,7 @@
 
 #include "session/history_seal.h"
 #include "store/catalogue.h"
+#include "store/upgrade.h"
 
 namespace y5::history {
 
@@ -55,21 +56,26 @@ Change::Change(session::Session& s, Act act) : s_(s) {
   const bool inTransaction = !sqlite3_get_autocommit(db.handle());
   ownsTransaction_ = !inTransaction;
   tx_.emplace(db, store::Transaction::Start::Immediate);
-  auto ctx = db.prepare(R"(SELECT "HenkouID", "Sousa", "Login" FROM "data"."rireki_ctx" LIMIT 1)");
-  if (inTransaction && ctx.step() && !ctx.isNull(0)) {
-    previousId_ = ctx.getInt(0);
-    previousAct_ = ctx.getText(1);
-    previousLogin_ = ctx.getText(2);
+  if (inTransaction) {
+    auto ctx = db.prepare(R"(SELECT "HenkouID", "Sousa", "Login" FROM "data"."rireki_ctx" LIMIT 1)");
+    if (ctx.step() && !ctx.isNull(0)) {
+      previousId_ = ctx.getInt(0);
+      previousAct_ = ctx.getText(1);
+      previousLogin_ = ctx.getText(2);
+    }
   }
   outermost_ = !previousAct_;
-  id_ = std::get<std::int64_t>(db.scalar(
-      R"(SELECT max(coalesce((SELECT max("HenkouID") FROM "data"."rireki"), 0),
-                    coalesce((SELECT "HenkouID" FROM "data"."rireki_ctx" LIMIT 1), 0)) + 1)"));
-  db.prepare(R"(UPDATE "data"."rireki_ctx" SET "HenkouID" = ?1, "Sousa" = ?2, "Login" = ?3)")
-      .bind(1, id_)
-      .bind(2, text(act))
-      .bind(3, LoginKind(s))
-      .run();
+  // The next id after every one the history holds or an open outer change took, and the context
+  // filled, in one statement.
+  auto start = db.prepare(
+      R"(UPDATE "data"."rireki_ctx"
+         SET "HenkouID" = max(coalesce((SELECT max("HenkouID") FROM "data"."rireki"), 0), coalesce("HenkouID", 0)) + 1,
+             "Sousa" = ?1, "Login" = ?2
+         RETURNING "HenkouID")");
+  start.bind(1, text(act)).bind(2, LoginKind(s));
+  if (!start.step()) throw store::StoreError("履歴の変更番号が取れません");
+  id_ = start.getInt(0);
+  start.run();
   writesAtStart_ = sqlite3_total_changes64(db.handle());
 }
 
@@ -235,8 +241,11 @@ void ForEachRow(session::Session& s, const Filter& f, const std::function<void(c
   // Every time of the last day sorts before the day followed by "~".
   if (f.to) add(R"("Nitiji" < ?{})", f.to->iso() + "~");
   if (f.act) add(R"("Sousa" = ?{})", std::string(text(*f.act)));
-  // The number after the act, or before it (a renumbering).
-  if (f.number) add(R"(("SNo" = ?{0} OR json_extract("Mae", '$[0]') = ?{0}))", std::int64_t{*f.number});
+  // The number after the act, or before it (a renumbering: a row whose number changed, which the
+  // index of numbers before holds).
+  if (f.number)
+    add(fmt::format(R"(("SNo" = ?{{0}} OR ({0} = ?{{0}} AND {0} <> "SNo")))", store::history_sql::kNumberBefore),
+        std::int64_t{*f.number});
   auto st = s.db().prepare(fmt::format(
       R"(SELECT "RID", "HenkouID", "Nitiji", "Sousa", "Login", "FlgT", "SNo", "Sub_No", "Mae", "Ato", "Hash"
          FROM "data"."rireki" WHERE 1 = 1{} ORDER BY "RID")",

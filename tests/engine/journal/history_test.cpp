@@ -98,14 +98,15 @@ TEST(History, EachActWritesItsRowsBeforeAndAfter) {
          number = *store.saveTransfer(save(true, store.shownNumber(1)), b, f.ask());
        },
        {"登録|10001|1||100", "登録|10001|2||200", "登録|10001|3||300"}},
-      // Line 1 is changed, line 2 stays, line 3 is gone: one correction with before and after
-      // per kept line, a before-only row for the removed one.
+      // Line 1 is changed, line 2 stays, line 3 is gone: a correction with before and after for
+      // the changed line (the unchanged one, written again, leaves no row), a before-only row for
+      // the removed one.
       {"a correction that shortens it",
        [&] {
          auto b = lines({150, 200});
          ASSERT_TRUE(store.saveTransfer(save(false, number), b, f.ask()));
        },
-       {"訂正|10001|1|100|150", "訂正|10001|2|200|200", "訂正|10001|3|300|"}},
+       {"訂正|10001|1|100|150", "訂正|10001|3|300|"}},
       {"a line deleted", [&] { store.deleteLine(number, 2, 1); }, {"削除|10001|2|200|"}},
       {"the voucher deleted", [&] { store.deleteVoucher(number, 1); }, {"削除|10001|1|150|"}},
   };
@@ -134,7 +135,7 @@ TEST(History, EachActWritesItsRowsBeforeAndAfter) {
   // The voucher's history by its number, in order; another act's filter leaves these out.
   Filter byNumber;
   byNumber.number = number;
-  EXPECT_EQ(Rows(s, byNumber).size(), 8u);
+  EXPECT_EQ(Rows(s, byNumber).size(), 7u);
   byNumber.act = Act::Deletion;
   EXPECT_EQ(briefs(s, 0, byNumber), (std::vector<std::string>{"削除|10001|2|200|", "削除|10001|1|150|"}));
 }
@@ -267,7 +268,7 @@ TEST(History, WorkCopiesNoticeAChange) {
 }
 
 // The history's triggers come back where they went missing: at the start-up check, after a
-// table swap, on a folder of the older layout (without 入力日).
+// table swap, on a folder of the older layout (without 入力日); an older index is made again.
 TEST(History, TriggersComeBack) {
   struct Case {
     const char* name;
@@ -283,6 +284,12 @@ TEST(History, TriggersComeBack) {
        [](JournalFixture& f) {
          f.db().exec(R"(DROP TRIGGER "data"."denpyou1.history.DELETE")");
          f.db().exec(R"(CREATE TRIGGER "data"."denpyou1.history.DELETE" AFTER DELETE ON "denpyou1" BEGIN SELECT 1; END)");
+       },
+       [](JournalFixture& f) { store::EnsureChangeTriggers(f.session().store()); }},
+      {"the older index of numbers before, start-up check",
+       [](JournalFixture& f) {
+         f.db().exec(R"(DROP INDEX "data"."rireki.MaeSNo")");
+         f.db().exec(R"(CREATE INDEX "data"."rireki.MaeSNo" ON "rireki" (json_extract("Mae", '$[0]')))");
        },
        [](JournalFixture& f) { store::EnsureChangeTriggers(f.session().store()); }},
       {"a table swap",
@@ -316,6 +323,10 @@ TEST(History, TriggersComeBack) {
     EXPECT_EQ(briefs(s, seq), (std::vector<std::string>{"外部|10001|1|100|200", "外部|10002|1||100",
                                                          "外部|10001|1|200|"}));
     EXPECT_EQ(f.rows(R"(SELECT "入力日" IS NOT NULL FROM "data"."denpyou1")"), (std::vector<std::string>{"1"}));
+    // The index of numbers before holds only the rows whose number changed.
+    EXPECT_EQ(f.rows(R"(SELECT "sql" LIKE '%WHERE json_extract("Mae", ''$[0]'') <> "SNo"'
+                        FROM "data".sqlite_master WHERE "name" = 'rireki.MaeSNo')"),
+              (std::vector<std::string>{"1"}));
   }
 }
 
