@@ -55,7 +55,12 @@ Change::Change(session::Session& s, Act act) : s_(s) {
   // A context found outside any transaction was left by another program: it is no outer change.
   const bool inTransaction = !sqlite3_get_autocommit(db.handle());
   ownsTransaction_ = !inTransaction;
-  tx_.emplace(db, store::Transaction::Start::Immediate);
+  // Deferred, with the context's update below as its first statement: that takes the data
+  // folder's write lock at once (waiting out the busy timeout), so what the change reads cannot
+  // change under it, while the other attached files stay unlocked. BEGIN IMMEDIATE would lock them
+  // all, and a commit over several locked files goes through a super-journal: three more disk
+  // syncs on every save.
+  tx_.emplace(db, store::Transaction::Start::Deferred);
   if (inTransaction) {
     auto ctx = db.prepare(R"(SELECT "HenkouID", "Sousa", "Login" FROM "data"."rireki_ctx" LIMIT 1)");
     if (ctx.step() && !ctx.isNull(0)) {

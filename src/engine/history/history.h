@@ -42,13 +42,14 @@ const char* text(Act act);
 // default password), "マスターコード" (the master code), "一括処理" (a y5cli run).
 std::string LoginKind(const session::Session& s);
 
-// One writing transaction as the history sees it. Opens an immediate transaction (a savepoint when
-// the caller already holds one), takes a new change id, fills the context with the act and the
-// login kind; the folder's change counter is raised once, at the commit of an outermost change that
-// wrote anything (the per-row counter triggers stay quiet while a context is set). `commit()` empties the context (an outer Change's act is put back when
-// nested) and commits; a change that opened the connection's transaction seals the new rows just
-// before its commit, in that transaction (one commit per save: the rows are never left unsealed).
-// Destroyed without `commit()`: everything rolls back, history rows included.
+// One writing transaction as the history sees it. Opens a transaction holding the data folder's write lock
+// from the start (a savepoint when the caller already holds one), takes a new change id, fills the context
+// with the act and the login kind; the folder's change counter is raised once, at the commit of an outermost
+// change that wrote anything (the per-row counter triggers stay quiet while a context is set). `commit()`
+// empties the context (an outer Change's act is put back when nested) and commits; a change that opened the
+// connection's transaction seals the new rows just before its commit, in that transaction (one commit per
+// save: the rows are never left unsealed). Destroyed without `commit()`: everything rolls back, history rows
+// included.
 class Change {
  public:
   Change(session::Session& s, Act act);
