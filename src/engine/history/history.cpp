@@ -8,6 +8,7 @@
 
 #include "session/history_seal.h"
 #include "store/catalogue.h"
+#include "store/upgrade.h"
 
 namespace y5::history {
 
@@ -54,22 +55,32 @@ Change::Change(session::Session& s, Act act) : s_(s) {
   // A context found outside any transaction was left by another program: it is no outer change.
   const bool inTransaction = !sqlite3_get_autocommit(db.handle());
   ownsTransaction_ = !inTransaction;
-  tx_.emplace(db, store::Transaction::Start::Immediate);
-  auto ctx = db.prepare(R"(SELECT "HenkouID", "Sousa", "Login" FROM "data"."rireki_ctx" LIMIT 1)");
-  if (inTransaction && ctx.step() && !ctx.isNull(0)) {
-    previousId_ = ctx.getInt(0);
-    previousAct_ = ctx.getText(1);
-    previousLogin_ = ctx.getText(2);
+  // Deferred, with the context's update below as its first statement: that takes the data
+  // folder's write lock at once (waiting out the busy timeout), so what the change reads cannot
+  // change under it, while the other attached files stay unlocked. BEGIN IMMEDIATE would lock them
+  // all, and a commit over several locked files goes through a super-journal: three more disk
+  // syncs on every save.
+  tx_.emplace(db, store::Transaction::Start::Deferred);
+  if (inTransaction) {
+    auto ctx = db.prepare(R"(SELECT "HenkouID", "Sousa", "Login" FROM "data"."rireki_ctx" LIMIT 1)");
+    if (ctx.step() && !ctx.isNull(0)) {
+      previousId_ = ctx.getInt(0);
+      previousAct_ = ctx.getText(1);
+      previousLogin_ = ctx.getText(2);
+    }
   }
   outermost_ = !previousAct_;
-  id_ = std::get<std::int64_t>(db.scalar(
-      R"(SELECT max(coalesce((SELECT max("HenkouID") FROM "data"."rireki"), 0),
-                    coalesce((SELECT "HenkouID" FROM "data"."rireki_ctx" LIMIT 1), 0)) + 1)"));
-  db.prepare(R"(UPDATE "data"."rireki_ctx" SET "HenkouID" = ?1, "Sousa" = ?2, "Login" = ?3)")
-      .bind(1, id_)
-      .bind(2, text(act))
-      .bind(3, LoginKind(s))
-      .run();
+  // The next id after every one the history holds or an open outer change took, and the context
+  // filled, in one statement.
+  auto start = db.prepare(
+      R"(UPDATE "data"."rireki_ctx"
+         SET "HenkouID" = max(coalesce((SELECT max("HenkouID") FROM "data"."rireki"), 0), coalesce("HenkouID", 0)) + 1,
+             "Sousa" = ?1, "Login" = ?2
+         RETURNING "HenkouID")");
+  start.bind(1, text(act)).bind(2, LoginKind(s));
+  if (!start.step()) throw store::StoreError("履歴の変更番号が取れません");
+  id_ = start.getInt(0);
+  start.run();
   writesAtStart_ = sqlite3_total_changes64(db.handle());
 }
 
@@ -223,20 +234,35 @@ std::vector<store::Value> parseLine(const std::string& json) {
 
 }  // namespace
 
-void ForEachRow(session::Session& s, const Filter& f, const std::function<void(const Row&)>& fn) {
+std::string FilterConditions(const Filter& f, std::string_view act, std::string_view alias,
+                             std::vector<store::Value>& params, bool periodRowByRow) {
+  auto column = [&](const char* name) {
+    return alias.empty() ? store::quoteId(name) : fmt::format("{}.{}", alias, store::quoteId(name));
+  };
   std::string where;
-  std::vector<store::Value> params;
   auto add = [&](const std::string& condition, store::Value v) {
     params.push_back(std::move(v));
     where += fmt::format(" AND {}", fmt::format(fmt::runtime(condition), params.size()));
   };
-  if (f.division) add(R"("FlgT" = ?{})", std::int64_t{*f.division});
-  if (f.from) add(R"("Nitiji" >= ?{})", f.from->iso());
+  const std::string when = (periodRowByRow ? "+" : "") + column("Nitiji");
+  if (f.division) add(column("FlgT") + " = ?{}", std::int64_t{*f.division});
+  if (f.from) add(when + " >= ?{}", f.from->iso());
   // Every time of the last day sorts before the day followed by "~".
-  if (f.to) add(R"("Nitiji" < ?{})", f.to->iso() + "~");
-  if (f.act) add(R"("Sousa" = ?{})", std::string(text(*f.act)));
-  // The number after the act, or before it (a renumbering).
-  if (f.number) add(R"(("SNo" = ?{0} OR json_extract("Mae", '$[0]') = ?{0}))", std::int64_t{*f.number});
+  if (f.to) add(when + " < ?{}", f.to->iso() + "~");
+  if (!act.empty()) add(column("Sousa") + " = ?{}", std::string(act));
+  // The number after the act, or before it (a renumbering: a row whose number changed, which the
+  // index of numbers before holds).
+  if (f.number) {
+    const std::string before = store::history_sql::NumberBefore(alias);
+    add(fmt::format("({0} = ?{{0}} OR ({1} = ?{{0}} AND {1} <> {0}))", column("SNo"), before),
+        std::int64_t{*f.number});
+  }
+  return where;
+}
+
+void ForEachRow(session::Session& s, const Filter& f, const std::function<void(const Row&)>& fn) {
+  std::vector<store::Value> params;
+  const std::string where = FilterConditions(f, f.act ? text(*f.act) : "", "", params);
   auto st = s.db().prepare(fmt::format(
       R"(SELECT "RID", "HenkouID", "Nitiji", "Sousa", "Login", "FlgT", "SNo", "Sub_No", "Mae", "Ato", "Hash"
          FROM "data"."rireki" WHERE 1 = 1{} ORDER BY "RID")",

@@ -42,13 +42,14 @@ const char* text(Act act);
 // default password), "マスターコード" (the master code), "一括処理" (a y5cli run).
 std::string LoginKind(const session::Session& s);
 
-// One writing transaction as the history sees it. Opens an immediate transaction (a savepoint when
-// the caller already holds one), takes a new change id, fills the context with the act and the
-// login kind; the folder's change counter is raised once, at the commit of an outermost change that
-// wrote anything (the per-row counter triggers stay quiet while a context is set). `commit()` empties the context (an outer Change's act is put back when
-// nested) and commits; a change that opened the connection's transaction seals the new rows just
-// before its commit, in that transaction (one commit per save: the rows are never left unsealed).
-// Destroyed without `commit()`: everything rolls back, history rows included.
+// One writing transaction as the history sees it. Opens a transaction holding the data folder's write lock
+// from the start (a savepoint when the caller already holds one), takes a new change id, fills the context
+// with the act and the login kind; the folder's change counter is raised once, at the commit of an outermost
+// change that wrote anything (the per-row counter triggers stay quiet while a context is set). `commit()`
+// empties the context (an outer Change's act is put back when nested) and commits; a change that opened the
+// connection's transaction seals the new rows just before its commit, in that transaction (one commit per
+// save: the rows are never left unsealed). Destroyed without `commit()`: everything rolls back, history rows
+// included.
 class Change {
  public:
   Change(session::Session& s, Act act);
@@ -99,6 +100,14 @@ struct Filter {
   std::optional<Act> act;
   std::optional<int> number;  // the voucher number (before or after a renumbering)
 };
+
+// The conditions of a filter over the history rows, each " AND ...", on the table named `alias`
+// (empty: unqualified); their values are appended to `params`, numbered after those already there.
+// `act` is the stored act word to choose (empty: any act), so that a word no `Act` names ("繰越")
+// can be chosen too. With `periodRowByRow` the period is tested on each row read instead of
+// through the time index (for a reader walking the rows in chain order).
+std::string FilterConditions(const Filter& f, std::string_view act, std::string_view alias,
+                             std::vector<store::Value>& params, bool periodRowByRow = false);
 
 // The rows chosen by the filter in chain order, one at a time (a year's history does not need to
 // fit in memory).

@@ -29,25 +29,6 @@ constexpr const char* kRowsAndSides =
     R"(FROM "data"."rireki" AS "h" CROSS JOIN (SELECT 0 AS "side" UNION ALL SELECT 1) AS "k" ON CASE "k"."side"
          WHEN 0 THEN "h"."Mae" IS NOT NULL OR "h"."Ato" IS NULL ELSE "h"."Ato" IS NOT NULL END)";
 
-// The conditions of a filter over "h", their parameters numbered from `first`. `scan`: the period
-// is tested on each row read (the page query walks RID order) instead of through the time index.
-std::string conditionsSql(const Filter& f, const std::string& act, std::vector<store::Value>& params, bool scan) {
-  std::string where;
-  auto add = [&](const std::string& condition, store::Value v) {
-    params.push_back(std::move(v));
-    where += fmt::format(" AND {}", fmt::format(fmt::runtime(condition), params.size()));
-  };
-  const char* when = scan ? R"(+"h"."Nitiji")" : R"("h"."Nitiji")";
-  if (f.division) add(R"("h"."FlgT" = ?{})", std::int64_t{*f.division});
-  if (f.from) add(fmt::format("{} >= ?{{}}", when), f.from->iso());
-  // Every time of the last day sorts before the day followed by "~".
-  if (f.to) add(fmt::format("{} < ?{{}}", when), f.to->iso() + "~");
-  if (!act.empty()) add(R"("h"."Sousa" = ?{})", act);
-  // The number after the act, or before it (a renumbering).
-  if (f.number) add(R"(("h"."SNo" = ?{0} OR json_extract("h"."Mae", '$[0]') = ?{0}))", std::int64_t{*f.number});
-  return where;
-}
-
 std::int64_t intValue(const store::Value& v) {
   if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
   if (auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
@@ -112,7 +93,7 @@ bool HistoryList::run(Ask& ask) {
   // One pass over the chosen rows (through the time index when a period is given): how many, how
   // many lines they make, and the first and last RID, which bound every page read after.
   std::vector<store::Value> params;
-  const std::string where = conditionsSql(f, act, params, false);
+  const std::string where = FilterConditions(f, act, R"("h")", params);
   auto st = s_.db().prepare(fmt::format(R"(SELECT COUNT(*), TOTAL({}), MIN("h"."RID"), MAX("h"."RID")
                                              FROM "data"."rireki" AS "h" WHERE 1 = 1{})",
                                         kLinesOfRow, where));
@@ -122,7 +103,7 @@ bool HistoryList::run(Ask& ask) {
   const auto lines = static_cast<int>(st.getDouble(1));
   Query q;
   q.params = {rows ? st.getInt(2) : 0, rows ? st.getInt(3) : -1};
-  q.from = fmt::format(R"({} WHERE "h"."RID" BETWEEN ?1 AND ?2{})", kRowsAndSides, conditionsSql(f, act, q.params, true));
+  q.from = fmt::format(R"({} WHERE "h"."RID" BETWEEN ?1 AND ?2{})", kRowsAndSides, FilterConditions(f, act, R"("h")", q.params, /*periodRowByRow=*/true));
   q.fields = kSelectList;
   q.orderBy = R"("h"."RID", "k"."side")";
   q.reverseOrderBy = R"("h"."RID" DESC, "k"."side" DESC)";

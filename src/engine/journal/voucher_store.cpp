@@ -291,9 +291,21 @@ std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuf
   int number = in.number;
   try {
     history::Change change(s_, in.newMode ? history::Act::Entry : history::Act::Correction);
+    // Each line's 入力日, given with the line: today's for a new line, the one it had for a line
+    // written again under its own key (what the history's trigger would otherwise give it).
+    std::map<std::pair<std::optional<std::int64_t>, std::int64_t>, store::Value> entered;
     if (in.newMode) {
       number = saveNumber(in.division, in.number);
     } else {
+      auto had = s_.db().prepare(
+          in.storedDivision
+              ? fmt::format(R"(SELECT "FlgT", "Sub_No", {} FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)",
+                            store::quoteId(store::catalogue::kEntryDate), kLines)
+              : fmt::format(R"(SELECT "FlgT", "Sub_No", {} FROM {} WHERE "SNo" = ?1)",
+                            store::quoteId(store::catalogue::kEntryDate), kLines));
+      had.bind(1, number);
+      if (in.storedDivision) had.bind(2, *in.storedDivision);
+      while (had.step()) entered[{had.getOptInt(0), had.getInt(1)}] = had.value(2);
       // Replace the voucher's own lines only; lines of another division that share its number stay.
       auto del = s_.db().prepare(
           in.storedDivision ? fmt::format(R"(DELETE FROM {} WHERE "SNo" = ?1 AND "FlgT" IS ?2)", kLines)
@@ -307,10 +319,12 @@ std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuf
     if (held(number)) number = freeNumberFrom(number + 1);
 
     auto ins = s_.db().prepare(fmt::format(
-        R"(INSERT INTO {} ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
-             "tekiyou1", "tekiyou2", "LflgS", "RflgS", "FlgT", "FlgU", "FlgV", "FlgW")
-           VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17))",
-        kLines));
+        R"(INSERT INTO {0} ("SNo", "Sub_No", "hizuke", "Lcode", "Rcode", "LHcode", "RHcode", "Lkingaku", "Rkingaku",
+             "tekiyou1", "tekiyou2", "LflgS", "RflgS", "FlgT", "FlgU", "FlgV", "FlgW", {1})
+           VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18))",
+        kLines, store::quoteId(store::catalogue::kEntryDate)));
+    const store::Value today = store::dateValue(Date::today());
+    const bool sameNumber = number == in.number;
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const VoucherSlot& slot = slots[k];
       if (!slot.hasAmount()) continue;
@@ -325,6 +339,9 @@ std::optional<int> VoucherStore::saveTransfer(const TransferSave& in, VoucherBuf
       ins.bind(15, in.adjustment ? store::Value(std::int64_t{1}) : store::Value());
       ins.bind(16, in.unsettled ? store::Value(std::int64_t{1}) : store::Value());
       ins.bind(17, store::flagValue(slot.flgW));
+      auto had = sameNumber ? entered.find({std::int64_t{in.division}, static_cast<std::int64_t>(k) + 1})
+                            : entered.end();
+      ins.bind(18, had == entered.end() ? today : had->second);
       ins.run();
     }
     change.commit();
@@ -412,11 +429,13 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
     // one value per voucher.
     auto insert = s_.db().prepare(fmt::format(
         R"(INSERT INTO {0} ("SNo", "Sub_No", "hizuke", "Lcode", "LHcode", "Rcode", "RHcode", "Lkingaku", "Rkingaku",
-             "tekiyou1", "tekiyou2", "FlgT", "FlgU", "FlgV")
+             "tekiyou1", "tekiyou2", "FlgT", "FlgU", "FlgV", {1})
            VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8, ?9, ?10, ?11,
              (SELECT "FlgU" FROM {0} WHERE "SNo" = ?1 AND "FlgT" IS ?11 ORDER BY "Sub_No" LIMIT 1),
-             (SELECT "FlgV" FROM {0} WHERE "SNo" = ?1 AND "FlgT" IS ?11 ORDER BY "Sub_No" LIMIT 1)))",
-        kLines));
+             (SELECT "FlgV" FROM {0} WHERE "SNo" = ?1 AND "FlgT" IS ?11 ORDER BY "Sub_No" LIMIT 1), ?12))",
+        kLines, store::quoteId(store::catalogue::kEntryDate)));
+    // A new line's 入力日 is given with it (the history's trigger would otherwise write it again).
+    const store::Value today = store::dateValue(Date::today());
     // A stored line gets only the fields that differ: an unchanged field keeps its index entries
     // (the date and division indexes) untouched, and a line with nothing new is not written.
     std::map<std::uint32_t, store::Statement> updates;
@@ -437,6 +456,7 @@ bool VoucherStore::saveCashBook(const std::vector<CashBookRow>& rows, Ask& ask) 
         insert.bind(6, store::textValue(rcode)).bind(7, store::textValue(rsub));
         insert.bind(8, amount);
         insert.bind(9, store::textValue(r.desc1)).bind(10, store::textValue(r.desc2)).bind(11, r.division);
+        insert.bind(12, today);
         insert.run();
         continue;
       }

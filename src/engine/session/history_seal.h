@@ -23,7 +23,8 @@ std::string SealedFieldList();
 std::string HistoryRowHash(const std::string& previous, const store::Statement& row, int first);
 
 // Seals every history row after the last sealed one, in order, in one transaction; returns how
-// many. Nothing when the session is view-only or the folder keeps no history.
+// many. A row whose before and after are the same (a correction that changed nothing of its line)
+// is removed instead of sealed. Nothing when the session is view-only or the folder keeps no history.
 std::int64_t SealHistory(Session& s);
 
 }  // namespace y5::session

@@ -84,16 +84,23 @@ std::vector<TriggerDef> dataTriggers() {
         AND r."FlgT" IS NEW."FlgT" AND r."SNo" = NEW."SNo" AND r."Sub_No" = NEW."Sub_No"
         AND r."Ato" IS NULL AND r."Mae" IS NOT NULL ORDER BY r."RID" DESC LIMIT 1))";
   const std::string entryDate = quoteId(catalogue::kEntryDate);
-  const std::string stored = fmt::format(R"((SELECT {} FROM "denpyou1" WHERE rowid = NEW.rowid))", entryDate);
+  // The line's 入力日 as stored: the writer's own, else the one the first statement below gave it.
+  const std::string stored =
+      fmt::format(R"(CASE WHEN NEW.{0} IS NULL THEN (SELECT {0} FROM "denpyou1" WHERE rowid = NEW.rowid) ELSE NEW.{0} END)",
+                  entryDate);
+  // A writer that gives 入力日 itself (the program's own writers: a corrected line carries the date
+  // it had) spares the line a second write; for any other writer the first statement sets it. A
+  // correction fills the pending deletion's after in one look-up; a new line's row is added only
+  // when there was none to fill (changes() counts the trigger's last statement).
   out.push_back(
       {"denpyou1.history.INSERT", "denpyou1",
        fmt::format(R"(AFTER INSERT ON "denpyou1" BEGIN
   UPDATE "denpyou1" SET {0} = CASE WHEN {2} IS NULL THEN date('now', 'localtime')
                                    ELSE (SELECT json_extract("Mae", '$[{1}]') FROM "rireki" WHERE "RID" = {2}) END
     WHERE rowid = NEW.rowid AND NEW.{0} IS NULL;
-  INSERT INTO "rireki" ({3}) SELECT {4}, NEW."FlgT", NEW."SNo", NEW."Sub_No", NULL, {5} FROM {6}
-    WHERE {2} IS NULL;
   UPDATE "rireki" SET "Ato" = {5} WHERE "RID" = {2};
+  INSERT INTO "rireki" ({3}) SELECT {4}, NEW."FlgT", NEW."SNo", NEW."Sub_No", NULL, {5} FROM {6}
+    WHERE changes() = 0;
 END)",
                    entryDate, catalogue::kVoucherLineFields, kPair, history_sql::kColumns, history_sql::kWho,
                    history_sql::LineJson("NEW", stored), context)});
@@ -144,7 +151,18 @@ void ensureHistoryTables(Store& store) {
     if (!store.tableExists(Folder::Data, t)) store.create(Folder::Data, def);
   }
   store.createIndexes(Folder::Data, catalogue::dataTable("rireki"));
-  db.exec(R"(CREATE INDEX IF NOT EXISTS "data"."rireki.MaeSNo" ON "rireki" (json_extract("Mae", '$[0]')))");
+  // Only the rows whose number changed (a renumbering's): every other row is found by its SNo, and
+  // a save does not write this index. An older folder's index over every row is made again.
+  const std::string renumbered = fmt::format(R"(ON "rireki" ({0}) WHERE {0} <> "SNo")", history_sql::NumberBefore());
+  const store::Value made =
+      db.scalar(R"(SELECT "sql" FROM "data".sqlite_master WHERE "type" = 'index' AND "name" = 'rireki.MaeSNo')");
+  const auto* text = std::get_if<std::string>(&made);
+  if (!text || text->size() < renumbered.size() || text->substr(text->size() - renumbered.size()) != renumbered) {
+    Transaction tx(db);
+    db.exec(R"(DROP INDEX IF EXISTS "data"."rireki.MaeSNo")");
+    db.exec(fmt::format(R"(CREATE INDEX "data"."rireki.MaeSNo" {})", renumbered));
+    tx.commit();
+  }
   const auto rows = std::get<std::int64_t>(db.scalar(R"(SELECT count(*) FROM "data"."rireki_ctx")"));
   if (rows != 1) {
     Transaction tx(db);
@@ -247,6 +265,10 @@ namespace history_sql {
 std::string Context(std::string_view schema) {
   const std::string table = schema.empty() ? quoteId("rireki_ctx") : fmt::format("{}.{}", quoteId(schema), quoteId("rireki_ctx"));
   return fmt::format(R"((SELECT 1) LEFT JOIN (SELECT "HenkouID", "Sousa", "Login" FROM {} LIMIT 1) c)", table);
+}
+
+std::string NumberBefore(std::string_view alias) {
+  return fmt::format(R"(json_extract({}"Mae", '$[0]'))", alias.empty() ? std::string() : fmt::format("{}.", alias));
 }
 
 std::string LineJson(std::string_view alias, const std::string& entryDate) {

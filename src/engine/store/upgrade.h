@@ -29,6 +29,10 @@ inline constexpr const char* kColumns =
 inline constexpr const char* kWho =
     R"(coalesce(c."HenkouID", 0), datetime('now', 'localtime'), coalesce(c."Sousa", '外部'), c."Login")";
 std::string Context(std::string_view schema);
+// A row's number before its act (the first field of Mae) on the row alias (empty: unqualified); the
+// index "rireki.MaeSNo" holds it for the rows whose number changed, so a reader looking for a number
+// before a renumbering adds `<> "SNo"` to use it.
+std::string NumberBefore(std::string_view alias = {});
 // A line of the row alias as the history keeps it: a JSON array of the data folder's line fields
 // (the 17 voucher fields, then 入力日); `entryDate` replaces the row's 入力日 when given.
 std::string LineJson(std::string_view alias, const std::string& entryDate = {});

@@ -36,9 +36,11 @@ TEST(DemoCorporation, HistoryShowsASampleVoucherCorrectedTwiceAndDeleted) {
   // that correction).
   EXPECT_EQ(entered, sum.lines + 1);
 
-  // The demo's history is sealed when the year opens, and its chain holds.
+  // The demo's history is sealed when the year opens, and its chain holds: besides the entries,
+  // the first correction's row, the second's added line (its first line, written again unchanged,
+  // leaves no row) and the two deletions.
   const history::Verification v = history::Verify(s);
-  EXPECT_EQ(v.sealed, entered + 5);
+  EXPECT_EQ(v.sealed, entered + 4);
   EXPECT_FALSE(v.firstBroken.has_value());
   EXPECT_TRUE(v.unsealed.empty());
 }

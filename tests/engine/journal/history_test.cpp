@@ -98,14 +98,15 @@ TEST(History, EachActWritesItsRowsBeforeAndAfter) {
          number = *store.saveTransfer(save(true, store.shownNumber(1)), b, f.ask());
        },
        {"登録|10001|1||100", "登録|10001|2||200", "登録|10001|3||300"}},
-      // Line 1 is changed, line 2 stays, line 3 is gone: one correction with before and after
-      // per kept line, a before-only row for the removed one.
+      // Line 1 is changed, line 2 stays, line 3 is gone: a correction with before and after for
+      // the changed line (the unchanged one, written again, leaves no row), a before-only row for
+      // the removed one.
       {"a correction that shortens it",
        [&] {
          auto b = lines({150, 200});
          ASSERT_TRUE(store.saveTransfer(save(false, number), b, f.ask()));
        },
-       {"訂正|10001|1|100|150", "訂正|10001|2|200|200", "訂正|10001|3|300|"}},
+       {"訂正|10001|1|100|150", "訂正|10001|3|300|"}},
       {"a line deleted", [&] { store.deleteLine(number, 2, 1); }, {"削除|10001|2|200|"}},
       {"the voucher deleted", [&] { store.deleteVoucher(number, 1); }, {"削除|10001|1|150|"}},
   };
@@ -134,7 +135,7 @@ TEST(History, EachActWritesItsRowsBeforeAndAfter) {
   // The voucher's history by its number, in order; another act's filter leaves these out.
   Filter byNumber;
   byNumber.number = number;
-  EXPECT_EQ(Rows(s, byNumber).size(), 8u);
+  EXPECT_EQ(Rows(s, byNumber).size(), 7u);
   byNumber.act = Act::Deletion;
   EXPECT_EQ(briefs(s, 0, byNumber), (std::vector<std::string>{"削除|10001|2|200|", "削除|10001|1|150|"}));
 }
@@ -204,8 +205,9 @@ TEST(History, ARolledBackChangeWritesNothing) {
   EXPECT_EQ(f.rows(R"(SELECT "HenkouID", "Sousa" FROM "data"."rireki_ctx")"), (std::vector<std::string>{"|"}));
 }
 
-// A write made by another program is recorded as 外部, unsealed until the program seals it; a
-// sealed row changed, unsealed or removed by hand breaks the chain at that row.
+// A write made by another program is recorded as 外部, unsealed until the program seals it (even
+// one that wrote a line again as it was); a sealed row changed, unsealed or removed by hand breaks
+// the chain at that row.
 TEST(History, OutsideWritesAndTamperedRows) {
   struct Case {
     const char* name;
@@ -226,18 +228,21 @@ TEST(History, OutsideWritesAndTamperedRows) {
     sqlite3(file, "INSERT INTO denpyou1 (SNo, Sub_No, hizuke, Lkingaku, Rkingaku, FlgT) "
                   "VALUES (10002, 1, '2025-05-11', 100, 100, 1)");
     sqlite3(file, "UPDATE denpyou1 SET Lkingaku = 300, Rkingaku = 300 WHERE SNo = 10001");
+    sqlite3(file, "CREATE TEMP TABLE line AS SELECT * FROM denpyou1 WHERE SNo = 10002; "
+                  "DELETE FROM denpyou1 WHERE SNo = 10002; INSERT INTO denpyou1 SELECT * FROM line");
     const auto rows = Rows(s, {});
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(brief(rows[2]), "外部|10001|1|100|300");
     EXPECT_EQ(rows[2].change, 0);
     EXPECT_EQ(rows[2].login, "");
+    EXPECT_EQ(brief(rows[3]), "外部|10002|1|100|100");
     Verification v = Verify(s);
-    EXPECT_EQ(v.unsealed, (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(v.unsealed, (std::vector<std::int64_t>{1, 2, 3, 4}));
     EXPECT_EQ(v.firstBroken, std::nullopt);
-    EXPECT_EQ(Seal(s), 3);
+    EXPECT_EQ(Seal(s), 4);
     EXPECT_EQ(Seal(s), 0);
     v = Verify(s);
-    EXPECT_EQ(v.sealed, 3);
+    EXPECT_EQ(v.sealed, 4);
     EXPECT_TRUE(v.unsealed.empty());
     EXPECT_EQ(v.firstBroken, std::nullopt);
 
@@ -267,7 +272,7 @@ TEST(History, WorkCopiesNoticeAChange) {
 }
 
 // The history's triggers come back where they went missing: at the start-up check, after a
-// table swap, on a folder of the older layout (without 入力日).
+// table swap, on a folder of the older layout (without 入力日); an older index is made again.
 TEST(History, TriggersComeBack) {
   struct Case {
     const char* name;
@@ -283,6 +288,12 @@ TEST(History, TriggersComeBack) {
        [](JournalFixture& f) {
          f.db().exec(R"(DROP TRIGGER "data"."denpyou1.history.DELETE")");
          f.db().exec(R"(CREATE TRIGGER "data"."denpyou1.history.DELETE" AFTER DELETE ON "denpyou1" BEGIN SELECT 1; END)");
+       },
+       [](JournalFixture& f) { store::EnsureChangeTriggers(f.session().store()); }},
+      {"the older index of numbers before, start-up check",
+       [](JournalFixture& f) {
+         f.db().exec(R"(DROP INDEX "data"."rireki.MaeSNo")");
+         f.db().exec(R"(CREATE INDEX "data"."rireki.MaeSNo" ON "rireki" (json_extract("Mae", '$[0]')))");
        },
        [](JournalFixture& f) { store::EnsureChangeTriggers(f.session().store()); }},
       {"a table swap",
@@ -316,6 +327,10 @@ TEST(History, TriggersComeBack) {
     EXPECT_EQ(briefs(s, seq), (std::vector<std::string>{"外部|10001|1|100|200", "外部|10002|1||100",
                                                          "外部|10001|1|200|"}));
     EXPECT_EQ(f.rows(R"(SELECT "入力日" IS NOT NULL FROM "data"."denpyou1")"), (std::vector<std::string>{"1"}));
+    // The index of numbers before holds only the rows whose number changed.
+    EXPECT_EQ(f.rows(R"(SELECT "sql" LIKE '%WHERE json_extract("Mae", ''$[0]'') <> "SNo"'
+                        FROM "data".sqlite_master WHERE "name" = 'rireki.MaeSNo')"),
+              (std::vector<std::string>{"1"}));
   }
 }
 

@@ -132,14 +132,14 @@ TEST(HistoryList, ConditionsChooseTheRowsAndBadOnesAreRefused) {
     return c;
   };
   const Case cases[] = {
-      // 登録 1, 訂正 1, 訂正 2 (the first line again, the added line with no "before"), 削除 2,
-      // and division 2's 登録.
-      {"everything", {}, 7, 9},
+      // 登録 1, 訂正 1, 訂正 1 (the added line with no "before"; the first line, written again
+      // unchanged, leaves no row), 削除 2, and division 2's 登録.
+      {"everything", {}, 6, 7},
       {"division 2", with([](auto& c) { c.division = 2; }), 1, 1},
-      {"corrections", with([](auto& c) { c.act = text(Act::Correction); }), 3, 5},
+      {"corrections", with([](auto& c) { c.act = text(Act::Correction); }), 2, 3},
       {"deletions", with([](auto& c) { c.act = text(Act::Deletion); }), 2, 2},
-      {"voucher number", with([&](auto& c) { c.number = std::to_string(number); }), 6, 8},
-      {"today", with([&](auto& c) { c.from = c.to = today; }), 7, 9},
+      {"voucher number", with([&](auto& c) { c.number = std::to_string(number); }), 5, 6},
+      {"today", with([&](auto& c) { c.from = c.to = today; }), 6, 7},
       {"from tomorrow", with([&](auto& c) { c.from = today.addDays(1); }), 0, 0},
   };
   for (const auto& k : cases) {
