@@ -171,16 +171,25 @@ std::int64_t LineReplacement::finish() {
   constexpr const char* kSameKey = R"(o."FlgT" = n."FlgT" AND o."SNo" = n."SNo" AND o."Sub_No" = n."Sub_No")";
   db.exec(fmt::format(R"(CREATE INDEX "data".{} ON {} ("FlgT", "SNo", "Sub_No"))",
                       quoteId(staged() + ".key"), quoteId(staged())));
+  const store::TableDef& line = store::catalogue::dataTable("denpyou1");
+  std::string fields, set, differs;
+  for (std::size_t i = 0; i < store::catalogue::kVoucherLineFields; ++i) {
+    const std::string f = quoteId(line.fields[i].name);
+    fields += (i ? ", " : "") + f;
+    set += fmt::format("{}{} = n.{}", i ? ", " : "", f, f);
+    differs += fmt::format("{0}o.{1} IS NOT n.{1} OR typeof(o.{1}) <> typeof(n.{1})", i ? " OR " : "", f);
+  }
   std::int64_t rows = 0;
   // The old lines as the deletion visits them (by the division-and-number index, a voucher's lines
-  // in their stored order), each with the new line the insertion would have paired it with.
+  // in their stored order), each with the new line the insertion would have paired it with; a line
+  // that comes back as it was leaves no row, as the seal drops the triggers' row of such a line.
   auto old = db.prepare(fmt::format(
       R"(INSERT INTO "data"."rireki" ({0}) SELECT {1}, o."FlgT", o."SNo", o."Sub_No", {2},
            CASE WHEN n.rowid IS NULL THEN NULL ELSE {3} END
          FROM {4}, "data"."denpyou1" o LEFT JOIN {5} n ON {6}
-         WHERE o."FlgT" IN ({7}) ORDER BY o."FlgT", o."SNo", o.rowid)",
+         WHERE o."FlgT" IN ({7}) AND (n.rowid IS NULL OR {8}) ORDER BY o."FlgT", o."SNo", o.rowid)",
       kColumns, kWho, lineJson("o"), store::history_sql::LineJson("n", "o." + entryDate), context(), stage,
-      kSameKey, in));
+      kSameKey, in, differs));
   bindDivisions(old, divisions_);
   old.run();
   rows += db.changes();
@@ -196,14 +205,6 @@ std::int64_t LineReplacement::finish() {
 
   // The lines: the old ones without a new one go, the changed ones take the new fields (their
   // 入力日 stays), the new ones without an old one come last in their staged order.
-  const store::TableDef& line = store::catalogue::dataTable("denpyou1");
-  std::string fields, set, differs;
-  for (std::size_t i = 0; i < store::catalogue::kVoucherLineFields; ++i) {
-    const std::string f = quoteId(line.fields[i].name);
-    fields += (i ? ", " : "") + f;
-    set += fmt::format("{}{} = n.{}", i ? ", " : "", f, f);
-    differs += fmt::format("{0}o.{1} IS NOT n.{1} OR typeof(o.{1}) <> typeof(n.{1})", i ? " OR " : "", f);
-  }
   auto gone = db.prepare(fmt::format(
       R"(DELETE FROM "data"."denpyou1" AS o WHERE o."FlgT" IN ({}) AND NOT EXISTS (SELECT 1 FROM {} n WHERE {}))", in,
       stage, kSameKey));

@@ -31,7 +31,9 @@ std::int64_t LogLoadedLines(session::Session& s);
 // lines and inserting the new ones under the triggers would have written: one history row per old
 // line in the order the deletion visits them (division, number, stored order; before the old
 // line; after the new line of the same division, number and line number, which keeps the old
-// line's "入力日", or empty when there is none), then one per other new line in the order they were staged (before empty; "入力日" today). The line
+// line's "入力日", or empty when there is none; none for a line that comes back as it was, whose
+// row the seal would drop), then one per other new line in the order they were staged (before
+// empty; "入力日" today). The line
 // table ends with the same lines: an old line without a new one goes, one whose new line differs
 // takes its fields, one equal to its new line is left as it is, the other new lines are appended.
 // The staging table goes and the triggers are made again. Returns the history rows written.

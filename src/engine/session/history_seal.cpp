@@ -60,19 +60,16 @@ std::int64_t SealHistory(Session& s) {
                                      SealedFieldList()));
   rows.bind(1, last);
   auto seal = db.prepare(R"(UPDATE "data"."rireki" SET "Hash" = ?1 WHERE "RID" = ?2)");
-  // A correction of the program's that left its line as it was (a voucher saved again rewrites
-  // every line) keeps no row: its before and after are the same text. It is dropped here rather
-  // than in the trigger, which would need the pairing's look-up once more per line. A write of
-  // another program (change 0) is kept whatever it wrote: that it touched the lines is worth
-  // knowing.
-  constexpr int kChange = 1, kBefore = 8, kAfter = 9;
-  static_assert(std::string_view(kSealedFields[kChange]) == "HenkouID" &&
-                std::string_view(kSealedFields[kBefore]) == "Mae" && std::string_view(kSealedFields[kAfter]) == "Ato");
+  // A correction that left its line as it was (a voucher saved again rewrites every line) keeps no
+  // row: its before and after are the same text. It is dropped here rather than in the trigger,
+  // which would need the pairing's look-up once more per line.
+  constexpr int kBefore = 8, kAfter = 9;
+  static_assert(std::string_view(kSealedFields[kBefore]) == "Mae" && std::string_view(kSealedFields[kAfter]) == "Ato");
   std::vector<std::int64_t> unchanged;
   std::string before, after;
   std::int64_t n = 0;
   while (rows.step()) {
-    if (rows.getInt(kChange) != 0 && !rows.isNull(kBefore) && !rows.isNull(kAfter)) {
+    if (!rows.isNull(kBefore) && !rows.isNull(kAfter)) {
       rows.readText(kBefore, before);
       rows.readText(kAfter, after);
       if (after == before) {

@@ -141,7 +141,8 @@ TEST_F(DivisionExchange, ImportKeepsLocalOnlyMastersAndLeavesChartRegistryAndHea
 // and entry dates as deleting the old lines and inserting the new ones under the triggers. Kept
 // lines: one replaced by a changed line of the same number whose entry date is blank (stays
 // blank), one changed with an old entry date (carried over), one coming back unchanged (its date
-// kept), one only the import has (today's), others only here.
+// kept: the triggers' row of it, a correction that changed nothing, is dropped by the seal), one
+// only the import has (today's), others only here.
 TEST_F(DivisionExchange, ImportLogsWhatTheLineTriggersWould) {
   there.addLine(30001, 2, "2025-06-04", "61000", "11100", 0, 99, 3);
   for (testing::SessionFixture* f : {&here, &there}) f->addLine(50003, 1, "2025-06-05", "61000", "11100", 9, 0, 5);
@@ -149,9 +150,12 @@ TEST_F(DivisionExchange, ImportLogsWhatTheLineTriggersWould) {
   here.db().exec(R"(UPDATE "data"."denpyou1" SET "入力日" = '2025-05-02' WHERE "SNo" = 50001)");
   here.db().exec(R"(UPDATE "data"."denpyou1" SET "入力日" = '2025-05-03' WHERE "SNo" = 50003)");
   history::Seal(here.session());
-  const std::string history =
-      R"(SELECT "HenkouID", "Sousa", "Login", "FlgT", "SNo", "Sub_No", "Mae", "Ato" FROM "data"."rireki"
-         WHERE "HenkouID" = (SELECT max("HenkouID") FROM "data"."rireki") ORDER BY "RID")";
+  auto historyOf = [](const char* also) {
+    return fmt::format(R"(SELECT "HenkouID", "Sousa", "Login", "FlgT", "SNo", "Sub_No", "Mae", "Ato" FROM "data"."rireki"
+                          WHERE "HenkouID" = (SELECT max("HenkouID") FROM "data"."rireki"){} ORDER BY "RID")",
+                       also);
+  };
+  const std::string history = historyOf("");
   const std::string lines = R"(SELECT * FROM "data"."denpyou1" ORDER BY "SNo", "Sub_No")";
   const std::string triggers = R"(SELECT "name", "sql" FROM "data".sqlite_master WHERE "type" = 'trigger' ORDER BY 1)";
   const Rows triggersBefore = here.rows(triggers);
@@ -165,10 +169,11 @@ TEST_F(DivisionExchange, ImportLogsWhatTheLineTriggersWould) {
     here.addLine(50001, 1, "2025-06-03", "61000", "11100", 55, 0, 5);
     here.addLine(50002, 1, "2025-06-03", "61000", "11100", 56, 0, 5);
     here.addLine(50003, 1, "2025-06-05", "61000", "11100", 9, 0, 5);
-    expectedHistory = here.rows(history);
+    // Before the seal, which keeps no row of a line written again as it was.
+    expectedHistory = here.rows(historyOf(R"( AND "Mae" IS NOT "Ato")"));
     expectedLines = here.rows(lines);
   }
-  ASSERT_EQ(expectedHistory.size(), 6u);
+  ASSERT_EQ(expectedHistory.size(), 5u);
   ImportDivisions(here.session(), thereText(), {3, 5});
   EXPECT_EQ(here.rows(history), expectedHistory);
   EXPECT_EQ(here.rows(lines), expectedLines);
