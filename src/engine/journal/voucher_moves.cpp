@@ -24,6 +24,7 @@
 #include "shell/messages.h"
 #include "store/folders.h"
 #include "store/settings_row.h"
+#include "store/sql_function.h"
 #include "store/sqlite.h"
 #include "store/store.h"
 
@@ -153,11 +154,7 @@ class MapInMemory {
   class Use {
    public:
     Use(store::Database& db, const MapInMemory& map) : previous_(current) {
-      sqlite3* handle = db.handle();
-      // Registering it again while a statement runs is refused as busy; it is then registered.
-      const int rc = sqlite3_create_function_v2(handle, kFunction, 1, SQLITE_UTF8, nullptr, &call, nullptr,
-                                                nullptr, nullptr);
-      if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw store::StoreError(sqlite3_errmsg(handle), rc);
+      store::DefineFunction(db, kFunction, 1, &call);
       current = &map;
     }
     ~Use() { current = previous_; }

@@ -15,6 +15,7 @@
 #include "journal/tekiyou.h"
 #include "session/access.h"
 #include "shell/division_choice.h"
+#include "store/sql_function.h"
 #include "store/sqlite.h"
 #include "store/store.h"
 #include "text/strings.h"
@@ -385,11 +386,7 @@ struct TaxChart {
   class Use {
    public:
     Use(store::Database& db, const TaxChart& chart) : previous_(current) {
-      sqlite3* handle = db.handle();
-      // Registering it again while a statement runs is refused as busy; it is then registered.
-      const int rc = sqlite3_create_function_v2(handle, kFunction, 4, SQLITE_UTF8, nullptr, &call, nullptr,
-                                                nullptr, nullptr);
-      if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw store::StoreError(sqlite3_errmsg(handle), rc);
+      store::DefineFunction(db, kFunction, 4, &call);
       current = &chart;
     }
     ~Use() { current = previous_; }

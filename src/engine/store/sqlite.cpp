@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "store/sql_function.h"
+
 namespace y5::store {
 
 std::string valueText(const Value& v) {
@@ -376,6 +378,12 @@ Value Database::scalar(std::string_view sql) {
 
 std::int64_t Database::changes() const {
   return sqlite3_changes64(db_);
+}
+
+void DefineFunction(Database& db, const char* name, int args, SqlFunction call) {
+  sqlite3* handle = db.handle();
+  const int rc = sqlite3_create_function_v2(handle, name, args, SQLITE_UTF8, nullptr, call, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw StoreError(sqlite3_errmsg(handle), rc);
 }
 
 void Database::backupInto(Database& target) {

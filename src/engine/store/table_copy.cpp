@@ -9,6 +9,7 @@
 
 #include "core/date.h"
 #include "store/field_value.h"
+#include "store/sql_function.h"
 
 namespace y5::store {
 
@@ -282,11 +283,7 @@ void AppendRows(Store& store, const TableRef& source, Folder targetFolder, const
     pairs.emplace_back(src.fields[static_cast<std::size_t>(*i)], dst.fields[static_cast<std::size_t>(*j)]);
   }
   ValueCopier copier(std::move(pairs));
-  sqlite3* handle = store.db().handle();
-  // Registering it again while a statement runs is refused as busy; it is then registered already.
-  const int rc = sqlite3_create_function_v2(handle, ValueCopier::kFunction, 2, SQLITE_UTF8, nullptr,
-                                            &ValueCopier::call, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK && rc != SQLITE_BUSY) throw StoreError(sqlite3_errmsg(handle), rc);
+  DefineFunction(store.db(), ValueCopier::kFunction, 2, &ValueCopier::call);
   struct Current {
     ValueCopier* previous;
     explicit Current(ValueCopier* c) : previous(ValueCopier::current) { ValueCopier::current = c; }
