@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "journal/messages.h"
 #include "print/preview_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
@@ -164,7 +165,7 @@ void HistoryListDialog::search() {
   auto& c = list_->conditions;
   if ((!from_->text().trimmed().isEmpty() && !from_->isValidDate()) ||
       (!to_->text().trimmed().isEmpty() && !to_->isValidDate())) {
-    ask_.warn(history::msg::kBadDate);
+    ask_.warn(journal::msg::kNoSuchDay);
     (from_->isValidDate() || from_->text().trimmed().isEmpty() ? to_ : from_)->setFocus();
     return;
   }

@@ -15,6 +15,7 @@
 #include "shell/division_choice.h"
 #include "shell/messages.h"
 #include "store/folders.h"
+#include "store/page_cache.h"
 #include "store/table_copy.h"
 
 namespace y5::datafolder {
@@ -147,29 +148,6 @@ void copyDivision(session::Session& s, Folder from, Folder to, int d, std::vecto
   store::AppendRows(s.store(), lines, to, linesTo, {std::begin(kLineFields), std::end(kLineFields)});
 }
 
-// A larger page cache for the data file while one exchange runs: the lines and history it reads
-// and writes in one transaction would otherwise be written out and read back page by page.
-class LargerCache {
- public:
-  LargerCache(store::Database& db, std::int64_t kib) : db_(db) {
-    previous_ = std::get<std::int64_t>(db_.scalar(R"(PRAGMA "data".cache_size)"));
-    db_.exec(fmt::format(R"(PRAGMA "data".cache_size = {})", -kib));
-  }
-  ~LargerCache() {
-    try {
-      db_.exec(fmt::format(R"(PRAGMA "data".cache_size = {})", previous_));
-    } catch (const store::StoreError&) {
-      // The setting goes with the connection.
-    }
-  }
-  LargerCache(const LargerCache&) = delete;
-  LargerCache& operator=(const LargerCache&) = delete;
-
- private:
-  store::Database& db_;
-  std::int64_t previous_ = 0;
-};
-
 std::vector<int> sortedUnique(std::vector<int> v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -276,7 +254,7 @@ std::vector<ExchangedTable> ImportDivisions(session::Session& s, std::string_vie
 
   std::vector<ExchangedTable> out;
   OtherFolder other(s.store(), source);
-  LargerCache cache(s.db(), kImportCacheKiB);
+  const store::LargerPageCache cache(s.db(), "data", -kImportCacheKiB);
   history::Change tx(s, history::Act::Import);
   checkNumbers(s, Folder::Other, Folder::Data, divisions);
   if (!divisions.empty() && s.store().tableExists(Folder::Other, "denpyou1") &&

@@ -131,10 +131,8 @@ const std::vector<std::string>& LineFields() {
   return fields;
 }
 
-namespace {
-
 // The JSON array SQLite's json_array() wrote: numbers, texts and nulls.
-std::vector<store::Value> parseLine(const std::string& json) {
+std::vector<store::Value> LineValues(const std::string& json) {
   std::vector<store::Value> out;
   std::size_t i = 0;
   auto fail = [&]() -> std::vector<store::Value> {
@@ -232,8 +230,6 @@ std::vector<store::Value> parseLine(const std::string& json) {
   return fail();
 }
 
-}  // namespace
-
 std::string FilterConditions(const Filter& f, std::string_view act, std::string_view alias,
                              std::vector<store::Value>& params, bool periodRowByRow) {
   auto column = [&](const char* name) {
@@ -278,8 +274,8 @@ void ForEachRow(session::Session& s, const Filter& f, const std::function<void(c
     row.division = static_cast<int>(st.getInt(5));
     row.number = static_cast<int>(st.getInt(6));
     row.line = static_cast<int>(st.getInt(7));
-    row.before = st.isNull(8) ? std::vector<store::Value>{} : parseLine(st.getText(8));
-    row.after = st.isNull(9) ? std::vector<store::Value>{} : parseLine(st.getText(9));
+    row.before = st.isNull(8) ? std::vector<store::Value>{} : LineValues(st.getText(8));
+    row.after = st.isNull(9) ? std::vector<store::Value>{} : LineValues(st.getText(9));
     row.hash = st.getText(10);
     fn(row);
   }

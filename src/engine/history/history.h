@@ -71,14 +71,17 @@ class Change {
   std::optional<std::string> previousAct_;  // the outer change's, when nested
   std::int64_t previousId_ = 0;
   std::string previousLogin_;
-  std::int64_t writesAtStart_ = 0;
-  bool ownsTransaction_ = false;  // opened the connection's transaction (not a savepoint of a caller's)  // the connection's count of written rows once the context was set
+  std::int64_t writesAtStart_ = 0;  // the connection's count of written rows once the context was set
+  bool ownsTransaction_ = false;    // opened the connection's transaction (not a savepoint of a caller's)
   bool committed_ = false;
 };
 
 // The fields a history row keeps of a line, in the order `before`/`after` hold them: the 17 fields
 // of the voucher line, then "入力日".
 const std::vector<std::string>& LineFields();
+// A line as a history row keeps it (`Mae` or `Ato`: a JSON array of LineFields()), back as values.
+// Throws StoreError when the text is no such array.
+std::vector<store::Value> LineValues(const std::string& json);
 
 struct Row {
   std::int64_t seq = 0;     // RID: the order of the chain

@@ -432,26 +432,7 @@ report::Layout ListLayout(const session::Session& s, const Filter& f, const std:
   t.headingFont = Font{kMincho, 8, false};
 
   Layout l;
-  l.title = msg::kListTitle;
-  l.page.paper = Paper::A4;
-  l.page.orientation = Orientation::Landscape;
-  l.page.margins = {10, 10, 10, 10};
-  const double w = l.page.contentWidth();
-  report::CellStyle title;
-  title.font = Font{kGothic, 14, true};
-  title.align = report::Align::Center;
-  title.underline = true;
-  report::CellStyle small;
-  small.font = Font{kMincho, 9, false};
-  report::CellStyle right = small;
-  right.align = report::Align::Right;
-  l.pageHeader.height = 17;
-  l.pageHeader.cells = {Cell::label({0, 0, w, 9}, msg::kListTitle, title),
-                        Cell::label({0, 11, w * 0.3, 5}, s.corporationName, small),
-                        Cell::label({w * 0.3, 11, w * 0.55, 5}, conditionsText(s, f, act), small),
-                        Cell::label({w * 0.85, 11, w * 0.15, 5}, "[PAGE] / [TOTALPAGES] 頁", right)};
-  l.columnHeader = TableHeader(t);
-  l.detail = TableDetail(t);
+  LandscapeList(l, t, msg::kListTitle, s.corporationName, conditionsText(s, f, act));
   // Changed values are shaded as well as marked.
   l.detail.hook = [](const BandContext& ctx, BandFormat& fmt) {
     const report::Row* row = ctx.row();

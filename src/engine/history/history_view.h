@@ -27,7 +27,6 @@ inline constexpr const char* kListTitle = "訂正削除履歴一覧表";
 inline constexpr const char* kNoVoucherHistory = "この伝票の訂正削除履歴はありません。";
 inline constexpr const char* kNoRows = "条件に合う訂正削除履歴はありません。";
 inline constexpr const char* kBadPeriod = "期間の開始日が終了日より後になっています。";
-inline constexpr const char* kBadDate = "日付が正しくありません。";
 inline constexpr const char* kBadNumber = "伝票番号は数字で入力してください。";
 inline constexpr const char* kEvery = "すべて";
 inline constexpr const char* kBefore = "変更前";

@@ -130,32 +130,19 @@ const report::Row& HistoryList::decode(const std::vector<store::Value>& values) 
   r.division = static_cast<int>(intValue(values[fDivision]));
   r.number = static_cast<int>(intValue(values[fNumber]));
   r.line = static_cast<int>(intValue(values[fLine]));
-  r.before = fields(values[fBefore]);
-  r.after = fields(values[fAfter]);
+  // The sides as stored, read by the history's own reader of its line form.
+  auto stored = [](const store::Value& v) {
+    auto* json = std::get_if<std::string>(&v);
+    return json ? LineValues(*json) : std::vector<store::Value>{};
+  };
+  r.before = stored(values[fBefore]);
+  r.after = stored(values[fAfter]);
   std::vector<report::Row> lines;
   AppendListLines(r, s_.dateDisplayMode == 0, lines);
   decoded_ = side == 0 ? std::move(lines.front()) : std::move(lines.back());
   decodedRid_ = rid;
   decodedSide_ = side;
   return decoded_;
-}
-
-std::vector<store::Value> HistoryList::fields(const store::Value& stored) const {
-  if (store::isNull(stored)) return {};
-  if (!fields_) {
-    // The JSON array of LineFields() as the triggers wrote it, read by the database's own reader.
-    std::string select;
-    for (std::size_t i = 0; i < LineFields().size(); ++i)
-      select += fmt::format("{}json_extract(?1, '$[{}]')", i ? ", " : "", i);
-    fields_ = std::make_unique<store::Statement>(db_.prepare("SELECT " + select));
-  }
-  fields_->reset();
-  fields_->bind(1, stored);
-  std::vector<store::Value> out;
-  if (fields_->step())
-    for (int c = 0; c < fields_->columnCount(); ++c) out.push_back(fields_->value(c));
-  fields_->reset();
-  return out;
 }
 
 const report::Row& HistoryList::line(int row) const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,7 +56,6 @@ class HistoryList : public journal::PagedGrid {
 
  private:
   const report::Row& decode(const std::vector<store::Value>& values) const;
-  std::vector<store::Value> fields(const store::Value& stored) const;
 
   session::Session& s_;
   std::int64_t historyRows_ = 0;
@@ -67,7 +65,6 @@ class HistoryList : public journal::PagedGrid {
   mutable std::int64_t decodedRid_ = -1;
   mutable std::int64_t decodedSide_ = -1;
   mutable report::Row decoded_;
-  mutable std::unique_ptr<store::Statement> fields_;
 };
 
 }  // namespace y5::history

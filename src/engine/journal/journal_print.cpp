@@ -66,26 +66,7 @@ JournalReport JournalListReport(session::Session& s, std::string sql, std::vecto
   t.font = Font{kMincho, 8, false};
   t.headingFont = Font{kMincho, 9, false};
 
-  Layout& l = r.layout;
-  l.title = msg::kListReportTitle;
-  l.page.paper = Paper::A4;
-  l.page.orientation = Orientation::Landscape;
-  l.page.margins = {10, 10, 10, 10};
-  const double w = l.page.contentWidth();
-  report::CellStyle title;
-  title.font = Font{kGothic, 14, true};
-  title.align = Align::Center;
-  title.underline = true;
-  report::CellStyle small;
-  small.font = Font{kMincho, 9, false};
-  report::CellStyle right = small;
-  right.align = Align::Right;
-  l.pageHeader.height = 17;
-  l.pageHeader.cells = {Cell::label({0, 0, w, 9}, msg::kListReportTitle, title),
-                        Cell::label({0, 11, w * 0.6, 5}, s.corporationName, small),
-                        Cell::label({w * 0.6, 11, w * 0.4, 5}, "[PAGE] / [TOTALPAGES] 頁", right)};
-  l.columnHeader = TableHeader(t);
-  l.detail = TableDetail(t);
+  LandscapeList(r.layout, t, msg::kListReportTitle, s.corporationName);
   return r;
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "store/page_cache.h"
 #include "store/row_inserter.h"
 #include "store/store.h"
 #include "text/cp932.h"
@@ -380,45 +381,6 @@ class Wtbl2Writer {
   std::size_t held_ = 0;
 };
 
-// The work folder's page cache during a build of many blocks. Every block writes at its own place
-// in WTBL2, so each block's last page and the tree's inner pages are wanted again a few rows later;
-// a cache smaller than that set drops a page only to read it back (the library's default holds
-// about 500 pages, fewer than an all-accounts build keeps busy). Only the connection's memory is
-// sized: what is written, and when it reaches the file, stays as it was. The previous size comes
-// back after the build.
-class BuildCache {
- public:
-  BuildCache(store::Database& db, std::size_t blocks) : db_(db) {
-    previous_ = pragma("cache_size");
-    const std::int64_t pageSize = std::max<std::int64_t>(pragma("page_size"), 512);
-    const std::int64_t pages = previous_ >= 0 ? previous_ : -previous_ * 1024 / pageSize;
-    const auto wanted = static_cast<std::int64_t>(2 * blocks + 512);
-    if (wanted <= pages) return;
-    db_.exec(fmt::format("PRAGMA \"work\".cache_size = {}", wanted));
-    changed_ = true;
-  }
-  ~BuildCache() {
-    if (!changed_) return;
-    try {
-      db_.exec(fmt::format("PRAGMA \"work\".cache_size = {}", previous_));
-    } catch (...) {
-      // A cache left larger costs memory only.
-    }
-  }
-  BuildCache(const BuildCache&) = delete;
-  BuildCache& operator=(const BuildCache&) = delete;
-
- private:
-  std::int64_t pragma(const char* name) {
-    const store::Value v = db_.scalar(fmt::format("PRAGMA \"work\".{}", name));
-    const auto* i = std::get_if<std::int64_t>(&v);
-    return i ? *i : 0;
-  }
-  store::Database& db_;
-  std::int64_t previous_ = 0;
-  bool changed_ = false;
-};
-
 }  // namespace
 
 std::vector<LedgerTarget> PostingAccounts(store::Database& db, const std::string& first,
@@ -489,7 +451,11 @@ std::vector<BlockSummary> BuildLedgers(session::Session& s, const std::vector<Le
 
   // Several blocks: one ordered pass hands each line to the blocks of its two sides, and every
   // block writes its rows as it builds them, keyed so that WTBL2's row order is block by block.
-  const BuildCache cache(s.db(), targets.size());
+  // Every block writes at its own place in WTBL2, so each block's last page and the tree's inner
+  // pages are wanted again a few rows later; a cache smaller than that set drops a page only to
+  // read it back (the library's default holds about 500 pages, fewer than an all-accounts build
+  // keeps busy).
+  const store::LargerPageCache cache(s.db(), "work", static_cast<std::int64_t>(2 * targets.size() + 512));
   std::unordered_map<std::string, std::size_t> byKey;
   bool subs = false;
   for (std::size_t i = 0; i < targets.size(); ++i) {

@@ -116,4 +116,33 @@ std::vector<std::vector<TableColumn>> SplitColumns(const std::vector<TableColumn
   return parts;
 }
 
+void LandscapeList(Layout& l, const TableSpec& table, const std::string& title, const std::string& corporation,
+                   const std::string& conditions) {
+  l.title = title;
+  l.page.paper = Paper::A4;
+  l.page.orientation = Orientation::Landscape;
+  l.page.margins = {10, 10, 10, 10};
+  const double w = l.page.contentWidth();
+  CellStyle heading;
+  heading.font = Font{kGothic, 14, true};
+  heading.align = Align::Center;
+  heading.underline = true;
+  CellStyle small;
+  small.font = Font{kMincho, 9, false};
+  CellStyle right = small;
+  right.align = Align::Right;
+  l.pageHeader.height = 17;
+  l.pageHeader.cells = {Cell::label({0, 0, w, 9}, title, heading)};
+  if (conditions.empty()) {
+    l.pageHeader.cells.push_back(Cell::label({0, 11, w * 0.6, 5}, corporation, small));
+    l.pageHeader.cells.push_back(Cell::label({w * 0.6, 11, w * 0.4, 5}, "[PAGE] / [TOTALPAGES] 頁", right));
+  } else {
+    l.pageHeader.cells.push_back(Cell::label({0, 11, w * 0.3, 5}, corporation, small));
+    l.pageHeader.cells.push_back(Cell::label({w * 0.3, 11, w * 0.55, 5}, conditions, small));
+    l.pageHeader.cells.push_back(Cell::label({w * 0.85, 11, w * 0.15, 5}, "[PAGE] / [TOTALPAGES] 頁", right));
+  }
+  l.columnHeader = TableHeader(table);
+  l.detail = TableDetail(table);
+}
+
 }  // namespace y5::report

@@ -46,6 +46,14 @@ Band TableDetail(const TableSpec& table);
 // A totals row: `label` in the first column, the sums of the summed columns in theirs.
 Band TableTotals(const TableSpec& table, const std::string& label);
 
+// A list printed across landscape A4 (the journal's list, the voucher history's): 10 mm margins;
+// on every page the title centred and underlined in 14-point Gothic, under it the corporation's
+// name, the conditions the list was chosen by when there are any, and "[PAGE] / [TOTALPAGES] 頁"
+// on the right; then the table's heading and detail bands. Sets `l`'s title, page, page header,
+// column header and detail.
+void LandscapeList(Layout& l, const TableSpec& table, const std::string& title, const std::string& corporation,
+                   const std::string& conditions = {});
+
 // Splits run-time columns over several reports: each part keeps the first `fixed` columns (the
 // account name) and takes up to `perPart` of the others, in order.
 std::vector<std::vector<TableColumn>> SplitColumns(const std::vector<TableColumn>& columns, std::size_t fixed,
